@@ -1,0 +1,220 @@
+// Profile store costs the game cares about: a read during a frame, the end of
+// frame hand-over on the game's thread, and how long until a frame is on disk
+// compared with writing the same rows to SQLite directly.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/store/profile_store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFrameKeys = 100;
+
+std::string tempPath(const char* name) {
+  return "/tmp/kx-store-bench-" + std::to_string(getpid()) + "-" + name + ".sqlite";
+}
+
+void removeDatabase(const std::string& path) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+}
+
+std::vector<std::string> keyNames(const char* prefix, int count) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) keys.push_back(prefix + std::to_string(i));
+  return keys;
+}
+
+// A frame's worth of changes: mostly counters, some floats and strings, as a
+// race result would write them.
+void setFrame(platform::ProfileStore& store, const std::vector<std::string>& keys, int frame) {
+  for (int i = 0; i < kFrameKeys; ++i) {
+    if (i % 10 == 8) {
+      store.SetFloat(keys[i], static_cast<float>(frame) * 0.25f + static_cast<float>(i));
+    } else if (i % 10 == 9) {
+      store.SetString(keys[i], "car-" + std::to_string(frame + i));
+    } else {
+      store.SetInt(keys[i], frame + i);
+    }
+  }
+}
+
+double percentile(std::vector<double> samples, double p) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  size_t index = static_cast<size_t>(p * static_cast<double>(samples.size() - 1));
+  return samples[index];
+}
+
+// ---- Reads ----
+
+void BM_StoreGetInt(benchmark::State& state) {
+  const std::string path = tempPath("read");
+  removeDatabase(path);
+  {
+    platform::Log log;
+    auto store = platform::openSqliteStore(path, &log);
+    std::vector<std::string> keys = keyNames("stat.", 1000);
+    for (int i = 0; i < 1000; ++i) store->SetInt(keys[i], i);
+    store->flush();
+    const std::string key = keys[517];
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(store->GetInt(key, -1));
+    }
+  }
+  removeDatabase(path);
+}
+BENCHMARK(BM_StoreGetInt);
+
+void BM_UnorderedMapFind(benchmark::State& state) {
+  std::unordered_map<std::string, int> map;
+  std::vector<std::string> keys = keyNames("stat.", 1000);
+  for (int i = 0; i < 1000; ++i) map.emplace(keys[i], i);
+  const std::string key = keys[517];
+  for (auto _ : state) {
+    auto it = map.find(key);
+    benchmark::DoNotOptimize(it != map.end() ? it->second : -1);
+  }
+}
+BENCHMARK(BM_UnorderedMapFind);
+
+// ---- End of frame, the game thread's share ----
+
+// Frames are paced at kFrameBudget so the writer keeps up as it would in the
+// game, while it writes (and checkpoints) alongside the next frames. Enough
+// frames run for the write-ahead log to be checkpointed many times.
+void BM_CommitFrameMainThread(benchmark::State& state) {
+  constexpr auto kFrameBudget = std::chrono::microseconds(500);
+  const std::string path = tempPath("frame");
+  removeDatabase(path);
+  {
+    platform::Log log;
+    auto store = platform::openSqliteStore(path, &log);
+    const std::vector<std::string> keys = keyNames("race.", kFrameKeys);
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    int frame = 0;
+    for (auto _ : state) {
+      const auto start = Clock::now();
+      setFrame(*store, keys, ++frame);
+      store->commitFrame();
+      const auto end = Clock::now();
+      const double seconds = std::chrono::duration<double>(end - start).count();
+      state.SetIterationTime(seconds);
+      micros.push_back(seconds * 1e6);
+      while (Clock::now() - start < kFrameBudget) {
+      }
+    }
+    store->flush();
+    state.counters["p50_us"] = percentile(micros, 0.50);
+    state.counters["p99_us"] = percentile(micros, 0.99);
+    state.counters["max_us"] = percentile(micros, 1.0);
+    state.counters["errors"] = static_cast<double>(log.lines().size());
+  }
+  removeDatabase(path);
+}
+BENCHMARK(BM_CommitFrameMainThread)->UseManualTime()->Iterations(8000)->Unit(benchmark::kMicrosecond);
+
+// ---- Until the frame is on disk ----
+
+void BM_CommitFrameUntilDurable(benchmark::State& state) {
+  const std::string path = tempPath("durable");
+  removeDatabase(path);
+  {
+    platform::Log log;
+    auto store = platform::openSqliteStore(path, &log);
+    const std::vector<std::string> keys = keyNames("race.", kFrameKeys);
+    int frame = 0;
+    for (auto _ : state) {
+      setFrame(*store, keys, ++frame);
+      store->flush();  // commitFrame + wait until durable
+    }
+  }
+  removeDatabase(path);
+}
+BENCHMARK(BM_CommitFrameUntilDurable)->Unit(benchmark::kMicrosecond);
+
+// The same 100 rows written straight to SQLite: same table, same journal
+// settings, prepared statements, one transaction.
+void BM_RawSqliteTransaction(benchmark::State& state) {
+  const std::string path = tempPath("raw");
+  removeDatabase(path);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;"
+               "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;",
+               nullptr, nullptr, nullptr);
+  // Count log pages per commit; checkpoint as SQLite's own auto-checkpoint would.
+  static int walPages = 0;
+  static int commits = 0;
+  walPages = commits = 0;
+  sqlite3_wal_hook(
+      db,
+      [](void*, sqlite3* hookDb, const char* name, int pages) {
+        static int lastPages = 0;
+        walPages += pages > lastPages ? pages - lastPages : pages;
+        lastPages = pages;
+        ++commits;
+        if (pages >= 1000) {
+          sqlite3_wal_checkpoint_v2(hookDb, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+          lastPages = 0;
+        }
+        return SQLITE_OK;
+      },
+      nullptr);
+  sqlite3_stmt *begin = nullptr, *commit = nullptr, *upsert = nullptr;
+  sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+  sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO profile (key, type, value) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                     -1, &upsert, nullptr);
+  const std::vector<std::string> keys = keyNames("race.", kFrameKeys);
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    sqlite3_step(begin);
+    sqlite3_reset(begin);
+    for (int i = 0; i < kFrameKeys; ++i) {
+      sqlite3_bind_text(upsert, 1, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
+      std::string text;
+      if (i % 10 == 8) {
+        sqlite3_bind_text(upsert, 2, "float", -1, SQLITE_STATIC);
+        sqlite3_bind_double(upsert, 3, static_cast<float>(frame) * 0.25f + static_cast<float>(i));
+      } else if (i % 10 == 9) {
+        text = "car-" + std::to_string(frame + i);
+        sqlite3_bind_text(upsert, 2, "string", -1, SQLITE_STATIC);
+        sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      } else {
+        sqlite3_bind_text(upsert, 2, "int", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 3, frame + i);
+      }
+      sqlite3_step(upsert);
+      sqlite3_reset(upsert);
+    }
+    sqlite3_step(commit);
+    sqlite3_reset(commit);
+  }
+  state.counters["wal_pages_per_commit"] = commits ? static_cast<double>(walPages) / commits : 0;
+  sqlite3_finalize(begin);
+  sqlite3_finalize(commit);
+  sqlite3_finalize(upsert);
+  sqlite3_close(db);
+  removeDatabase(path);
+}
+BENCHMARK(BM_RawSqliteTransaction)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,8 @@
+#include "platform/platform_types.h"
+#include "platform/engine/reflection.h"
+
+namespace platform {
+
+void registerAdsTypes(TypeRegistry& registry) { (void)registry; }
+
+}  // namespace platform

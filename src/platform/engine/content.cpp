@@ -1,0 +1,178 @@
+#include "platform/engine/content.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/scene.h"
+#include "platform/engine/world.h"
+
+namespace platform {
+
+Json readJsonFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ContentError(path + ": cannot open the file");
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return Json::parse(text.str(), nullptr, true, true);
+  } catch (const Json::parse_error& e) {
+    throw ContentError(path + ": not valid JSON: " + e.what());
+  }
+}
+
+namespace {
+
+const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "template", "components", "children"};
+
+bool knownKey(const std::string& k) {
+  for (const char* known : kObjectKeys)
+    if (k == known) return true;
+  return false;
+}
+
+std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const std::string& parentPath, TemplateLibrary* templates,
+                                        Log& log) {
+  ctx.at(parentPath.empty() ? "(root)" : parentPath + "/?");
+  if (!j.is_object()) ctx.fail("expected an object description");
+  std::string name = "GameObject";
+  if (j.contains("name")) {
+    if (!j["name"].is_string()) ctx.fail("'name' must be a text");
+    name = j["name"].get<std::string>();
+  }
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  ctx.at(path);
+  for (auto& [k, v] : j.items())
+    if (!knownKey(k)) ctx.fail("unknown key '" + k + "'");
+
+  std::unique_ptr<GameObject> o;
+  if (j.contains("template")) {
+    if (!templates) ctx.fail("templates cannot be used here");
+    const Json& t = j["template"];
+    if (!t.is_string() || t.get<std::string>().empty() || t.get<std::string>()[0] != '@') ctx.fail("'template' must be a text like \"@cars/sedan\"");
+    std::string tname = t.get<std::string>().substr(1);
+    try {
+      o = ctx.registry().cloneTree(templates->get(tname), log);
+    } catch (const ContentError& e) {
+      ctx.fail("template '" + tname + "' failed to load: " + e.what());
+    }
+    ctx.at(path);
+    if (j.contains("name")) o->setName(name);
+  } else {
+    o = std::make_unique<GameObject>(name);
+  }
+
+  auto loadVec = [&](const char* key, Vec3& out) {
+    ctx.atField(key);
+    FieldCodec<Vec3>::load(out, j[key], ctx);
+    ctx.atField({});
+  };
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) ctx.fail("'tag' must be a text");
+    o->setTag(j["tag"].get<std::string>());
+  }
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean()) ctx.fail("'active' must be true or false");
+    o->SetActive(j["active"].get<bool>());
+  }
+  if (j.contains("position")) {
+    Vec3 p;
+    loadVec("position", p);
+    o->transform().setLocalPosition(p);
+  }
+  if (j.contains("rotation")) {
+    Vec3 e;
+    loadVec("rotation", e);
+    o->transform().setLocalRotation(eulerDegrees(e));
+  }
+  if (j.contains("scale")) {
+    Vec3 s;
+    loadVec("scale", s);
+    o->transform().setLocalScale(s);
+  }
+
+  if (j.contains("components")) {
+    const Json& list = j["components"];
+    if (!list.is_array()) ctx.fail("'components' must be a list");
+    for (const Json& cj : list) {
+      ctx.at(path);
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) ctx.fail("each component needs a \"type\" text");
+      std::string type = cj["type"].get<std::string>();
+      const TypeInfo* info = ctx.registry().find(type);
+      if (!info) ctx.fail("unknown component type '" + type + "'");
+      ctx.at(path, type);
+      if (!info->create) ctx.fail("this component type cannot be made from a file");
+      std::unique_ptr<Component> c = info->create();
+      for (auto& [key, value] : cj.items()) {
+        if (key == "type") continue;
+        ctx.at(path, type, key);
+        if (key == "enabled") {
+          if (!value.is_boolean()) ctx.fail("expected true or false");
+          c->setEnabled(value.get<bool>());
+          continue;
+        }
+        const FieldInfo* f = info->field(key);
+        if (!f) ctx.fail("unknown field");
+        f->load(*c, value, ctx);
+      }
+      o->attach(std::move(c), info->hooks, info);
+    }
+  }
+
+  if (j.contains("children")) {
+    ctx.at(path);
+    const Json& list = j["children"];
+    if (!list.is_array()) ctx.fail("'children' must be a list");
+    for (const Json& cj : list) o->adoptChild(buildObject(cj, ctx, path, templates, log));
+  }
+  return o;
+}
+
+}  // namespace
+
+void buildScene(const Json& document, Scene& scene, World& world, const std::string& file) {
+  LoadContext ctx(&world, world.registry(), &world.templates(), file);
+  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
+    ctx.fail("a scene file needs an \"objects\" list");
+  std::vector<std::unique_ptr<GameObject>> roots;
+  std::vector<GameObject*> raw;
+  for (const Json& j : document["objects"]) {
+    roots.push_back(buildObject(j, ctx, "", &world.templates(), world.log()));
+    raw.push_back(roots.back().get());
+  }
+  ctx.setRoots(raw);
+  ctx.runDeferred();
+  // Only a complete scene is handed over; on any failure above, the objects
+  // built so far are dropped without ever having run.
+  for (auto& r : roots) scene.addRoot(std::move(r));
+}
+
+const GameObject& TemplateLibrary::get(std::string_view name) {
+  auto it = loaded_.find(std::string(name));
+  if (it != loaded_.end()) return *it->second;
+  std::string key(name);
+  if (key.find("..") != std::string::npos) throw ContentError("template '" + key + "': the name must stay inside the content folder");
+  for (auto& l : loading_)
+    if (l == key) throw ContentError("template '" + key + "' includes itself");
+  std::string file = root_ + "/" + key + ".json";
+  loading_.push_back(key);
+  struct Pop {
+    std::vector<std::string>& v;
+    ~Pop() { v.pop_back(); }
+  } pop{loading_};
+  Json doc = readJsonFile(file);
+  LoadContext ctx(world_, registry_, this, file);
+  if (!doc.is_object() || !doc.contains("object")) ctx.fail("a template file needs an \"object\"");
+  Log fallback;
+  auto root = buildObject(doc["object"], ctx, "", this, world_ ? world_->log() : fallback);
+  ctx.setRoots({root.get()});
+  ctx.runDeferred();
+  return add(key, std::move(root));
+}
+
+const GameObject& TemplateLibrary::add(std::string name, std::unique_ptr<GameObject> object) {
+  auto& slot = loaded_[std::move(name)];
+  slot = std::move(object);
+  return *slot;
+}
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "platform/engine/reflection.h"
+
+#include "platform/engine/content.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+namespace platform {
+
+std::string Arg::describe() const {
+  struct V {
+    std::string operator()(std::monostate) const { return "nothing"; }
+    std::string operator()(int v) const { return "the integer " + std::to_string(v); }
+    std::string operator()(float v) const { return "the number " + std::to_string(v); }
+    std::string operator()(bool v) const { return v ? "true" : "false"; }
+    std::string operator()(const std::string& v) const { return "the text \"" + v + "\""; }
+    std::string operator()(GameObject* v) const { return v ? "the object '" + v->path() + "'" : "no object"; }
+    std::string operator()(Component* v) const { return v ? "a component of '" + v->gameObject().path() + "'" : "no component"; }
+  };
+  return std::visit(V{}, value);
+}
+
+const char* toString(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Int: return "an integer";
+    case ArgKind::Float: return "a number";
+    case ArgKind::Bool: return "true or false";
+    case ArgKind::String: return "a text";
+    case ArgKind::Object: return "an object";
+    case ArgKind::Component: return "a component";
+  }
+  return "?";
+}
+
+namespace detail {
+void loadFloats(float* out, int n, const Json& j, LoadContext& c) {
+  if (!j.is_array() || static_cast<int>(j.size()) != n) c.fail("expected a list of " + std::to_string(n) + " numbers");
+  for (int i = 0; i < n; ++i) {
+    if (!j[static_cast<size_t>(i)].is_number()) c.fail("expected a list of " + std::to_string(n) + " numbers");
+    out[i] = j[static_cast<size_t>(i)].get<float>();
+  }
+}
+
+void reportBadArg(const Component& c, const std::string& op, ArgKind expected, const Arg& got) {
+  if (World* w = c.gameObject().world())
+    w->log().error("'" + op + "' on '" + c.gameObject().path() + "' expects " + toString(expected) + ", got " + got.describe());
+}
+}  // namespace detail
+
+// LoadContext ----------------------------------------------------------------
+
+GameObject* LoadContext::resolveObject(const Json& value) {
+  if (value.is_null()) return nullptr;
+  if (!value.is_string()) fail("expected a reference (a path text or null)");
+  std::string path = value.get<std::string>();
+  if (path.empty()) return nullptr;
+  if (path[0] == '@') {
+    if (!templates_) fail("templates cannot be referenced here");
+    try {
+      return const_cast<GameObject*>(&templates_->get(std::string_view(path).substr(1)));
+    } catch (const ContentError& e) {
+      fail(std::string("template '") + path.substr(1) + "' failed to load: " + e.what());
+    }
+  }
+  size_t slash = path.find('/');
+  std::string_view first = std::string_view(path).substr(0, slash);
+  for (GameObject* r : roots_) {
+    if (r->name() != first) continue;
+    if (slash == std::string::npos) return r;
+    if (GameObject* hit = r->find(std::string_view(path).substr(slash + 1))) return hit;
+  }
+  fail("no object at '" + path + "'");
+}
+
+void LoadContext::defer(std::function<void()> fixup) { deferred_.push_back(Deferred{object_, component_, field_, std::move(fixup)}); }
+
+void LoadContext::runDeferred() {
+  // Each fixup reports errors at the field it came from.
+  for (size_t i = 0; i < deferred_.size(); ++i) {
+    Deferred d = std::move(deferred_[i]);
+    object_ = d.object;
+    component_ = d.component;
+    field_ = d.field;
+    d.fn();
+  }
+  deferred_.clear();
+}
+
+void LoadContext::at(std::string objectPath, std::string component, std::string field) {
+  object_ = std::move(objectPath);
+  component_ = std::move(component);
+  field_ = std::move(field);
+}
+
+std::string LoadContext::where() const {
+  std::string w = file_;
+  if (!object_.empty()) w += ": object '" + object_ + "'";
+  if (!component_.empty()) w += ", component '" + component_ + "'";
+  if (!field_.empty()) w += ", field '" + field_ + "'";
+  return w;
+}
+
+void LoadContext::fail(const std::string& message) const { throw ContentError(where() + ": " + message); }
+
+// TypeInfo / TypeRegistry ----------------------------------------------------
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+  for (auto& o : ops)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+TypeRegistry::TypeRegistry() = default;
+TypeRegistry::~TypeRegistry() = default;
+
+TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+  TypeInfo& ref = *info;
+  byName_[ref.name] = &ref;
+  byType_[ref.type] = &ref;
+  types_.push_back(std::move(info));
+  return ref;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::typeOf(const Component& c) const {
+  if (c.typeInfo()) return c.typeInfo();
+  return find(std::type_index(typeid(c)));
+}
+
+const OpInfo* TypeRegistry::findOp(const Component& c, std::string_view op) const {
+  const TypeInfo* t = typeOf(c);
+  return t ? t->op(op) : nullptr;
+}
+
+bool TypeRegistry::call(Component& c, std::string_view op, const Arg& arg) const {
+  const OpInfo* info = findOp(c, op);
+  if (!info) {
+    if (World* w = c.gameObject().world()) w->log().error("'" + c.gameObject().path() + "' has no operation '" + std::string(op) + "'");
+    return false;
+  }
+  info->call(c, arg);
+  return true;
+}
+
+std::unique_ptr<GameObject> TypeRegistry::cloneTree(const GameObject& original, Log& log) const {
+  RefMap map;
+  std::vector<std::pair<Component*, const TypeInfo*>> made;
+  std::function<std::unique_ptr<GameObject>(const GameObject&, GameObject*)> copy = [&](const GameObject& src, GameObject* parent) {
+    auto dst = std::make_unique<GameObject>(src.name());
+    dst->setTag(src.tag());
+    dst->SetActive(src.activeSelf());
+    dst->transform().setLocalPosition(src.transform().localPosition());
+    dst->transform().setLocalRotation(src.transform().localRotation());
+    dst->transform().setLocalScale(src.transform().localScale());
+    map.add(&src, dst.get());
+    for (size_t i = 0; i < src.componentCount(); ++i) {
+      const Component& c = src.componentAt(i);
+      if (c.destroyed()) continue;
+      const TypeInfo* t = typeOf(c);
+      if (!t || !t->clone) {
+        log.error("A component of '" + src.path() + "' cannot be copied: its type is not registered as copyable");
+        continue;
+      }
+      std::unique_ptr<Component> cc = t->clone(c);
+      Component* raw = cc.get();
+      map.add(dynamic_cast<const void*>(&c), dynamic_cast<void*>(raw));
+      dst->attach(std::move(cc), t->hooks, t);
+      made.emplace_back(raw, t);
+    }
+    (void)parent;
+    return dst;
+  };
+  std::function<void(const GameObject&, GameObject&)> copyChildren = [&](const GameObject& src, GameObject& dst) {
+    for (size_t i = 0; i < src.childCount(); ++i) {
+      const GameObject& ch = src.child(i);
+      if (ch.destroying()) continue;
+      auto c = copy(ch, &dst);
+      GameObject& ref = *c;
+      dst.adoptChild(std::move(c));
+      copyChildren(ch, ref);
+    }
+  };
+  auto root = copy(original, nullptr);
+  copyChildren(original, *root);
+  for (auto& [c, t] : made)
+    for (auto& f : t->fields)
+      if (f.remap) f.remap(*c, map);
+  return root;
+}
+
+}  // namespace platform

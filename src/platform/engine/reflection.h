@@ -1,0 +1,399 @@
+#pragma once
+// One registry of behaviour types. Each behaviour declares once, in a
+// static `reflect` function, the fields a scene file may set and the
+// operations that buttons and messages may call by name:
+//
+//   static void reflect(Reflect<Lamp>& r) {
+//     r.field("Brightness", &Lamp::brightness)
+//      .field("Bulb", &Lamp::bulb)          // a reference: a path in the file
+//      .op("SetOn", &Lamp::SetOn);          // callable with one argument
+//   }
+//   registry.add<Lamp>("Lamp");
+//
+// The same declarations load scene files, copy templates (references that
+// point inside the copied tree are moved into the copy) and deliver
+// messages and button clicks.
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/math.h"
+
+namespace platform {
+
+using Json = nlohmann::json;
+class TemplateLibrary;
+class TypeRegistry;
+class World;
+
+// The one argument of an operation called by name.
+struct Arg {
+  std::variant<std::monostate, int, float, bool, std::string, GameObject*, Component*> value;
+  Arg() = default;
+  Arg(int v) : value(v) {}
+  Arg(float v) : value(v) {}
+  Arg(double v) : value(static_cast<float>(v)) {}
+  Arg(bool v) : value(v) {}
+  Arg(const char* v) : value(std::string(v)) {}
+  Arg(std::string v) : value(std::move(v)) {}
+  Arg(GameObject* v) : value(v) {}
+  Arg(Component* v) : value(v) {}
+  bool empty() const { return std::holds_alternative<std::monostate>(value); }
+  std::string describe() const;
+};
+
+enum class ArgKind { None, Int, Float, Bool, String, Object, Component };
+const char* toString(ArgKind kind);
+
+// A broken content file: the message names the file, object and field.
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where a value is being loaded from, for references and error messages.
+class LoadContext {
+ public:
+  LoadContext(World* world, TypeRegistry& registry, TemplateLibrary* templates, std::string file)
+      : world_(world), registry_(registry), templates_(templates), file_(std::move(file)) {}
+
+  TypeRegistry& registry() const { return registry_; }
+  World* world() const { return world_; }
+  const std::string& file() const { return file_; }
+
+  // The objects paths are resolved against (the file's roots).
+  void setRoots(std::vector<GameObject*> roots) { roots_ = std::move(roots); }
+  // A path from one of the file's roots ("Canvas/Panel"), a template
+  // ("@cars/sedan"), or null for none. Fails on a dangling reference.
+  GameObject* resolveObject(const Json& value);
+  // Work that must wait until every object of the file exists.
+  void defer(std::function<void()> fixup);
+  void runDeferred();
+
+  // Error context, narrowed as loading walks down.
+  void at(std::string objectPath, std::string component = {}, std::string field = {});
+  void atField(std::string field) { field_ = std::move(field); }
+  [[noreturn]] void fail(const std::string& message) const;
+  std::string where() const;
+
+ private:
+  World* world_;
+  TypeRegistry& registry_;
+  TemplateLibrary* templates_;
+  struct Deferred {
+    std::string object, component, field;
+    std::function<void()> fn;
+  };
+  std::string file_, object_, component_, field_;
+  std::vector<GameObject*> roots_;
+  std::vector<Deferred> deferred_;
+};
+
+// Maps objects and components of an original tree to their copies.
+class RefMap {
+ public:
+  void add(const void* from, void* to) { map_[from] = to; }
+  template <class T>
+  T* operator()(T* p) const {
+    if (!p) return p;
+    auto it = map_.find(static_cast<const void*>(p));
+    return it == map_.end() ? p : static_cast<T*>(it->second);
+  }
+  // Components are mapped by their most-derived address.
+  template <class T>
+  T* component(T* p) const {
+    if (!p) return p;
+    auto it = map_.find(dynamic_cast<const void*>(static_cast<const Component*>(p)));
+    if (it == map_.end()) return p;
+    return dynamic_cast<T*>(static_cast<Component*>(it->second));
+  }
+
+ private:
+  std::unordered_map<const void*, void*> map_;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(Component&, const Json&, LoadContext&)> load;
+  std::function<void(Component&, const RefMap&)> remap;  // empty for plain values
+};
+
+struct OpInfo {
+  std::string name;
+  ArgKind kind = ArgKind::None;
+  std::function<void(Component&, const Arg&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = std::type_index(typeid(void));
+  uint8_t hooks = 0;
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+
+  const FieldInfo* field(std::string_view n) const;
+  const OpInfo* op(std::string_view n) const;
+};
+
+// ---------------------------------------------------------------------------
+// Field codecs: how a field type is read from JSON and moved into a copy.
+// A type of the game's own can take part by declaring
+//   static void loadField(T&, const Json&, LoadContext&);
+// and, if it holds references, static void remapField(T&, const RefMap&).
+
+namespace detail {
+template <class T>
+concept HasLoadField = requires(T& t, const Json& j, LoadContext& c) { T::loadField(t, j, c); };
+template <class T>
+concept HasRemapField = requires(T& t, const RefMap& m) { T::remapField(t, m); };
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+constexpr bool kIsComponentPtr = std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>;
+
+void loadFloats(float* out, int n, const Json& j, LoadContext& c);
+}  // namespace detail
+
+template <class M>
+struct FieldCodec {
+  static void load(M& m, const Json& j, LoadContext& c) {
+    if constexpr (std::is_same_v<M, bool>) {
+      if (!j.is_boolean() && !j.is_number_integer()) c.fail("expected true or false");
+      m = j.is_boolean() ? j.get<bool>() : j.get<int>() != 0;
+    } else if constexpr (std::is_integral_v<M>) {
+      if (!j.is_number_integer()) c.fail("expected an integer");
+      m = j.get<M>();
+    } else if constexpr (std::is_floating_point_v<M>) {
+      if (!j.is_number()) c.fail("expected a number");
+      m = j.get<M>();
+    } else if constexpr (std::is_enum_v<M>) {
+      if (!j.is_number_integer()) c.fail("expected an integer");
+      m = static_cast<M>(j.get<int>());
+    } else if constexpr (std::is_same_v<M, std::string>) {
+      if (!j.is_string()) c.fail("expected a text");
+      m = j.get<std::string>();
+    } else if constexpr (std::is_same_v<M, Vec2>) {
+      detail::loadFloats(&m.x, 2, j, c);
+    } else if constexpr (std::is_same_v<M, Vec3>) {
+      detail::loadFloats(&m.x, 3, j, c);
+    } else if constexpr (std::is_same_v<M, Vec4>) {
+      detail::loadFloats(&m.x, 4, j, c);
+    } else if constexpr (std::is_same_v<M, Quat>) {
+      Vec3 e;
+      detail::loadFloats(&e.x, 3, j, c);  // Euler angles in degrees
+      m = eulerDegrees(e);
+    } else if constexpr (std::is_same_v<M, GameObject*>) {
+      Json copy = j;
+      M* slot = &m;
+      c.defer([slot, copy, &c] { *slot = c.resolveObject(copy); });
+    } else if constexpr (detail::kIsComponentPtr<M>) {
+      using T = std::remove_pointer_t<M>;
+      Json copy = j;
+      M* slot = &m;
+      c.defer([slot, copy, &c] {
+        GameObject* o = c.resolveObject(copy);
+        if (!o) {
+          *slot = nullptr;
+          return;
+        }
+        T* t = o->getComponent<T>();
+        if (!t) c.fail("object '" + copy.get<std::string>() + "' has no component of the referenced type");
+        *slot = t;
+      });
+    } else if constexpr (detail::IsVector<M>::value) {
+      using E = typename M::value_type;
+      if (!j.is_array()) c.fail("expected a list");
+      m.clear();
+      m.resize(j.size());
+      // Elements are loaded in place; references among them are deferred,
+      // so the vector must not grow afterwards.
+      for (size_t i = 0; i < j.size(); ++i) FieldCodec<E>::load(m[i], j[i], c);
+    } else if constexpr (detail::HasLoadField<M>) {
+      M::loadField(m, j, c);
+    } else {
+      static_assert(sizeof(M) == 0, "this field type cannot be set from a scene file");
+    }
+  }
+
+  static constexpr bool kHasRefs = std::is_same_v<M, GameObject*> || detail::kIsComponentPtr<M> || detail::HasRemapField<M>;
+
+  static void remap(M& m, const RefMap& map) {
+    if constexpr (std::is_same_v<M, GameObject*>) {
+      m = map(m);
+    } else if constexpr (detail::kIsComponentPtr<M>) {
+      m = map.component(m);
+    } else if constexpr (detail::HasRemapField<M>) {
+      M::remapField(m, map);
+    }
+  }
+};
+
+namespace detail {
+template <class M>
+constexpr bool hasRefs() {
+  if constexpr (IsVector<M>::value)
+    return hasRefs<typename M::value_type>();
+  else
+    return FieldCodec<M>::kHasRefs;
+}
+template <class M>
+void remapAny(M& m, const RefMap& map) {
+  if constexpr (IsVector<M>::value) {
+    for (auto& e : m) remapAny(e, map);
+  } else {
+    FieldCodec<M>::remap(m, map);
+  }
+}
+
+// Argument conversion for operations called by name.
+template <class P>
+struct ArgOf {
+  using T = std::remove_cvref_t<P>;
+  static constexpr ArgKind kind() {
+    if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<T>) return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<T>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) return ArgKind::String;
+    else if constexpr (std::is_same_v<T, GameObject*>) return ArgKind::Object;
+    else if constexpr (kIsComponentPtr<T>) return ArgKind::Component;
+    else static_assert(sizeof(T) == 0, "unsupported operation argument");
+  }
+  // Returns false when the argument cannot be converted.
+  static bool convert(const Arg& a, T& out) {
+    const auto& v = a.value;
+    if constexpr (std::is_same_v<T, bool>) {
+      if (auto* b = std::get_if<bool>(&v)) return out = *b, true;
+      if (auto* i = std::get_if<int>(&v)) return out = *i != 0, true;
+      return false;
+    } else if constexpr (std::is_integral_v<T>) {
+      if (auto* i = std::get_if<int>(&v)) return out = static_cast<T>(*i), true;
+      if (auto* f = std::get_if<float>(&v)) return out = static_cast<T>(*f), true;
+      if (auto* b = std::get_if<bool>(&v)) return out = *b ? 1 : 0, true;
+      return false;
+    } else if constexpr (std::is_floating_point_v<T>) {
+      if (auto* f = std::get_if<float>(&v)) return out = *f, true;
+      if (auto* i = std::get_if<int>(&v)) return out = static_cast<T>(*i), true;
+      return false;
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+      if (auto* s = std::get_if<std::string>(&v)) return out = *s, true;
+      return false;
+    } else if constexpr (std::is_same_v<T, GameObject*>) {
+      if (auto* o = std::get_if<GameObject*>(&v)) return out = *o, true;
+      if (auto* c = std::get_if<Component*>(&v)) return out = *c ? &(*c)->gameObject() : nullptr, true;
+      return false;
+    } else {
+      using C = std::remove_pointer_t<T>;
+      if (auto* c = std::get_if<Component*>(&v)) return out = dynamic_cast<C*>(*c), out != nullptr || *c == nullptr;
+      if (auto* o = std::get_if<GameObject*>(&v)) return out = *o ? (*o)->getComponent<C>() : nullptr, out != nullptr || *o == nullptr;
+      return false;
+    }
+  }
+};
+
+void reportBadArg(const Component& c, const std::string& op, ArgKind expected, const Arg& got);
+}  // namespace detail
+
+template <class T>
+class Reflect {
+ public:
+  explicit Reflect(TypeInfo& info) : info_(info) {}
+
+  template <class M, class C>
+  Reflect& field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.load = [member](Component& c, const Json& j, LoadContext& ctx) { FieldCodec<M>::load(static_cast<T&>(c).*member, j, ctx); };
+    if constexpr (detail::hasRefs<M>())
+      f.remap = [member](Component& c, const RefMap& map) { detail::remapAny(static_cast<T&>(c).*member, map); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class R, class C>
+  Reflect& op(std::string name, R (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.ops.push_back(OpInfo{std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+
+  template <class R, class C, class P>
+  Reflect& op(std::string name, R (C::*fn)(P)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using Conv = detail::ArgOf<P>;
+    std::string opName = name;
+    info_.ops.push_back(OpInfo{std::move(name), Conv::kind(), [fn, opName](Component& c, const Arg& a) {
+                                 typename Conv::T value{};
+                                 if (!Conv::convert(a, value)) {
+                                   detail::reportBadArg(c, opName, Conv::kind(), a);
+                                   return;
+                                 }
+                                 (static_cast<T&>(c).*fn)(value);
+                               }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class TypeRegistry {
+ public:
+  TypeRegistry();
+  ~TypeRegistry();
+  TypeRegistry(const TypeRegistry&) = delete;
+  TypeRegistry& operator=(const TypeRegistry&) = delete;
+
+  // Registers T under `name`, with the fields and operations of T::reflect
+  // if it has one. Registering the same type again returns the existing entry.
+  template <class T>
+  TypeInfo& add(std::string name) {
+    if (auto* existing = find(std::type_index(typeid(T)))) return const_cast<TypeInfo&>(*existing);
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->type = std::type_index(typeid(T));
+    info->hooks = hooksOf<T>();
+    if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
+    if constexpr (std::is_copy_constructible_v<T>)
+      info->clone = [](const Component& c) -> std::unique_ptr<Component> { return std::make_unique<T>(static_cast<const T&>(c)); };
+    if constexpr (requires(Reflect<T>& r) { T::reflect(r); }) {
+      Reflect<T> r(*info);
+      T::reflect(r);
+    }
+    return insert(std::move(info));
+  }
+
+  const TypeInfo* find(std::string_view name) const;
+  const TypeInfo* find(std::type_index type) const;
+  const TypeInfo* typeOf(const Component& c) const;
+  // The operation `op` of the component's type, or nullptr.
+  const OpInfo* findOp(const Component& c, std::string_view op) const;
+  // Calls an operation by name; false (and a log line) if the type has none.
+  bool call(Component& c, std::string_view op, const Arg& arg) const;
+
+  // A copy of the tree with every component copied through its type;
+  // references into the original tree point into the copy.
+  std::unique_ptr<GameObject> cloneTree(const GameObject& original, class Log& log) const;
+
+ private:
+  TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+}  // namespace platform

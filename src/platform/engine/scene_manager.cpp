@@ -1,0 +1,186 @@
+#include "platform/engine/scene_manager.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/content.h"
+#include "platform/engine/world.h"
+
+namespace platform {
+
+AsyncOperation::~AsyncOperation() {
+  if (worker_.joinable()) worker_.join();
+}
+
+float AsyncOperation::progress() const {
+  if (done_) return 1.0f;
+  return 0.9f * readProgress_.load();
+}
+
+SceneManager::~SceneManager() { async_.clear(); }
+
+int SceneManager::registerScene(std::string name, std::string file) {
+  entries_.push_back(Entry{std::move(name), std::move(file), {}});
+  return static_cast<int>(entries_.size()) - 1;
+}
+
+int SceneManager::registerScene(std::string name, SceneBuilder builder) {
+  entries_.push_back(Entry{std::move(name), {}, std::move(builder)});
+  return static_cast<int>(entries_.size()) - 1;
+}
+
+int SceneManager::indexOf(std::string_view name) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string SceneManager::activeSceneName() const { return world_.active_->name(); }
+
+void SceneManager::LoadScene(std::string_view name) {
+  int index = indexOf(name);
+  if (index < 0) {
+    world_.log().error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build settings");
+    return;
+  }
+  pending_ = index;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(entries_.size())) {
+    world_.log().error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
+    return;
+  }
+  pending_ = buildIndex;
+}
+
+namespace {
+// Reads a file in chunks so the progress is real, then parses it.
+void readInBackground(AsyncOperation* op, std::string file, std::atomic<float>* progress, std::shared_ptr<Json>* out,
+                      std::string* error, std::atomic<bool>* ready) {
+  try {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file + ": cannot open the file");
+    in.seekg(0, std::ios::end);
+    auto size = static_cast<size_t>(in.tellg());
+    in.seekg(0);
+    std::string text(size, '\0');
+    size_t done = 0;
+    constexpr size_t kChunk = 64 * 1024;
+    while (done < size) {
+      size_t n = std::min(kChunk, size - done);
+      in.read(text.data() + done, static_cast<std::streamsize>(n));
+      if (!in) throw ContentError(file + ": read failed");
+      done += n;
+      progress->store(0.8f * static_cast<float>(done) / static_cast<float>(size));
+    }
+    auto doc = std::make_shared<Json>(Json::parse(text, nullptr, true, true));
+    *out = std::move(doc);
+    progress->store(1.0f);
+  } catch (const Json::parse_error& e) {
+    *error = file + ": not valid JSON: " + e.what();
+  } catch (const std::exception& e) {
+    *error = e.what();
+  }
+  (void)op;
+  ready->store(true);
+}
+}  // namespace
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->name_ = std::string(name);
+  op->buildIndex_ = indexOf(name);
+  if (op->buildIndex_ < 0) {
+    world_.log().error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build settings");
+    op->failed_ = true;
+    op->done_ = true;
+    return op;
+  }
+  const Entry& e = entries_[static_cast<size_t>(op->buildIndex_)];
+  if (e.file.empty()) {
+    op->readProgress_ = 1.0f;
+    op->ready_ = true;
+  } else {
+    AsyncOperation* raw = op.get();
+    raw->worker_ = std::thread(readInBackground, raw, e.file, &raw->readProgress_, &raw->document_, &raw->error_, &raw->ready_);
+  }
+  async_.push_back(op);
+  return op;
+}
+
+std::unique_ptr<Scene> SceneManager::build(int index, const Json* parsed, std::string& error) {
+  const Entry& e = entries_[static_cast<size_t>(index)];
+  auto scene = std::make_unique<Scene>(&world_, e.name, index);
+  try {
+    if (e.builder) {
+      e.builder(*scene);
+    } else if (parsed) {
+      buildScene(*parsed, *scene, world_, e.file);
+    } else {
+      Json doc = readJsonFile(e.file);
+      buildScene(doc, *scene, world_, e.file);
+    }
+  } catch (const std::exception& ex) {
+    error = ex.what();
+    return nullptr;
+  }
+  return scene;
+}
+
+bool SceneManager::loadNow(std::string_view name) {
+  int index = indexOf(name);
+  if (index < 0) {
+    world_.log().error("Scene '" + std::string(name) + "' is not registered");
+    return false;
+  }
+  std::string error;
+  auto scene = build(index, nullptr, error);
+  if (!scene) {
+    world_.log().error("Scene '" + std::string(name) + "' failed to load: " + error);
+    return false;
+  }
+  world_.replaceActiveScene(std::move(scene));
+  return true;
+}
+
+void SceneManager::endOfFrame() {
+  // A finished background load wins over a plain load asked for in the same frame.
+  for (auto& op : async_) {
+    if (op->done_ || !op->ready_) continue;
+    if (op->worker_.joinable()) op->worker_.join();
+    if (!op->error_.empty()) {
+      world_.log().error("Scene '" + op->name_ + "' failed to load: " + op->error_);
+      op->failed_ = op->done_ = true;
+      continue;
+    }
+    if (!op->allowSceneActivation) continue;
+    std::string error;
+    auto scene = build(op->buildIndex_, op->document_.get(), error);
+    op->document_.reset();
+    op->done_ = true;
+    if (!scene) {
+      world_.log().error("Scene '" + op->name_ + "' failed to load: " + error);
+      op->failed_ = true;
+      continue;
+    }
+    pending_ = -1;
+    world_.replaceActiveScene(std::move(scene));
+    break;  // one switch per frame
+  }
+  std::erase_if(async_, [](const std::shared_ptr<AsyncOperation>& op) { return op->done_; });
+
+  if (pending_ >= 0) {
+    int index = pending_;
+    pending_ = -1;
+    std::string error;
+    auto scene = build(index, nullptr, error);
+    if (!scene) {
+      world_.log().error("Scene '" + entries_[static_cast<size_t>(index)].name + "' failed to load: " + error);
+      return;
+    }
+    world_.replaceActiveScene(std::move(scene));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,400 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/engine/content.h"
+#include "platform/engine/reflection.h"
+#include "platform/store/profile_store.h"
+
+namespace platform {
+
+namespace {
+World* gCurrent = nullptr;
+using Hook = void (Component::*)();
+constexpr Hook kListHooks[3] = {&Component::Update, &Component::FixedUpdate, &Component::LateUpdate};
+constexpr const char* kListNames[3] = {"Update", "FixedUpdate", "LateUpdate"};
+}  // namespace
+
+World::World(Clock& clock, std::unique_ptr<ProfileStore> store)
+    : clock_(clock),
+      scheduler_(time_, log_),
+      store_(store ? std::move(store) : std::make_unique<MemoryStore>()),
+      registry_(std::make_unique<TypeRegistry>()),
+      templates_(std::make_unique<TemplateLibrary>(*registry_, this)),
+      scenes_(*this) {
+  persistent_ = std::make_unique<Scene>(this, "DontDestroyOnLoad", -1);
+  persistent_->live_ = true;
+  active_ = std::make_unique<Scene>(this, "", -1);
+  active_->live_ = true;
+  time_.start(clock_.now());
+  previousCurrent_ = gCurrent;
+  gCurrent = this;
+}
+
+World::~World() {
+  World* outer = gCurrent;
+  gCurrent = this;
+  scenes_.async_.clear();
+  if (active_) tearDown(*active_);
+  if (persistent_) tearDown(*persistent_);
+  store_->flush();
+  gCurrent = outer == this ? previousCurrent_ : outer;
+}
+
+World* World::current() { return gCurrent; }
+
+int World::addFrameListener(FramePhase phase, std::function<void()> fn) {
+  listeners_.push_back(Listener{nextListenerId_, phase, std::move(fn)});
+  return nextListenerId_++;
+}
+
+void World::removeFrameListener(int id) {
+  std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+// Frame ----------------------------------------------------------------------
+
+void World::callGuarded(Component& c, const char* hook, Hook fn) {
+  try {
+    (c.*fn)();
+  } catch (const std::exception& e) {
+    log_.error(std::string(hook) + " of '" + c.owner_->path() + "' failed: " + e.what());
+  } catch (...) {
+    log_.error(std::string(hook) + " of '" + c.owner_->path() + "' failed");
+  }
+}
+
+template <class Fn>
+void World::dispatch(int list, Fn&& call) {
+  // Components made live meanwhile are appended and wait for the next frame;
+  // ones that stop being live leave a hole that is closed afterwards.
+  const size_t n = lists_[list].size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = lists_[list][i];
+    if (c) call(*c);
+  }
+  compact(list);
+}
+
+void World::compact(int list) {
+  if (!listDirty_[list]) return;
+  auto& v = lists_[list];
+  size_t out = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i]) continue;
+    v[i]->slots_[list] = static_cast<int32_t>(out);
+    v[out++] = v[i];
+  }
+  v.resize(out);
+  listDirty_[list] = false;
+}
+
+void World::runStarts() {
+  for (size_t i = 0; i < startQueue_.size(); ++i) {  // Start may make more components live
+    Component* c = startQueue_[i];
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->live_ && !c->started_) {
+      c->started_ = true;
+      callGuarded(*c, "Start", &Component::Start);
+    }
+  }
+  startQueue_.clear();
+}
+
+void World::tick() {
+  World* outer = gCurrent;
+  gCurrent = this;
+  time_.beginFrame(clock_.now());
+  for (size_t i = 0; i < listeners_.size(); ++i)
+    if (listeners_[i].phase == FramePhase::Begin) listeners_[i].fn();
+  runStarts();
+  while (time_.takeFixedStep()) {
+    time_.inFixedStep_ = true;
+    dispatch(1, [this](Component& c) { callGuarded(c, kListNames[1], kListHooks[1]); });
+    time_.inFixedStep_ = false;
+    scheduler_.runPhysicsPass();
+  }
+  dispatch(0, [this](Component& c) { callGuarded(c, kListNames[0], kListHooks[0]); });
+  scheduler_.runFramePass();
+  dispatch(2, [this](Component& c) { callGuarded(c, kListNames[2], kListHooks[2]); });
+  for (size_t i = 0; i < listeners_.size(); ++i)
+    if (listeners_[i].phase == FramePhase::End) listeners_[i].fn();
+  endOfFrame();
+  gCurrent = outer;
+}
+
+void World::runFrames(int frames, double frameSeconds) {
+  auto* manual = dynamic_cast<ManualClock*>(&clock_);
+  for (int i = 0; i < frames; ++i) {
+    if (manual) manual->advance(frameSeconds);
+    tick();
+  }
+}
+
+void World::runSeconds(double seconds, double frameSeconds) {
+  int frames = static_cast<int>(seconds / frameSeconds + 0.5);
+  runFrames(frames, frameSeconds);
+}
+
+void World::endOfFrame() {
+  processDestroys();
+  scenes_.endOfFrame();
+  processDestroys();
+  store_->commitFrame();
+}
+
+size_t World::updateListSize() const { return lists_[0].size(); }
+
+// Activation -----------------------------------------------------------------
+
+void World::onActiveChanged(GameObject& o) {
+  bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : (o.scene_ && o.scene_->live_);
+  propagate(o, parentActive);
+}
+
+void World::propagate(GameObject& o, bool parentActive) {
+  bool now = parentActive && o.activeSelf_ && !o.destroying_ && o.scene_ && o.scene_->live_;
+  if (now == o.activeInHierarchy_) return;
+  o.activeInHierarchy_ = now;
+  if (now) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (c.destroying_) continue;
+      if (!c.awoken_) {
+        c.awoken_ = true;
+        callGuarded(c, "Awake", &Component::Awake);
+        if (!o.activeInHierarchy_) return;  // Awake deactivated its own object
+      }
+      if (c.enabled_) makeLive(c);
+      if (!o.activeInHierarchy_) return;
+    }
+  } else {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (c.live_) makeDormant(c, true);
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) propagate(*o.children_[i], o.activeInHierarchy_);
+}
+
+void World::makeLive(Component& c) {
+  if (c.live_) return;
+  c.live_ = true;
+  registerHooks(c);
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+  callGuarded(c, "OnEnable", &Component::OnEnable);
+}
+
+void World::makeDormant(Component& c, bool objectDeactivated) {
+  if (!c.live_) return;
+  c.live_ = false;
+  unregisterHooks(c);
+  if (objectDeactivated) scheduler_.stopSequences(&c);
+  callGuarded(c, "OnDisable", &Component::OnDisable);
+}
+
+void World::onComponentAttached(GameObject& o, Component& c) {
+  if (!o.activeInHierarchy_) return;
+  c.awoken_ = true;
+  callGuarded(c, "Awake", &Component::Awake);
+  if (c.enabled_ && o.activeInHierarchy_ && !c.destroying_) makeLive(c);
+}
+
+void World::setComponentEnabled(Component& c, bool enabled) {
+  if (!c.owner_->activeInHierarchy_ || c.destroying_) return;
+  if (enabled) {
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      callGuarded(c, "Awake", &Component::Awake);
+    }
+    if (c.enabled_) makeLive(c);
+  } else {
+    makeDormant(c, false);
+  }
+}
+
+void World::registerHooks(Component& c) {
+  for (int k = 0; k < 3; ++k) {
+    if (!(c.hooks_ & (1 << k))) continue;
+    c.slots_[k] = static_cast<int32_t>(lists_[k].size());
+    lists_[k].push_back(&c);
+  }
+}
+
+void World::unregisterHooks(Component& c) {
+  for (int k = 0; k < 3; ++k) {
+    if (c.slots_[k] < 0) continue;
+    lists_[k][static_cast<size_t>(c.slots_[k])] = nullptr;
+    c.slots_[k] = -1;
+    listDirty_[k] = true;
+  }
+}
+
+// Objects --------------------------------------------------------------------
+
+GameObject& World::createObject(std::string name) { return active_->createObject(std::move(name)); }
+
+GameObject& World::instantiate(const GameObject& original, GameObject* parent) {
+  std::unique_ptr<GameObject> copy = registry_->cloneTree(original, log_);
+  if (!parent) return active_->addRoot(std::move(copy));
+  return parent->adoptChild(std::move(copy));
+}
+
+GameObject& World::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
+  std::unique_ptr<GameObject> copy = registry_->cloneTree(original, log_);
+  copy->transform().setLocalPosition(position);
+  copy->transform().setLocalRotation(rotation);
+  return active_->addRoot(std::move(copy));
+}
+
+void World::destroy(GameObject* object) {
+  if (!object || object->destroying_ || object->world() != this) return;
+  destroyObjects_.push_back(object);
+}
+
+void World::destroy(Component* component) {
+  if (!component || component->destroying_ || !component->owner_ || component->owner_->world() != this) return;
+  destroyComponents_.push_back(component);
+}
+
+void World::markDestroying(GameObject& o) {
+  o.destroying_ = true;
+  for (auto& c : o.components_) c->destroying_ = true;
+  for (auto& ch : o.children_) markDestroying(*ch);
+}
+
+void World::destroyTree(GameObject& o) {
+  for (auto& c : o.components_) {
+    scheduler_.forget(c.get());
+    std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+    if (c->awoken_) callGuarded(*c, "OnDestroy", &Component::OnDestroy);
+    scheduler_.forget(c.get());  // OnDestroy may have scheduled more
+  }
+  for (auto& ch : o.children_) destroyTree(*ch);
+}
+
+void World::processDestroys() {
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<GameObject*> objects = std::move(destroyObjects_);
+    std::vector<Component*> components = std::move(destroyComponents_);
+    destroyObjects_.clear();
+    destroyComponents_.clear();
+
+    // Mark first, while every queued pointer is still valid; a destroy asked
+    // for inside the callbacks below is then refused for anything marked.
+    std::vector<GameObject*> marked;
+    for (GameObject* o : objects)
+      if (!o->destroying_) {
+        markDestroying(*o);
+        marked.push_back(o);
+      }
+    std::vector<GameObject*> tops;
+    for (GameObject* o : marked)
+      if (!o->parent_ || !o->parent_->destroying_) tops.push_back(o);
+    std::vector<Component*> single;
+    for (Component* c : components)
+      if (!c->destroying_) {
+        c->destroying_ = true;
+        single.push_back(c);
+      }
+
+    for (GameObject* o : tops) {
+      if (o->activeInHierarchy_) propagate(*o, false);
+      destroyTree(*o);
+    }
+    for (Component* c : single) {
+      if (c->live_) makeDormant(*c, true);
+      scheduler_.forget(c);
+      std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+      if (c->awoken_) callGuarded(*c, "OnDestroy", &Component::OnDestroy);
+      scheduler_.forget(c);
+    }
+
+    for (GameObject* o : tops) {
+      auto& owner = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+      std::erase_if(owner, [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+    }
+    for (Component* c : single) {
+      auto& list = c->owner_->components_;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+  }
+}
+
+void World::dontDestroyOnLoad(GameObject* object) {
+  if (!object || object->parent_ || object->scene_ != active_.get()) return;
+  auto& roots = active_->roots_;
+  auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == object; });
+  if (it == roots.end()) return;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  roots.erase(it);
+  std::function<void(GameObject&)> setScene = [&](GameObject& o) {
+    o.scene_ = persistent_.get();
+    for (auto& ch : o.children_) setScene(*ch);
+  };
+  setScene(*owned);
+  persistent_->roots_.push_back(std::move(owned));
+}
+
+void World::forEachObject(bool includeInactive, const std::function<void(GameObject&)>& fn) {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (o.destroying_) return;
+    if (!includeInactive && !o.activeInHierarchy_) return;
+    fn(o);
+    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (size_t i = 0; i < s->roots_.size(); ++i) walk(*s->roots_[i]);
+}
+
+GameObject* World::findWithTag(std::string_view tag, bool includeInactive) {
+  GameObject* found = nullptr;
+  forEachObject(includeInactive, [&](GameObject& o) {
+    if (!found && o.tag_ == tag) found = &o;
+  });
+  return found;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag, bool includeInactive) {
+  std::vector<GameObject*> out;
+  forEachObject(includeInactive, [&](GameObject& o) {
+    if (o.tag_ == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+GameObject* World::find(std::string_view path, bool includeInactive) {
+  for (Scene* s : {active_.get(), persistent_.get()}) {
+    GameObject* o = s->find(path);
+    if (o && (includeInactive || o->activeInHierarchy_)) return o;
+  }
+  return nullptr;
+}
+
+// Scenes ---------------------------------------------------------------------
+
+void World::tearDown(Scene& scene) {
+  // Not live first: nothing made during the teardown starts running.
+  scene.live_ = false;
+  for (auto& r : scene.roots_) destroyObjects_.push_back(r.get());
+  processDestroys();
+}
+
+void World::goLive(Scene& scene) {
+  scene.live_ = true;
+  for (size_t i = 0; i < scene.roots_.size(); ++i) onActiveChanged(*scene.roots_[i]);
+}
+
+void World::replaceActiveScene(std::unique_ptr<Scene> next) {
+  std::unique_ptr<Scene> old = std::move(active_);
+  active_ = std::move(next);
+  tearDown(*old);
+  goLive(*active_);
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+// The profile store: string-keyed integers, floats and strings that survive
+// restarts. Every read is answered from memory; writes mark keys dirty and
+// the end of each frame hands them to the backing storage in one batch.
+//
+// Typed: a get of a key stored with another type returns the caller's
+// default, exactly as a missing key does.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+class Log;
+
+using StoredValue = std::variant<int, float, std::string>;
+
+// Transparent hashing so reads with a string_view or a literal do not allocate.
+struct StoreKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+class ProfileStore {
+ public:
+  virtual ~ProfileStore() = default;
+
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // End of frame: hand this frame's changes to the backing storage. Never
+  // waits for the disk.
+  void commitFrame();
+  // Clean quit: commit and wait until everything is on permanent storage.
+  void flush();
+
+  // Frames handed over by commitFrame so far, and how many of them are known
+  // to be on permanent storage (a crash after this point keeps them).
+  uint64_t submittedSequence() const { return sequence_; }
+  virtual uint64_t durableSequence() const { return sequence_; }
+
+  // Number of keys with changes not yet handed over by commitFrame.
+  size_t pendingChanges() const { return dirty_.size() + (cleared_ ? 1 : 0); }
+  const std::unordered_map<std::string, StoredValue, StoreKeyHash, std::equal_to<>>& values() const { return values_; }
+
+  // One frame's worth of changes, in the order they must be applied.
+  struct Batch {
+    bool clearFirst = false;                       // delete-all happened this frame
+    std::vector<std::pair<std::string, StoredValue>> upserts;
+    std::vector<std::string> deletes;
+    uint64_t sequence = 0;                         // frames handed over so far, this one included
+  };
+
+ protected:
+  // Called on the main thread with the frame's changes; must not block on I/O.
+  virtual void submit(Batch batch) = 0;
+  // Wait until every submitted batch is on permanent storage.
+  virtual void waitDurable() {}
+  // Fill the cache when the store opens (not marked dirty).
+  void loadValue(std::string key, StoredValue value);
+
+ private:
+  void set(std::string_view key, StoredValue value);
+  const StoredValue* find(std::string_view key) const;
+
+  std::unordered_map<std::string, StoredValue, StoreKeyHash, std::equal_to<>> values_;
+  std::unordered_set<std::string, StoreKeyHash, std::equal_to<>> dirty_;
+  bool cleared_ = false;
+  uint64_t sequence_ = 0;
+};
+
+// A store that keeps nothing beyond the process: for tests and as the null fallback.
+class MemoryStore final : public ProfileStore {
+ public:
+  MemoryStore() = default;
+  // Starts with these values (not dirty): a profile that can be read but not saved.
+  explicit MemoryStore(std::vector<std::pair<std::string, StoredValue>> initial) {
+    for (auto& [key, value] : initial) loadValue(std::move(key), std::move(value));
+  }
+
+  uint64_t submittedBatches() const { return submitted_; }
+
+ protected:
+  void submit(Batch) override { ++submitted_; }
+
+ private:
+  uint64_t submitted_ = 0;
+};
+
+// SQLite-backed store (WAL). A writer thread owns the connection; the main
+// thread only queues batches. A damaged or unreadable file is moved aside
+// and the game starts with an empty profile.
+std::unique_ptr<ProfileStore> openSqliteStore(const std::string& path, Log* log);
+
+// The user's data directory file used when no path is given:
+// $XDG_DATA_HOME/kx-racing/profile.sqlite, else ~/.local/share/kx-racing/profile.sqlite.
+std::string defaultStorePath();
+
+}  // namespace platform
