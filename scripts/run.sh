@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the game and starts it. Arguments go
+# to the game (see `kxgame --help`).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh
+KX_TARGET=kxgame bash scripts/build.sh build -DKX_WERROR=ON >/dev/null
+exec "$root/build/apps/kxgame" "$@"
