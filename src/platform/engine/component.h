@@ -17,8 +17,9 @@
 //
 // On an object, components are called in the order they were added; a
 // hierarchy is walked parent first, children in order. Within a frame,
-// components are updated in the order they became live. A component that
-// becomes live during a frame is first updated in the next frame.
+// components are updated in the order they became live. Per-frame hooks run
+// only after Start, so a component that first becomes live during a frame
+// is first updated in the next frame.
 //
 // Only components that override Update, FixedUpdate or LateUpdate are put
 // on the engine's per-frame lists; an idle component costs nothing per frame.

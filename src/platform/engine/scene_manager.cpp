@@ -14,20 +14,26 @@ AsyncOperation::~AsyncOperation() {
 
 float AsyncOperation::progress() const {
   if (done_) return 1.0f;
+  if (ready_) return 0.9f;  // loaded; waiting for the end of the frame or for activation
   return 0.9f * readProgress_.load();
 }
 
 SceneManager::~SceneManager() { async_.clear(); }
 
-int SceneManager::registerScene(std::string name, std::string file) {
-  entries_.push_back(Entry{std::move(name), std::move(file), {}});
+int SceneManager::add(Entry entry) {
+  // Registering a name again replaces it and keeps its build index.
+  int index = indexOf(entry.name);
+  if (index >= 0) {
+    entries_[static_cast<size_t>(index)] = std::move(entry);
+    return index;
+  }
+  entries_.push_back(std::move(entry));
   return static_cast<int>(entries_.size()) - 1;
 }
 
-int SceneManager::registerScene(std::string name, SceneBuilder builder) {
-  entries_.push_back(Entry{std::move(name), {}, std::move(builder)});
-  return static_cast<int>(entries_.size()) - 1;
-}
+int SceneManager::registerScene(std::string name, std::string file) { return add(Entry{std::move(name), std::move(file), {}}); }
+
+int SceneManager::registerScene(std::string name, SceneBuilder builder) { return add(Entry{std::move(name), {}, std::move(builder)}); }
 
 int SceneManager::indexOf(std::string_view name) const {
   for (size_t i = 0; i < entries_.size(); ++i)
@@ -72,11 +78,10 @@ void readInBackground(AsyncOperation* op, std::string file, std::atomic<float>* 
       in.read(text.data() + done, static_cast<std::streamsize>(n));
       if (!in) throw ContentError(file + ": read failed");
       done += n;
-      progress->store(0.8f * static_cast<float>(done) / static_cast<float>(size));
+      progress->store(0.9f * static_cast<float>(done) / static_cast<float>(size));  // parsing is the last tenth
     }
     auto doc = std::make_shared<Json>(Json::parse(text, nullptr, true, true));
     *out = std::move(doc);
-    progress->store(1.0f);
   } catch (const Json::parse_error& e) {
     *error = file + ": not valid JSON: " + e.what();
   } catch (const std::exception& e) {

@@ -75,6 +75,7 @@ class SceneManager {
     std::string file;
     SceneBuilder builder;
   };
+  int add(Entry entry);
   std::unique_ptr<Scene> build(int index, const nlohmann::json* parsed, std::string& error);
   void endOfFrame();
 

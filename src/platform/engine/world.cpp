@@ -68,11 +68,12 @@ void World::callGuarded(Component& c, const char* hook, Hook fn) {
 template <class Fn>
 void World::dispatch(int list, Fn&& call) {
   // Components made live meanwhile are appended and wait for the next frame;
-  // ones that stop being live leave a hole that is closed afterwards.
+  // ones that stop being live leave a hole that is closed afterwards. A
+  // component is updated only once its Start has run.
   const size_t n = lists_[list].size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = lists_[list][i];
-    if (c) call(*c);
+    if (c && c->started_) call(*c);
   }
   compact(list);
 }

@@ -1,0 +1,74 @@
+// Per-frame dispatch: a world frame with N behaviours that have an Update
+// hook, beside a bare loop of N virtual calls doing the same work.
+// Target: the world frame costs at most 1.5x the bare loop.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/world.h"
+
+namespace {
+
+using namespace platform;
+
+// The same work in both: a little arithmetic on the object's own state.
+struct Spinner : Component {
+  float angle = 0;
+  float speed = 1.5f;
+  void Update() override { angle = angle * 0.999f + speed; }
+};
+
+struct BareBase {
+  virtual ~BareBase() = default;
+  virtual void update() = 0;
+};
+struct BareSpinner final : BareBase {
+  float angle = 0;
+  float speed = 1.5f;
+  void update() override { angle = angle * 0.999f + speed; }
+};
+
+// Idle components (no per-frame hook) are in the scene too: they must cost nothing.
+struct Idle : Component {
+  int value = 0;
+};
+
+void BM_WorldFrame(benchmark::State& state) {
+  ManualClock clock;
+  World world(clock);
+  world.log().setKeepLines(false);
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    GameObject& o = world.createObject("Spinner");
+    o.addComponent<Spinner>();
+    o.addComponent<Idle>();
+  }
+  world.runFrames(1);  // Start everything
+  for (auto _ : state) {
+    clock.advance(1.0 / 90.0);
+    world.tick();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_BareVirtualLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<std::unique_ptr<BareBase>> objects;
+  std::vector<BareBase*> list;
+  for (int i = 0; i < n; ++i) {
+    objects.push_back(std::make_unique<BareSpinner>());
+    list.push_back(objects.back().get());
+  }
+  for (auto _ : state) {
+    for (BareBase* b : list) b->update();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WorldFrame)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BareVirtualLoop)->Arg(1000)->Arg(10000);

@@ -1,0 +1,150 @@
+// Scene files: built through the type registry, all or nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/content.h"
+#include "platform/engine/world.h"
+
+using namespace platform;
+
+namespace {
+
+struct Lamp : Component {
+  int level = 0;
+  float brightness = 1;
+  std::string label;
+  Vec3 offset{0, 0, 0};
+  std::vector<int> steps;
+  GameObject* bulb = nullptr;
+  Lamp* partner = nullptr;
+  std::vector<GameObject*> extras;
+  bool awoke = false;
+  void Awake() override { awoke = true; }
+  static void reflect(Reflect<Lamp>& r) {
+    r.field("level", &Lamp::level)
+        .field("brightness", &Lamp::brightness)
+        .field("label", &Lamp::label)
+        .field("offset", &Lamp::offset)
+        .field("steps", &Lamp::steps)
+        .field("bulb", &Lamp::bulb)
+        .field("partner", &Lamp::partner)
+        .field("extras", &Lamp::extras);
+  }
+};
+
+struct ContentFixture : ::testing::Test {
+  ManualClock clock;
+  World world{clock};
+  void SetUp() override { world.registry().add<Lamp>("Lamp"); }
+  bool load(const std::string& name, const std::string& text) {
+    world.scenes().registerScene(name, [this, text, name](Scene& s) { buildScene(Json::parse(text), s, world, name + ".json"); });
+    return world.scenes().loadNow(name);
+  }
+};
+
+TEST_F(ContentFixture, BuildsObjectsFieldsAndReferences) {
+  ASSERT_TRUE(load("Good", R"({"objects": [
+    {"name": "Room", "tag": "Scripts", "position": [1, 2, 3], "children": [
+      {"name": "Bulb", "active": false},
+      {"name": "Main", "components": [{"type": "Lamp", "level": 3, "brightness": 0.5, "label": "hall",
+        "offset": [0, 1, 0], "steps": [1, 2], "bulb": "Room/Bulb", "partner": "Other", "extras": ["Room/Bulb", null]}]}
+    ]},
+    {"name": "Other", "components": [{"type": "Lamp"}]}
+  ]})"));
+  GameObject* main = world.find("Room/Main");
+  ASSERT_NE(main, nullptr);
+  Lamp* lamp = main->getComponent<Lamp>();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->level, 3);
+  EXPECT_FLOAT_EQ(lamp->brightness, 0.5f);
+  EXPECT_EQ(lamp->label, "hall");
+  EXPECT_EQ(lamp->steps, (std::vector<int>{1, 2}));
+  EXPECT_EQ(lamp->bulb, world.find("Room/Bulb", true));
+  EXPECT_EQ(lamp->partner, world.find("Other")->getComponent<Lamp>());
+  ASSERT_EQ(lamp->extras.size(), 2u);
+  EXPECT_EQ(lamp->extras[1], nullptr);
+  EXPECT_TRUE(lamp->awoke);
+  EXPECT_EQ(world.findWithTag("Scripts"), world.find("Room"));
+  EXPECT_EQ(main->transform().position(), Vec3(1, 2, 3));
+  EXPECT_FALSE(world.find("Room/Bulb", true)->activeInHierarchy());
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* objects;
+  const char* message;  // the part of the error that must be there
+};
+
+const BrokenCase kBroken[] = {
+    {"unknown component", R"([{"name": "A", "components": [{"type": "Lampp"}]}])", "Broken.json: object 'A': unknown component type 'Lampp'"},
+    {"unknown field", R"([{"name": "A", "components": [{"type": "Lamp", "levle": 1}]}])", "object 'A', component 'Lamp', field 'levle': unknown field"},
+    {"wrong value type", R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Lamp", "level": "three"}]}]}])",
+     "object 'A/B', component 'Lamp', field 'level': expected an integer"},
+    {"dangling reference", R"([{"name": "A", "components": [{"type": "Lamp", "bulb": "A/Nope"}]}])",
+     "object 'A', component 'Lamp', field 'bulb': no object at 'A/Nope'"},
+    {"reference to an object without the component", R"([{"name": "A", "components": [{"type": "Lamp", "partner": "B"}]}, {"name": "B"}])",
+     "field 'partner': object 'B' has no component"},
+    {"unknown object key", R"([{"name": "A", "colour": 1}])", "object 'A': unknown key 'colour'"},
+    {"vector of the wrong size", R"([{"name": "A", "position": [1, 2]}])", "field 'position': expected a list of 3 numbers"},
+};
+
+TEST_F(ContentFixture, BrokenFilesFailWholeNamingFileObjectAndField) {
+  ASSERT_TRUE(load("Start", R"({"objects": [{"name": "Keep", "components": [{"type": "Lamp"}]}]})"));
+  for (const auto& c : kBroken) {
+    world.log().clear();
+    std::string text = std::string(R"({"objects": )") + c.objects + "}";
+    EXPECT_FALSE(load("Broken", text)) << c.what;
+    EXPECT_TRUE(world.log().contains(c.message)) << c.what << "\nlog: " << (world.log().lines().empty() ? "" : world.log().lines().back().text);
+    // The running scene is untouched and nothing of the broken one runs.
+    EXPECT_EQ(world.scenes().activeSceneName(), "Start") << c.what;
+    EXPECT_NE(world.find("Keep"), nullptr) << c.what;
+    EXPECT_EQ(world.find("A", true), nullptr) << c.what;
+  }
+}
+
+TEST_F(ContentFixture, MalformedJsonFileIsReportedWithItsPath) {
+  auto dir = std::filesystem::temp_directory_path() / "kx_content_test";
+  std::filesystem::create_directories(dir);
+  auto file = (dir / "bad.json").string();
+  std::ofstream(file) << R"({"objects": [ {"name": )";
+  world.scenes().registerScene("Bad", file);
+  EXPECT_FALSE(world.scenes().loadNow("Bad"));
+  EXPECT_TRUE(world.log().contains(file + ": not valid JSON"));
+}
+
+TEST_F(ContentFixture, BackgroundLoadReportsProgressAndHoldsActivation) {
+  auto dir = std::filesystem::temp_directory_path() / "kx_content_test";
+  std::filesystem::create_directories(dir);
+  auto file = (dir / "map.json").string();
+  {
+    std::ofstream out(file);
+    out << R"({"objects": [)";
+    for (int i = 0; i < 2000; ++i) out << (i ? "," : "") << R"({"name": "O)" << i << R"(", "components": [{"type": "Lamp", "level": )" << i << "}]}";
+    out << "]}";
+  }
+  world.scenes().registerScene("Map", file);
+  auto op = world.scenes().LoadSceneAsync("Map");
+  op->allowSceneActivation = false;
+  float last = 0;
+  for (int i = 0; i < 500 && op->progress() < 0.9f; ++i) {
+    world.runFrames(1);
+    EXPECT_GE(op->progress(), last);
+    last = op->progress();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  world.runFrames(3);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_NE(world.scenes().activeSceneName(), "Map");
+  op->allowSceneActivation = true;
+  world.runFrames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(world.scenes().activeSceneName(), "Map");
+  EXPECT_EQ(world.find("O1999")->getComponent<Lamp>()->level, 1999);
+}
+
+}  // namespace
