@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -92,17 +94,46 @@ BENCHMARK(BM_UnorderedMapFind);
 
 // ---- End of frame, the game thread's share ----
 
+// Counts restarts of the write-ahead log, one per completed checkpoint: the
+// log header's first salt changes each time the writer starts it over.
+class CheckpointCounter {
+ public:
+  explicit CheckpointCounter(std::string walPath) : walPath_(std::move(walPath)) {}
+  ~CheckpointCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  void poll() {
+    if (fd_ < 0) fd_ = open(walPath_.c_str(), O_RDONLY);
+    unsigned char salt[4];
+    if (fd_ < 0 || pread(fd_, salt, sizeof salt, 16) != sizeof salt) return;
+    const uint32_t value = uint32_t(salt[0]) << 24 | uint32_t(salt[1]) << 16 | uint32_t(salt[2]) << 8 | salt[3];
+    if (seen_ && value != salt_) ++restarts_;
+    salt_ = value;
+    seen_ = true;
+  }
+  int restarts() const { return restarts_; }
+
+ private:
+  std::string walPath_;
+  int fd_ = -1;
+  uint32_t salt_ = 0;
+  bool seen_ = false;
+  int restarts_ = 0;
+};
+
 // Frames are paced at kFrameBudget so the writer keeps up as it would in the
 // game, while it writes (and checkpoints) alongside the next frames. Enough
-// frames run for the write-ahead log to be checkpointed many times.
+// frames run for the write-ahead log to be checkpointed many times; the
+// checkpoints counter shows how many happened during the run.
 void BM_CommitFrameMainThread(benchmark::State& state) {
-  constexpr auto kFrameBudget = std::chrono::microseconds(500);
+  constexpr auto kFrameBudget = std::chrono::microseconds(300);
   const std::string path = tempPath("frame");
   removeDatabase(path);
   {
     platform::Log log;
     auto store = platform::openSqliteStore(path, &log);
     const std::vector<std::string> keys = keyNames("race.", kFrameKeys);
+    CheckpointCounter checkpoints(path + "-wal");
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
     int frame = 0;
@@ -114,18 +145,21 @@ void BM_CommitFrameMainThread(benchmark::State& state) {
       const double seconds = std::chrono::duration<double>(end - start).count();
       state.SetIterationTime(seconds);
       micros.push_back(seconds * 1e6);
+      checkpoints.poll();
       while (Clock::now() - start < kFrameBudget) {
       }
     }
     store->flush();
     state.counters["p50_us"] = percentile(micros, 0.50);
     state.counters["p99_us"] = percentile(micros, 0.99);
+    state.counters["p999_us"] = percentile(micros, 0.999);
     state.counters["max_us"] = percentile(micros, 1.0);
+    state.counters["checkpoints"] = checkpoints.restarts();
     state.counters["errors"] = static_cast<double>(log.lines().size());
   }
   removeDatabase(path);
 }
-BENCHMARK(BM_CommitFrameMainThread)->UseManualTime()->Iterations(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitFrameMainThread)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // ---- Until the frame is on disk ----
 
@@ -157,24 +191,6 @@ void BM_RawSqliteTransaction(benchmark::State& state) {
                "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;"
                "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;",
                nullptr, nullptr, nullptr);
-  // Count log pages per commit; checkpoint as SQLite's own auto-checkpoint would.
-  static int walPages = 0;
-  static int commits = 0;
-  walPages = commits = 0;
-  sqlite3_wal_hook(
-      db,
-      [](void*, sqlite3* hookDb, const char* name, int pages) {
-        static int lastPages = 0;
-        walPages += pages > lastPages ? pages - lastPages : pages;
-        lastPages = pages;
-        ++commits;
-        if (pages >= 1000) {
-          sqlite3_wal_checkpoint_v2(hookDb, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-          lastPages = 0;
-        }
-        return SQLITE_OK;
-      },
-      nullptr);
   sqlite3_stmt *begin = nullptr, *commit = nullptr, *upsert = nullptr;
   sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
   sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
@@ -208,7 +224,6 @@ void BM_RawSqliteTransaction(benchmark::State& state) {
     sqlite3_step(commit);
     sqlite3_reset(commit);
   }
-  state.counters["wal_pages_per_commit"] = commits ? static_cast<double>(walPages) / commits : 0;
   sqlite3_finalize(begin);
   sqlite3_finalize(commit);
   sqlite3_finalize(upsert);

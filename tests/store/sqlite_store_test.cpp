@@ -39,11 +39,14 @@ class SqliteStoreTest : public ::testing::Test {
     return copies;
   }
 
-  // A real profile file with enough keys to span many pages.
-  std::string makeProfileBytes(int keys) {
+  // A real profile file with enough keys to span many pages; all but `keep`
+  // of them deleted again when asked, which leaves free pages in the file.
+  std::string makeProfileBytes(int keys, int keep) {
     {
       auto store = openSqliteStore(path, &log);
       for (int i = 0; i < keys; ++i) store->SetString("key" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
+      store->commitFrame();
+      for (int i = keep; i < keys; ++i) store->DeleteKey("key" + std::to_string(i));
     }
     std::string bytes = readFile(path);
     std::filesystem::remove(path);
@@ -104,8 +107,22 @@ TEST_F(SqliteStoreTest, DamagedFileIsKeptAsideAndTheGameStartsEmpty) {
   std::mt19937 rng(7);
   std::string garbage(8192, '\0');
   for (char& c : garbage) c = static_cast<char>(rng());
-  const std::string profile = makeProfileBytes(400);
+  const std::string profile = makeProfileBytes(400, 400);
   ASSERT_GT(profile.size(), 8u * 4096u);
+  // Garbage over the first page of the free-page list: every row still reads
+  // back, but the next save that needs a page would fail for ever.
+  std::string freeListHit = makeProfileBytes(400, 2);
+  {
+    auto be = [&](size_t at, int bytes) {
+      size_t v = 0;
+      for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(freeListHit[at + i]);
+      return v;
+    };
+    const size_t pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+    const size_t trunk = be(32, 4);
+    ASSERT_GT(trunk, 1u);
+    freeListHit.replace((trunk - 1) * pageSize, pageSize, std::string(pageSize, '\xA5'));
+  }
 
   struct Case {
     const char* name;
@@ -118,6 +135,7 @@ TEST_F(SqliteStoreTest, DamagedFileIsKeptAsideAndTheGameStartsEmpty) {
       {"header only", profile.substr(0, 100), ""},
       {"truncated to half", profile.substr(0, profile.size() / 2), ""},
       {"last page cut off", profile.substr(0, profile.size() - 4096), ""},
+      {"free-page list overwritten", freeListHit, ""},
       {"random bytes with a log beside it", garbage, "leftover log bytes"},
       {"a different program's table", "", ""},  // filled in below
   };
@@ -144,7 +162,7 @@ TEST_F(SqliteStoreTest, DamagedFileIsKeptAsideAndTheGameStartsEmpty) {
 
     std::vector<std::string> copies = damagedCopies();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(readFile(copies[0]), original) << "the copy must be the file exactly as found";
+    EXPECT_TRUE(readFile(copies[0]) == original) << "the copy must be the file exactly as found";
     if (!c.walBytes.empty()) {
       EXPECT_EQ(readFile(copies[0] + "-wal"), c.walBytes);
     }
@@ -156,7 +174,7 @@ TEST_F(SqliteStoreTest, DamagedFileIsKeptAsideAndTheGameStartsEmpty) {
 
     store.reset();
     expectNewProfileSavesAndReopens();
-    EXPECT_EQ(readFile(copies[0]), original) << "the new profile never writes into the copy";
+    EXPECT_TRUE(readFile(copies[0]) == original) << "the new profile never writes into the copy";
   }
 }
 
@@ -286,11 +304,11 @@ TEST_F(SqliteStoreTest, PermissionProblemsNeverCostTheOnlyCopy) {
     if (c.expectMovedAside) {
       ASSERT_EQ(copies.size(), 1u);
       chmod(copies[0].c_str(), 0644);
-      EXPECT_EQ(readFile(copies[0]), original);
+      EXPECT_TRUE(readFile(copies[0]) == original) << "the copy is the file as it was";
     } else {
       EXPECT_TRUE(copies.empty());
       chmod(path.c_str(), 0644);
-      EXPECT_EQ(readFile(path), original) << "the file is left exactly as it was";
+      EXPECT_TRUE(readFile(path) == original) << "the file is left exactly as it was";
     }
   }
 }

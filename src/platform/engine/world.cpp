@@ -44,6 +44,12 @@ World::~World() {
 
 World* World::current() { return gCurrent; }
 
+void World::setStore(std::unique_ptr<ProfileStore> store) {
+  if (!store) return;
+  store_->flush();
+  store_ = std::move(store);
+}
+
 int World::addFrameListener(FramePhase phase, std::function<void()> fn) {
   listeners_.push_back(Listener{nextListenerId_, phase, std::move(fn)});
   return nextListenerId_++;

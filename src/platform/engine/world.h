@@ -54,6 +54,9 @@ class World {
   Random& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
   ProfileStore& store() { return *store_; }
+  // Swaps the profile store (at start-up, before the first scene loads);
+  // the old one is flushed first.
+  void setStore(std::unique_ptr<ProfileStore> store);
   TypeRegistry& registry() { return *registry_; }
   TemplateLibrary& templates() { return *templates_; }
   SceneManager& scenes() { return scenes_; }

@@ -105,7 +105,8 @@ class MemoryStore final : public ProfileStore {
 
 // SQLite-backed store (WAL). A writer thread owns the connection; the main
 // thread only queues batches. A damaged or unreadable file is moved aside
-// and the game starts with an empty profile.
+// and the game starts with an empty profile. `log` may be null; otherwise it
+// must outlive the store, since the writer thread reports to it.
 std::unique_ptr<ProfileStore> openSqliteStore(const std::string& path, Log* log);
 
 // The user's data directory file used when no path is given:

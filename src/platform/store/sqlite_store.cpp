@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
@@ -399,12 +398,15 @@ Opened openDatabase(const std::string& path, Log* log) {
 
   if (auto error = checkIntegrity(db.get())) return failed(*error);
 
+  // Read everything before the first write, so a file that turns out not to
+  // be a profile is still moved aside untouched.
   Opened result;
+  const bool existing = hasProfileTable(db.get());
+  if (existing) {
+    if (auto error = loadRows(db.get(), path, log, result.rows)) return failed(*error);
+  }
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     result.status = OpenStatus::ReadOnly;
-    if (hasProfileTable(db.get())) {
-      if (auto error = loadRows(db.get(), path, log, result.rows)) return failed(*error);
-    }
     return result;
   }
 
@@ -419,7 +421,6 @@ Opened openDatabase(const std::string& path, Log* log) {
                         "CREATE TABLE IF NOT EXISTS profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;")) {
     return failed(*error);
   }
-  if (auto error = loadRows(db.get(), path, log, result.rows)) return failed(*error);
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   result.db = std::make_unique<ProfileDb>(std::move(db));
