@@ -27,7 +27,7 @@ struct TestWorld {
   void seconds(double s, double dt = 1.0 / 60.0) { world.runSeconds(s, dt); }
   // Builds a scene from JSON text and makes it the running scene.
   bool loadSceneText(const std::string& name, const std::string& json) {
-    world.scenes().registerScene(name, [json, this](platform::Scene& s) {
+    world.scenes().registerScene(name, [json, name, this](platform::Scene& s) {
       platform::buildScene(platform::Json::parse(json), s, world, name + ".json");
     });
     return world.scenes().loadNow(name);

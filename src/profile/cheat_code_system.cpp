@@ -1,0 +1,23 @@
+#include "profile/cheat_code_system.h"
+
+#include "platform/engine/world.h"
+#include "profile/keys.h"
+
+namespace game {
+
+void CheatCodeSystem::Check(platform::InputField* field) {
+  if (!field) {
+    world().log().warning("CheatCodeSystem.Check: no input field given");
+    return;
+  }
+  // Without a code in the scene there is nothing to match: an empty field
+  // must not fill the currencies.
+  if (cheatCode.empty()) return;
+  if (field->text != cheatCode) return;
+  auto& store = world().store();
+  store.SetInt(kCurrency, kCheatCurrency);
+  store.SetInt(kKeys, kCheatKeys);
+  field->text.clear();
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+// A test world for the profile: the profile behaviours registered, a small
+// vehicle catalogue built in code, and a coins listener that always removes
+// itself, so the process-wide callback list is clean between tests.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/racing/vehicle_catalogue.h"
+#include "profile/KX_API.h"
+#include "profile/types.h"
+#include "game/register.h"
+#include "platform/engine/content.h"
+#include "platform/engine/world.h"
+#include "platform/platform_types.h"
+
+namespace profile_test {
+
+// Like testing_support::TestWorld (hand-stepped clock, in-memory store,
+// every type registered), plus the profile types and the catalogue.
+struct ProfileWorld {
+  platform::ManualClock clock;
+  platform::World world{clock};
+  // Catalogue templates; the display names differ from the template names
+  // on purpose, since only the template name is the car identity.
+  std::vector<std::unique_ptr<platform::GameObject>> templates;
+  std::shared_ptr<platform::VehicleCatalogue> catalogue = std::make_shared<platform::VehicleCatalogue>();
+
+  ProfileWorld() {
+    platform::registerPlatformTypes(world.registry());
+    game::registerGameTypes(world.registry());
+    game::registerProfileTypes(world.registry());
+    addCar("Comet", "CarA", 5000);
+    addCar("Blaze", "CarB", 0);
+    addCar("Nova", "CarC", 12000);
+    world.setService(catalogue);
+  }
+
+  platform::ProfileStore& store() { return world.store(); }
+  platform::Log& log() { return world.log(); }
+  void frames(int n) { world.runFrames(n); }
+  void seconds(double s) { world.runSeconds(s); }
+  // Builds a scene from JSON text and makes it the running scene.
+  bool loadSceneText(const std::string& name, const std::string& json) {
+    world.scenes().registerScene(name, [this, name, json](platform::Scene& s) {
+      platform::buildScene(platform::Json::parse(json), s, world, name + ".json");
+    });
+    return world.scenes().loadNow(name);
+  }
+
+  void addCar(std::string displayName, std::string templateName, int price) {
+    templates.push_back(std::make_unique<platform::GameObject>(std::move(templateName)));
+    catalogue->cars.push_back(platform::VehicleEntry{std::move(displayName), templates.back().get(), false, price});
+  }
+};
+
+class CoinsListener {
+ public:
+  explicit CoinsListener(game::KX_API::onPlayerCoinsChanged fn) : token_(game::KX_API::OnPlayerCoinsChanged.add(std::move(fn))) {}
+  ~CoinsListener() { game::KX_API::OnPlayerCoinsChanged.remove(token_); }
+  CoinsListener(const CoinsListener&) = delete;
+  CoinsListener& operator=(const CoinsListener&) = delete;
+  game::Notification<>::Token token() const { return token_; }
+
+ private:
+  game::Notification<>::Token token_;
+};
+
+inline int errorCount(const platform::Log& log) {
+  int n = 0;
+  for (const auto& line : log.lines())
+    if (line.level == platform::LogLevel::Error) ++n;
+  return n;
+}
+
+}  // namespace profile_test
