@@ -2,6 +2,25 @@
 // The vehicle catalogue: the ordered list of cars the game offers. An
 // entry's position is the car index used everywhere (garage, rental,
 // profile). A global asset, reached as world.service<VehicleCatalogue>().
+//
+// Content file content/racing/catalogue.json:
+//
+//   { "cars": [
+//       { "vehicleName": "Sedan",  "playerCar": "@cars/sedan",  "unlocked": true, "price": 0 },
+//       { "vehicleName": "Coupe",  "playerCar": "@cars/coupe",  "price": 15000 }
+//   ] }
+//
+//   vehicleName  text shown in the garage                       (default "")
+//   playerCar    the car's template, "@folder/name" under content/ (required)
+//   unlocked     free car, owned the first time the garage shows it (default false)
+//   price        coins; below 1 also makes the car free           (default 0)
+//
+// Order is the car index, so cars are only ever added at the end: the
+// player's ownership and selection are stored by index. The template's root
+// object name is the car's identity in the saved ownership keys, so it must
+// be unique in the catalogue and never renamed. A template root carries the
+// car's VehicleController, PlayerVehicle and ModificationApplier (see
+// content/cars/sedan.json).
 
 #include <string>
 #include <vector>
@@ -24,5 +43,16 @@ class VehicleCatalogue {
  public:
   std::vector<VehicleEntry> cars;
 };
+
+inline constexpr const char* kVehicleCatalogueFile = "racing/catalogue";
+
+// Builds a catalogue from a parsed document; `file` names it in errors.
+// Throws ContentError naming the file, the entry and the field.
+VehicleCatalogue parseVehicleCatalogue(const Json& document, World& world, const std::string& file);
+// Reads <content>/<name>.json. Throws ContentError.
+VehicleCatalogue readVehicleCatalogue(World& world, const std::string& name = kVehicleCatalogueFile);
+// Reads the catalogue and installs it as world.service<VehicleCatalogue>().
+// A broken file is logged and the installed catalogue stays as it was.
+bool installVehicleCatalogue(World& world, const std::string& name = kVehicleCatalogueFile);
 
 }  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// The racing framework's global settings, reached as
+// world.service<RacingSettings>(). The defaults (no test money, no music,
+// no click sound) are what a game without the settings file gets.
+//
+// Content file content/racing/settings.json (every key optional):
+//
+//   { "testMoney": false,
+//     "garageSoundtracks": ["garage_theme_a", {"name": "garage_theme_b", "length": 142.5}],
+//     "buttonClick": "button_click" }
+//
+// Clips are written as AudioClip accepts them: a name, or {"name", "length"}.
+//
+// Also home of the framework's sound-source helper, createAudioSource.
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/engine/reflection.h"
+
+namespace platform {
+
+class RacingSettings {
+ public:
+  bool testMoney = false;                    // the garage fills the coins for testing
+  std::vector<AudioClip> garageSoundtracks;  // one is picked at random in the garage
+  AudioClip buttonClick;
+
+  static void loadField(RacingSettings& s, const Json& j, LoadContext& c);
+
+  // Puts a sound on `on`: a new child object named `name` at its position,
+  // carrying an AudioSource with the given clip, volume, looping and
+  // distances. With playNow it plays at once (or as soon as `on` becomes
+  // active) and again each time it is re-activated. With destroyWhenFinished
+  // the child object goes away once the sound has played and stopped. Null
+  // (and a log line) for an object outside a scene: templates are never changed.
+  static AudioSource* createAudioSource(GameObject& on, const std::string& name, const AudioClip& clip, float volume, bool loop,
+                                        bool playNow, bool destroyWhenFinished, float minDistance, float maxDistance);
+};
+
+// Destroys its object once the AudioSource beside it has sounded and fallen
+// silent (a pause does not count). Put there by createAudioSource.
+class DestroyWhenSilent : public Component {
+ public:
+  DestroyWhenSilent() = default;
+  // A copy has not heard its own source yet.
+  DestroyWhenSilent(const DestroyWhenSilent& other) : Component(other) {}
+  void Update() override;
+
+ private:
+  bool heard_ = false;
+};
+
+inline constexpr const char* kRacingSettingsFile = "racing/settings";
+
+// Reads <content>/<name>.json. Throws ContentError naming the file and key.
+RacingSettings readRacingSettings(World& world, const std::string& name = kRacingSettingsFile);
+// Reads the settings and installs them as world.service<RacingSettings>().
+// A broken file is logged and the installed settings stay as they were.
+bool installRacingSettings(World& world, const std::string& name = kRacingSettingsFile);
+
+}  // namespace platform
