@@ -1,5 +1,7 @@
 #include "platform/platform_types.h"
 
+#include "platform/anim/animation_events.h"
+
 namespace platform {
 
 void registerPlatformTypes(TypeRegistry& registry) {
@@ -10,6 +12,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registerAdsTypes(registry);
   registerAppTypes(registry);
   registerRacingTypes(registry);
+  registerAnimTypes(registry);
 }
 
 }  // namespace platform

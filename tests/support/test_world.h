@@ -8,6 +8,7 @@
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/platform_types.h"
+#include "platform/services.h"
 
 namespace testing_support {
 
@@ -18,6 +19,7 @@ struct TestWorld {
   TestWorld() {
     platform::registerPlatformTypes(world.registry());
     game::registerGameTypes(world.registry());
+    platform::installServices(world);
     world.templates().setRoot(KX_CONTENT_DIR);
   }
 

@@ -1,8 +1,9 @@
-#include "platform/platform_types.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
+#include "platform/platform_types.h"
 
 namespace platform {
 
-void registerAudioTypes(TypeRegistry& registry) { (void)registry; }
+void registerAudioTypes(TypeRegistry& registry) { registry.add<AudioSource>("AudioSource"); }
 
 }  // namespace platform

@@ -57,6 +57,7 @@ class SceneManager {
   bool hasScene(std::string_view name) const { return indexOf(name) >= 0; }
   int indexOf(std::string_view name) const;
   size_t sceneCount() const { return entries_.size(); }
+  const std::string& nameAt(int buildIndex) const { return entries_.at(static_cast<size_t>(buildIndex)).name; }
 
   std::string activeSceneName() const;
   // Replaces the active scene at the end of this frame. An unknown name or

@@ -401,6 +401,7 @@ void World::replaceActiveScene(std::unique_ptr<Scene> next) {
   std::unique_ptr<Scene> old = std::move(active_);
   active_ = std::move(next);
   tearDown(*old);
+  log_.info("Scene '" + active_->name() + "' loaded");
   goLive(*active_);
 }
 

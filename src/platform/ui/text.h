@@ -1,11 +1,12 @@
 #pragma once
-// Interface texts.
+// Interface texts and text inputs.
 
 #include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/reflection.h"
+#include "platform/ui/binding.h"
 
 namespace platform {
 
@@ -14,16 +15,31 @@ class Text : public Component {
   std::string text;
   Vec4 color{1, 1, 1, 1};
 
-  static void reflect(Reflect<Text>& r) { r.field("text", &Text::text).field("color", &Text::color); }
+  void setText(std::string t) { text = std::move(t); }
+  static void reflect(Reflect<Text>& r) {
+    r.field("text", &Text::text).field("color", &Text::color).op("SetText", &Text::setText);
+  }
 };
 
-// A text the player types into.
+// A text the player types into. Code may set `text` directly; setText is
+// the player's typing and only works while the field can be used.
 class InputField : public Component {
  public:
   std::string text;
   bool interactable = true;
+  // Longest text the player can type, in characters; 0 for no limit.
+  int characterLimit = 0;
+  UiEvent<std::string> onValueChanged;
+  UiEvent<std::string> onEndEdit;
 
-  static void reflect(Reflect<InputField>& r) { r.field("text", &InputField::text).field("interactable", &InputField::interactable); }
+  // The player typed: the field now holds `typed` (cut to the limit).
+  // Returns false, changing nothing, if the field cannot be used now.
+  bool setText(std::string typed);
+  // The player finished typing (pressed enter or left the field).
+  bool endEdit();
+  bool isInteractable() const;
+
+  static void reflect(Reflect<InputField>& r);
 };
 
 }  // namespace platform

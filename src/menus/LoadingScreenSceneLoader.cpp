@@ -1,0 +1,16 @@
+#include "menus/LoadingScreenSceneLoader.h"
+
+#include "platform/engine/world.h"
+
+namespace game {
+
+void LoadingScreenSceneLoader::StartingLoading() {
+  if (Loading) Loading->SetActive(true);
+  Invoke(SecsToLoadScene, [this] { OpenScene(); });
+}
+
+void LoadingScreenSceneLoader::OpenScene() { world().scenes().LoadScene(SceneToOpen); }
+
+void registerMenuTypes(platform::TypeRegistry& registry) { registry.add<LoadingScreenSceneLoader>("LoadingScreenSceneLoader"); }
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/world.h"
+
+namespace platform {
+
+void Screen::setSize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+}
+
+namespace {
+// A camera that is not in a world yet (a template) sees a default screen.
+const Screen& screenOf(const Component& c) {
+  static const Screen standBy;
+  World* w = c.gameObject().world();
+  return w ? w->service<Screen>() : standBy;
+}
+}  // namespace
+
+float Camera::aspect() const {
+  if (aspect_ > 0) return aspect_;
+  const Screen& s = screenOf(*this);
+  return static_cast<float>(s.width()) / static_cast<float>(s.height());
+}
+
+void Camera::setAspect(float aspect) {
+  if (aspect > 0 && std::isfinite(aspect)) aspect_ = aspect;
+}
+
+int Camera::pixelWidth() const { return screenOf(*this).width(); }
+int Camera::pixelHeight() const { return screenOf(*this).height(); }
+
+Vec3 Camera::worldToViewportPoint(Vec3 world) const {
+  const Transform& t = transform();
+  // Into the camera's own axes: x right, y up, z forward.
+  const Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+  const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+  const float halfHeight = std::tan(fov * 0.5f * kDeg2Rad);
+  const float halfWidth = halfHeight * aspect();
+  // On the camera plane itself there is no projection; such a point reads
+  // as the centre at depth 0, which is not in front of the camera.
+  if (std::fabs(local.z) < 1e-6f) return Vec3(0.5f, 0.5f, 0.0f);
+  const float x = local.x / (local.z * halfWidth);
+  const float y = local.y / (local.z * halfHeight);
+  return Vec3(0.5f + 0.5f * x, 0.5f + 0.5f * y, local.z);
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+  const Vec3 v = worldToViewportPoint(world);
+  return Vec3(v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z);
+}
+
+Camera* Camera::main(World& world) {
+  for (GameObject* o : world.findAllWithTag("MainCamera"))
+    for (Camera* c : o->getComponents<Camera>())
+      if (c->enabled()) return c;
+  return nullptr;
+}
+
+void Camera::reflect(Reflect<Camera>& r) {
+  r.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .op("SetFieldOfView", &Camera::setFieldOfView);
+}
+
+}  // namespace platform

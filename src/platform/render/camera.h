@@ -1,0 +1,59 @@
+#pragma once
+// Cameras and the screen they draw to.
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/reflection.h"
+
+namespace platform {
+
+class World;
+
+// The drawing surface: the window, or the phone's screen.
+class Screen {
+ public:
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Sizes below one pixel are taken as one.
+  void setSize(int width, int height);
+  bool fullScreen = true;
+
+ private:
+  int width_ = 1920;
+  int height_ = 1080;
+};
+
+// A perspective camera. It looks along its object's forward axis (+Z), with
+// +X to the right and +Y up on the screen; screen pixels count from the
+// bottom-left corner.
+class Camera : public Component {
+ public:
+  // Vertical, in degrees.
+  float fieldOfView = 60;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+
+  // Width over height: the screen's, unless set here.
+  float aspect() const;
+  void setAspect(float aspect);
+  void resetAspect() { aspect_ = 0; }
+  int pixelWidth() const;
+  int pixelHeight() const;
+
+  // A world point as screen pixels (x, y) and its distance in front of the
+  // camera along the view axis (z; negative behind the camera).
+  Vec3 worldToScreenPoint(Vec3 world) const;
+  // The same with x and y as fractions of the screen (0..1 across it).
+  Vec3 worldToViewportPoint(Vec3 world) const;
+
+  void setFieldOfView(float degrees) { fieldOfView = degrees; }
+  // The enabled camera on an active object tagged "MainCamera", or null.
+  static Camera* main(World& world);
+
+  static void reflect(Reflect<Camera>& r);
+
+ private:
+  float aspect_ = 0;  // 0: follow the screen
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/render/effects.h"
+
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+
+namespace platform {
+
+void ParticleSystem::Play() {
+  if (isActiveAndEnabled()) playing_ = true;
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::setEmissionEnabled(bool on) {
+  if (on == emissionEnabled_) return;
+  emissionEnabled_ = on;
+  ++emissionSwitches_;
+}
+
+void ParticleSystem::setEmissionRate(float perSecond) {
+  if (std::isfinite(perSecond)) emissionRate_ = perSecond > 0 ? perSecond : 0;
+}
+
+void ParticleSystem::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() { Stop(); }
+
+void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
+  r.field("playOnAwake", &ParticleSystem::playOnAwake)
+      .field("emissionEnabled", &ParticleSystem::emissionEnabled_)
+      .field("emissionRate", &ParticleSystem::emissionRate_)
+      .op("Play", &ParticleSystem::Play)
+      .op("Stop", &ParticleSystem::Stop)
+      .op("SetEmissionEnabled", &ParticleSystem::setEmissionEnabled);
+}
+
+void Light::reflect(Reflect<Light>& r) {
+  r.field("intensity", &Light::intensity).field("color", &Light::color).field("range", &Light::range).op("SetIntensity", &Light::setIntensity);
+}
+
+}  // namespace platform

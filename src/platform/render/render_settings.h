@@ -1,0 +1,34 @@
+#pragma once
+// Scene-wide look (sky, ambient and reflected light, fog) and the engine's
+// quality switches. Plain settings the window's renderer reads each frame.
+
+#include <string>
+
+#include "platform/engine/math.h"
+
+namespace platform {
+
+class RenderSettings {
+ public:
+  std::string skybox;            // sky material name; empty for none
+  std::string customReflection;  // reflection cube map name; empty: from the sky
+  float ambientIntensity = 1;
+  Vec4 ambientLight{0.2f, 0.2f, 0.2f, 1};
+  float reflectionIntensity = 1;
+  bool fog = false;
+  Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
+  float fogDensity = 0.01f;
+  float fogStartDistance = 0;
+  float fogEndDistance = 300;
+};
+
+enum class ShadowQuality { Disable, HardOnly, All };
+
+class QualitySettings {
+ public:
+  int vSyncCount = 1;        // 0: no vertical sync
+  int targetFrameRate = -1;  // -1: the platform's default
+  ShadowQuality shadows = ShadowQuality::All;
+};
+
+}  // namespace platform

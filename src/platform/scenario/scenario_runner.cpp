@@ -1,0 +1,394 @@
+#include "platform/scenario/scenario_runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/ads/advertising.h"
+#include "platform/app/reachability.h"
+#include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/text.h"
+#include "platform/ui/widgets.h"
+
+namespace platform {
+
+namespace {
+
+// Splits a line into words; "double quotes" keep spaces, \" and \\ escape.
+bool tokenize(const std::string& line, std::vector<std::string>& out, std::string& error) {
+  out.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '\\' && i < line.size()) {
+          word += line[i++];
+        } else if (c == '"') {
+          closed = true;
+          break;
+        } else {
+          word += c;
+        }
+      }
+      if (!closed) {
+        error = "a quoted text is not closed";
+        return false;
+      }
+      out.push_back("\x01" + word);  // marks a quoted word
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+      out.push_back(word);
+    }
+  }
+  return true;
+}
+
+bool quoted(const std::string& w) { return !w.empty() && w[0] == '\x01'; }
+std::string bare(const std::string& w) { return quoted(w) ? w.substr(1) : w; }
+
+bool parseNumber(const std::string& w, double& out) {
+  if (quoted(w)) return false;
+  try {
+    size_t used = 0;
+    out = std::stod(w, &used);
+    return used == w.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool parseBool(const std::string& w, bool& out) {
+  if (w == "true" || w == "on" || w == "yes") return out = true, true;
+  if (w == "false" || w == "off" || w == "no") return out = false, true;
+  return false;
+}
+
+// What a text shows: the Text on the object, else the first under it.
+Text* textOf(GameObject& o) {
+  if (auto* t = o.getComponent<Text>()) return t;
+  return o.getComponentInChildren<Text>(true);
+}
+
+void collectTexts(GameObject& o, std::map<std::string, std::string>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* t = o.getComponent<Text>()) out[o.path()] = t->text;
+  for (size_t i = 0; i < o.childCount(); ++i) collectTexts(o.child(i), out);
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(World& world, std::ostream& out, double frameSeconds)
+    : world_(world), out_(out), frameSeconds_(frameSeconds) {
+  logSink_ = world_.log().addSink([this](const LogLine& l) { logSeen_.push_back(l.text); });
+}
+
+ScenarioRunner::~ScenarioRunner() { world_.log().removeSink(logSink_); }
+
+bool ScenarioRunner::runFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    failure_ = path + ": cannot open the scenario";
+    out_ << "FAILED " << failure_ << "\n";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return runText(text.str(), path);
+}
+
+bool ScenarioRunner::runText(const std::string& text, const std::string& name) {
+  source_ = name;
+  line_ = 0;
+  failure_.clear();
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<std::string> words;
+  while (std::getline(lines, line)) {
+    ++line_;
+    std::string error;
+    if (!tokenize(line, words, error)) return fail(error);
+    if (words.empty()) continue;
+    out_ << "> " << line.substr(line.find_first_not_of(" \t")) << "\n";
+    if (!step(words)) return false;
+    printScreenChanges();
+  }
+  out_ << "PASSED " << source_ << "\n";
+  return true;
+}
+
+bool ScenarioRunner::fail(const std::string& message) {
+  failure_ = source_ + ":" + std::to_string(line_) + ": " + message;
+  out_ << "FAILED " << failure_ << "\n";
+  return false;
+}
+
+void ScenarioRunner::frames(int n) { world_.runFrames(n, frameSeconds_); }
+
+void ScenarioRunner::printScreenChanges() {
+  std::map<std::string, std::string> now;
+  for (Scene* s : {&world_.activeScene()})
+    for (size_t i = 0; i < s->rootCount(); ++i) collectTexts(s->root(i), now);
+  for (auto& [path, text] : now) {
+    auto it = shown_.find(path);
+    if (it == shown_.end() || it->second != text) out_ << "    " << path << ": \"" << text << "\"\n";
+  }
+  shown_ = std::move(now);
+}
+
+void ScenarioRunner::printScreen(World& world, std::ostream& out) {
+  std::map<std::string, std::string> texts;
+  world.forEachObject(false, [&](GameObject& o) {
+    if (auto* t = o.getComponent<Text>()) texts[o.path()] = t->text;
+  });
+  for (auto& [path, text] : texts) out << "    " << path << ": \"" << text << "\"\n";
+}
+
+GameObject* ScenarioRunner::findOrFail(const std::string& path) {
+  GameObject* o = world_.find(path, true);
+  if (!o) fail("no object at '" + path + "'");
+  return o;
+}
+
+GameObject* ScenarioRunner::findVisibleOrFail(const std::string& path) {
+  GameObject* o = findOrFail(path);
+  if (o && !o->activeInHierarchy()) {
+    fail("'" + path + "' is not on screen (inactive)");
+    return nullptr;
+  }
+  return o;
+}
+
+bool ScenarioRunner::drag(GameObject& target, float dx, float dy, int n, bool pinch) {
+  auto& input = world_.service<Input>();
+  if (n < 1) n = 1;
+  Vec2 a{400, 300}, b{600, 300};
+  PointerData p;
+  p.position = p.pressPosition = a;
+  input.beginTouch(0, a);
+  if (pinch) input.beginTouch(1, b);
+  sendPointerEvent(target, PointerEvent::Down, p);
+  sendPointerEvent(target, PointerEvent::BeginDrag, p);
+  frames(1);
+  for (int i = 0; i < n; ++i) {
+    Vec2 step = pinch ? Vec2{dx / static_cast<float>(n) / 2, 0} : Vec2{dx, dy} / static_cast<float>(n);
+    a += pinch ? -step : step;
+    input.moveTouch(0, a);
+    if (pinch) {
+      b += step;
+      input.moveTouch(1, b);
+    }
+    p.delta = step;
+    p.position = a;
+    sendPointerEvent(target, PointerEvent::Drag, p);
+    frames(1);
+  }
+  sendPointerEvent(target, PointerEvent::EndDrag, p);
+  sendPointerEvent(target, PointerEvent::Up, p);
+  input.endTouch(0);
+  if (pinch) input.endTouch(1);
+  frames(1);
+  return true;
+}
+
+bool ScenarioRunner::step(const std::vector<std::string>& w) {
+  const std::string& verb = w[0];
+  auto need = [&](size_t n, const char* usage) {
+    if (w.size() < n) {
+      fail(std::string("usage: ") + usage);
+      return false;
+    }
+    return true;
+  };
+  double number = 0;
+
+  if (verb == "load") {
+    if (!need(2, "load SCENE")) return false;
+    if (!world_.scenes().hasScene(bare(w[1]))) return fail("no scene named '" + bare(w[1]) + "'");
+    world_.scenes().LoadScene(bare(w[1]));
+    frames(1);
+    return true;
+  }
+  if (verb == "wait") {
+    if (!need(2, "wait SECONDS") || !parseNumber(w[1], number) || number < 0) return fail("usage: wait SECONDS");
+    frames(static_cast<int>(std::lround(number / frameSeconds_)));
+    return true;
+  }
+  if (verb == "frames") {
+    if (!need(2, "frames N") || !parseNumber(w[1], number) || number < 0) return fail("usage: frames N");
+    frames(static_cast<int>(number));
+    return true;
+  }
+  if (verb == "tap") {
+    if (!need(2, "tap PATH")) return false;
+    GameObject* o = findVisibleOrFail(bare(w[1]));
+    if (!o) return false;
+    if (tap(*o) == 0) return fail("'" + bare(w[1]) + "' did not take the tap (not a control, or not interactable)");
+    frames(1);
+    return true;
+  }
+  if (verb == "type") {
+    if (!need(3, "type PATH \"TEXT\"")) return false;
+    GameObject* o = findVisibleOrFail(bare(w[1]));
+    if (!o) return false;
+    auto* field = o->getComponent<InputField>();
+    if (!field) return fail("'" + bare(w[1]) + "' is not an input field");
+    if (!field->interactable) return fail("'" + bare(w[1]) + "' does not take typing");
+    field->text = bare(w[2]);
+    frames(1);
+    return true;
+  }
+  if (verb == "drag" || verb == "pinch") {
+    bool pinch = verb == "pinch";
+    double dx = 0, dy = 0, n = 10;
+    size_t at = 2;
+    if (!need(3, pinch ? "pinch PATH PIXELS [FRAMES]" : "drag PATH DX DY [FRAMES]")) return false;
+    if (!parseNumber(w[at++], dx)) return fail("the distance must be a number");
+    if (!pinch && (w.size() < 4 || !parseNumber(w[at++], dy))) return fail("usage: drag PATH DX DY [FRAMES]");
+    if (w.size() > at && !parseNumber(w[at], n)) return fail("the frame count must be a number");
+    GameObject* o = findVisibleOrFail(bare(w[1]));
+    if (!o) return false;
+    return drag(*o, static_cast<float>(dx), static_cast<float>(dy), static_cast<int>(n), pinch);
+  }
+  if (verb == "set") {
+    if (!need(3, "set key NAME VALUE | set ads KIND on|off | set network on|off")) return false;
+    bool on = false;
+    if (w[1] == "key") {
+      if (!need(4, "set key NAME VALUE")) return false;
+      const std::string key = bare(w[2]);
+      if (quoted(w[3]))
+        world_.store().SetString(key, bare(w[3]));
+      else if (!parseNumber(w[3], number))
+        return fail("the value must be a number or a quoted text");
+      else if (w[3].find_first_of(".eE") != std::string::npos)
+        world_.store().SetFloat(key, static_cast<float>(number));
+      else
+        world_.store().SetInt(key, static_cast<int>(number));
+      return true;
+    }
+    if (w[1] == "ads") {
+      if (!need(4, "set ads rewarded|interstitial on|off") || !parseBool(w[3], on)) return fail("usage: set ads rewarded|interstitial on|off");
+      SimulatedAds* ads = simulatedAds(world_);
+      if (!ads) return fail("the advertising service is not the simulated one");
+      if (w[2] == "rewarded")
+        ads->rewardedAvailable = on;
+      else if (w[2] == "interstitial")
+        ads->interstitialAvailable = on;
+      else
+        return fail("advertisements are rewarded or interstitial");
+      return true;
+    }
+    if (w[1] == "network") {
+      if (!parseBool(w[2], on)) return fail("usage: set network on|off");
+      world_.service<Reachability>().setReachable(on);
+      return true;
+    }
+    return fail("unknown setting '" + w[1] + "'");
+  }
+  if (verb == "expect") return expect(w);
+  if (verb == "print") {
+    if (!need(2, "print PATH")) return false;
+    GameObject* o = findOrFail(bare(w[1]));
+    if (!o) return false;
+    std::map<std::string, std::string> texts;
+    collectTexts(*o, texts);
+    for (auto& [path, text] : texts) out_ << "    " << path << ": \"" << text << "\"\n";
+    return true;
+  }
+  return fail("unknown step '" + verb + "'");
+}
+
+bool ScenarioRunner::expect(const std::vector<std::string>& w) {
+  if (w.size() < 3) return fail("usage: expect WHAT ...");
+  const std::string& what = w[1];
+  auto mismatch = [&](const std::string& subject, const std::string& expected, const std::string& actual) {
+    return fail(subject + ": expected " + expected + ", got " + actual);
+  };
+  if (what == "text") {
+    if (w.size() < 4) return fail("usage: expect text PATH \"TEXT\"");
+    GameObject* o = findOrFail(bare(w[2]));
+    if (!o) return false;
+    Text* t = textOf(*o);
+    if (!t) return fail("'" + bare(w[2]) + "' shows no text");
+    if (!o->activeInHierarchy()) return mismatch("text of '" + bare(w[2]) + "'", "\"" + bare(w[3]) + "\" on screen", "an inactive object");
+    if (t->text != bare(w[3])) return mismatch("text of '" + bare(w[2]) + "'", "\"" + bare(w[3]) + "\"", "\"" + t->text + "\"");
+    return true;
+  }
+  if (what == "active") {
+    bool want = false;
+    if (w.size() < 4 || !parseBool(w[3], want)) return fail("usage: expect active PATH true|false");
+    GameObject* o = world_.find(bare(w[2]), true);
+    bool actual = o && o->activeInHierarchy();
+    if (!o && want) return fail("no object at '" + bare(w[2]) + "'");
+    if (actual != want) return mismatch("'" + bare(w[2]) + "' on screen", want ? "true" : "false", actual ? "true" : "false");
+    return true;
+  }
+  if (what == "slider") {
+    double want = 0, tolerance = 0.001;
+    if (w.size() < 4 || !parseNumber(w[3], want)) return fail("usage: expect slider PATH VALUE [TOLERANCE]");
+    if (w.size() > 4 && !parseNumber(w[4], tolerance)) return fail("the tolerance must be a number");
+    GameObject* o = findOrFail(bare(w[2]));
+    if (!o) return false;
+    auto* s = o->getComponent<Slider>();
+    if (!s) return fail("'" + bare(w[2]) + "' is not a slider");
+    if (std::fabs(s->value() - want) > tolerance) return mismatch("slider '" + bare(w[2]) + "'", std::to_string(want), std::to_string(s->value()));
+    return true;
+  }
+  if (what == "key" || what == "nokey") {
+    const std::string key = bare(w[2]);
+    auto& store = world_.store();
+    if (what == "nokey") {
+      if (store.HasKey(key)) return mismatch("key '" + key + "'", "no value", "a stored value");
+      return true;
+    }
+    if (w.size() < 4) return fail("usage: expect key NAME VALUE");
+    if (!store.HasKey(key)) return mismatch("key '" + key + "'", bare(w[3]), "no value");
+    double number = 0;
+    if (quoted(w[3])) {
+      std::string actual = store.GetString(key, "\x02");
+      if (actual != bare(w[3])) return mismatch("key '" + key + "'", "\"" + bare(w[3]) + "\"", actual == "\x02" ? "a number" : "\"" + actual + "\"");
+    } else if (!parseNumber(w[3], number)) {
+      return fail("the value must be a number or a quoted text");
+    } else if (w[3].find_first_of(".eE") != std::string::npos) {
+      float actual = store.GetFloat(key, NAN);
+      if (!(std::fabs(actual - number) <= 1e-4)) return mismatch("key '" + key + "'", w[3], std::isnan(actual) ? "not a float" : std::to_string(actual));
+    } else {
+      const int sentinel = -2147483647;
+      int actual = store.GetInt(key, sentinel);
+      if (actual != static_cast<int>(number)) return mismatch("key '" + key + "'", w[3], actual == sentinel ? "not an integer" : std::to_string(actual));
+    }
+    return true;
+  }
+  if (what == "scene") {
+    std::string actual = world_.scenes().activeSceneName();
+    if (actual != bare(w[2])) return mismatch("scene", bare(w[2]), actual);
+    return true;
+  }
+  if (what == "log") {
+    const std::string want = bare(w[2]);
+    for (auto& l : logSeen_)
+      if (l.find(want) != std::string::npos) return true;
+    return fail("no log line contains \"" + want + "\"");
+  }
+  if (what == "shows") {
+    double want = 0;
+    if (w.size() < 4 || !parseNumber(w[3], want)) return fail("usage: expect shows rewarded|interstitial N");
+    SimulatedAds* ads = simulatedAds(world_);
+    if (!ads) return fail("the advertising service is not the simulated one");
+    AdKind kind = w[2] == "rewarded" ? AdKind::Rewarded : AdKind::Interstitial;
+    int actual = ads->displayedCount(kind);
+    if (actual != static_cast<int>(want)) return mismatch(w[2] + " advertisements shown", w[3], std::to_string(actual));
+    return true;
+  }
+  return fail("unknown check '" + what + "'");
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// Plays a scenario: a plain text file of steps a player would take and
+// checks of what the player sees. Headless; prints each step and what
+// changed on screen, and stops at the first failed check.
+//
+//   # a comment
+//   load MainMenu                  switch scene (at the end of a frame)
+//   wait 1.5                       play 1.5 s of game time
+//   frames 10                      play 10 frames
+//   tap Canvas/Panel/Buy           tap a control (it must be visible)
+//   type Canvas/Cheat/Field "abc"  type into an input field
+//   drag Canvas/Drag 120 0 [10]    drag by (120, 0) pixels over 10 frames
+//   pinch Canvas/Drag -80 [10]     two fingers: the gap grows by -80 pixels
+//   set key Currency 2999          set a stored key (int, 1.5 float, "text")
+//   set ads rewarded off           rewarded | interstitial, on | off
+//   set network off                on | off
+//   expect text Canvas/Coins "3000"
+//   expect active Canvas/Alert true
+//   expect slider Canvas/Bar 0.5 [tolerance]
+//   expect key Currency 3000       (or: expect nokey Currency)
+//   expect scene MainMenu
+//   expect log "Car is already owned!"
+//   expect shows rewarded 2        advertisements shown of that kind
+//   print Canvas/Panel             print the visible texts under an object
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class World;
+class GameObject;
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(World& world, std::ostream& out, double frameSeconds = 1.0 / 60.0);
+  ~ScenarioRunner();
+
+  // Plays the file; false on the first failed check or a broken step.
+  bool runFile(const std::string& path);
+  // Plays scenario text (for tests); `name` is used in messages.
+  bool runText(const std::string& text, const std::string& name = "scenario");
+
+  const std::string& failure() const { return failure_; }
+
+  // Prints every visible text of the running scenes.
+  static void printScreen(World& world, std::ostream& out);
+
+ private:
+  bool step(const std::vector<std::string>& words);
+  bool fail(const std::string& message);
+  void frames(int n);
+  void printScreenChanges();
+  GameObject* findVisibleOrFail(const std::string& path);
+  GameObject* findOrFail(const std::string& path);
+  bool expect(const std::vector<std::string>& w);
+  bool drag(GameObject& target, float dx, float dy, int frames, bool pinch);
+
+  World& world_;
+  std::ostream& out_;
+  double frameSeconds_;
+  std::string source_;
+  int line_ = 0;
+  std::string failure_;
+  std::map<std::string, std::string> shown_;  // visible texts by path, as last printed
+  int logSink_ = 0;
+  std::vector<std::string> logSeen_;
+};
+
+}  // namespace platform

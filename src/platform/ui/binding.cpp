@@ -1,0 +1,228 @@
+#include "platform/ui/binding.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/engine/world.h"
+
+namespace platform {
+
+namespace {
+
+// Operations of an object itself, reachable with "component": "GameObject".
+struct ObjectOp {
+  const char* name;
+  ArgKind kind;
+  void (*call)(GameObject&, const Arg&);
+};
+
+const ObjectOp kObjectOps[] = {
+    {"SetActive", ArgKind::Bool,
+     [](GameObject& o, const Arg& a) {
+       if (const bool* b = std::get_if<bool>(&a.value)) o.SetActive(*b);
+     }},
+};
+
+constexpr const char* kObjectType = "GameObject";
+
+const ObjectOp* findObjectOp(std::string_view name) {
+  for (const ObjectOp& op : kObjectOps)
+    if (name == op.name) return &op;
+  return nullptr;
+}
+
+// Whether `object` is still an object of the world: a call must not reach
+// an object that was destroyed after the scene was loaded.
+bool stillInWorld(World& w, const GameObject* object) {
+  bool found = false;
+  w.forEachObject(true, [&](GameObject& o) { found = found || &o == object; });
+  return found;
+}
+
+Component* componentOfType(const GameObject& o, const TypeInfo& type, const TypeRegistry& registry) {
+  for (size_t i = 0; i < o.componentCount(); ++i) {
+    Component& c = o.componentAt(i);
+    if (!c.destroyed() && registry.typeOf(c) == &type) return &c;
+  }
+  return nullptr;
+}
+
+const char* const kBindingKeys[] = {"target", "component", "op", "arg"};
+
+}  // namespace
+
+namespace detail {
+void runGuarded(const Component& source, const char* what, const std::function<void()>& fn) {
+  auto report = [&](const std::string& why) {
+    if (World* w = source.gameObject().world()) w->log().error(std::string(what) + " of '" + source.gameObject().path() + "' failed: " + why);
+  };
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    report(e.what());
+  } catch (...) {
+    report("unknown failure");
+  }
+}
+}  // namespace detail
+
+Binding::Binding(Component& target, std::string op, Arg arg)
+    : target_(&target.gameObject()), component_(&target), op_(std::move(op)), arg_(std::move(arg)) {
+  if (const TypeInfo* t = target.typeInfo()) typeName_ = t->name;
+}
+
+Binding::Binding(GameObject& target, std::string op, Arg arg)
+    : target_(&target), typeName_(kObjectType), op_(std::move(op)), arg_(std::move(arg)) {}
+
+std::string Binding::describe() const {
+  std::string type = typeName_.empty() ? "?" : typeName_;
+  return type + "." + op_ + " on '" + (target_ ? target_->path() : std::string("nothing")) + "'";
+}
+
+bool Binding::invoke(const Arg* eventValue) const {
+  if (!target_) return false;
+  World* w = World::current();
+  if (!w || !stillInWorld(*w, target_)) {
+    if (w) w->log().warning("A call to " + op_ + " was skipped: its target no longer exists");
+    return false;
+  }
+  if (component_) {
+    bool present = false;
+    for (size_t i = 0; i < target_->componentCount(); ++i)
+      present = present || (&target_->componentAt(i) == component_ && !component_->destroyed());
+    if (!present) {
+      w->log().warning("A call to " + describe() + " was skipped: its component was removed");
+      return false;
+    }
+  }
+  const Arg& a = passValue_ && eventValue ? *eventValue : arg_;
+  bool ran = false;
+  try {
+    if (component_) {
+      ran = w->registry().call(*component_, op_, a);
+    } else if (const ObjectOp* op = findObjectOp(op_)) {
+      op->call(*target_, a);
+      ran = true;
+    } else {
+      w->log().error("Objects have no operation '" + op_ + "'");
+    }
+  } catch (const std::exception& e) {
+    w->log().error(describe() + " failed: " + e.what());
+  } catch (...) {
+    w->log().error(describe() + " failed");
+  }
+  return ran;
+}
+
+void Binding::loadField(Binding& b, const Json& j, LoadContext& c) { load(b, j, c, ArgKind::None, -1); }
+
+void Binding::remapField(Binding& b, const RefMap& map) {
+  b.target_ = map(b.target_);
+  b.component_ = map.component(b.component_);
+  if (auto* o = std::get_if<GameObject*>(&b.arg_.value)) *o = map(*o);
+  else if (auto* cp = std::get_if<Component*>(&b.arg_.value)) *cp = map.component(*cp);
+}
+
+void Binding::load(Binding& b, const Json& j, LoadContext& c, ArgKind eventValue, int index) {
+  const std::string at = index >= 0 ? "call " + std::to_string(index + 1) + ": " : "";
+  b = Binding{};
+  if (!j.is_object()) c.fail(at + "expected a call {\"target\", \"component\", \"op\", \"arg\"}");
+  for (auto& [key, value] : j.items()) {
+    bool known = false;
+    for (const char* k : kBindingKeys) known = known || key == k;
+    if (!known) c.fail(at + "unknown key '" + key + "'");
+  }
+  auto text = [&](const char* key) {
+    if (!j.contains(key) || !j[key].is_string() || j[key].get<std::string>().empty())
+      c.fail(at + "'" + key + "' must be a non-empty text");
+    return j[key].get<std::string>();
+  };
+  const std::string path = text("target");
+  b.typeName_ = text("component");
+  b.op_ = text("op");
+
+  ArgKind kind = ArgKind::None;
+  const TypeInfo* type = nullptr;
+  if (b.typeName_ == kObjectType) {
+    const ObjectOp* op = findObjectOp(b.op_);
+    if (!op) c.fail(at + "objects have no operation '" + b.op_ + "'");
+    kind = op->kind;
+  } else {
+    type = c.registry().find(b.typeName_);
+    if (!type) c.fail(at + "unknown component type '" + b.typeName_ + "'");
+    const OpInfo* op = type->op(b.op_);
+    if (!op) c.fail(at + "'" + b.typeName_ + "' has no operation '" + b.op_ + "'");
+    kind = op->kind;
+  }
+
+  // The argument, read by what the operation takes.
+  const bool hasArg = j.contains("arg");
+  const Json& arg = hasArg ? j["arg"] : j;  // only read when hasArg
+  auto wrong = [&](const char* expected) {
+    c.fail(at + "'" + b.op_ + "' takes " + expected + ", got " + std::string(arg.type_name()));
+  };
+  if (kind == ArgKind::None) {
+    if (hasArg && !arg.is_null()) c.fail(at + "'" + b.op_ + "' takes no argument");
+  } else if (!hasArg) {
+    if (kind != eventValue) c.fail(at + "'" + b.op_ + "' needs an \"arg\" (" + toString(kind) + ")");
+    b.passValue_ = true;
+  } else {
+    switch (kind) {
+      case ArgKind::Int: {
+        if (!arg.is_number_integer()) wrong("an integer");
+        const bool fits = arg.is_number_unsigned() ? arg.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                                    : arg.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                                          arg.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) c.fail(at + "'" + b.op_ + "' takes an integer, and " + arg.dump() + " is out of range");
+        b.arg_ = Arg(arg.get<int>());
+        break;
+      }
+      case ArgKind::Float:
+        if (!arg.is_number()) wrong("a number");
+        b.arg_ = Arg(arg.get<float>());
+        break;
+      case ArgKind::Bool:
+        if (!arg.is_boolean()) wrong("true or false");
+        b.arg_ = Arg(arg.get<bool>());
+        break;
+      case ArgKind::String:
+        if (!arg.is_string()) wrong("a text");
+        b.arg_ = Arg(arg.get<std::string>());
+        break;
+      case ArgKind::Object:
+      case ArgKind::Component: {
+        // A path resolved once every object of the file exists. An operation
+        // taking a component picks its component from the object when called.
+        if (!arg.is_null() && !arg.is_string()) wrong("a path to an object");
+        b.arg_ = Arg(static_cast<GameObject*>(nullptr));
+        Json ref = arg;
+        Binding* slot = &b;
+        c.defer([slot, ref, &c] { slot->arg_ = Arg(c.resolveObject(ref)); });
+        break;
+      }
+      case ArgKind::None:
+        break;
+    }
+  }
+
+  Binding* slot = &b;
+  Json ref = path;
+  c.defer([slot, ref, type, path, at, &c] {
+    if (path[0] == '@') c.fail(at + "a call cannot target a template ('" + path + "')");
+    GameObject* o = c.resolveObject(ref);
+    slot->target_ = o;
+    if (!type) return;
+    slot->component_ = componentOfType(*o, *type, c.registry());
+    if (!slot->component_) c.fail(at + "object '" + path + "' has no component '" + type->name + "'");
+  });
+}
+
+void loadBindings(std::vector<Binding>& out, const Json& j, LoadContext& c, ArgKind eventValue) {
+  if (!j.is_array()) c.fail("expected a list of calls");
+  out.clear();
+  // Loaded in place: the deferred fixups hold the elements' addresses.
+  out.resize(j.size());
+  for (size_t i = 0; i < j.size(); ++i) Binding::load(out[i], j[i], c, eventValue, static_cast<int>(i));
+}
+
+}  // namespace platform
