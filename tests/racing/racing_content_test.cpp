@@ -21,7 +21,7 @@ TEST(VehicleCatalogueContent, ShippedCatalogueLoadsInOrderWithItsTemplates) {
   TestWorld t;
   ASSERT_TRUE(installVehicleCatalogue(t.world));
   const auto& cars = t.world.service<VehicleCatalogue>().cars;
-  ASSERT_EQ(cars.size(), 3u);
+  ASSERT_GE(cars.size(), 12u);  // the garage offers at least twelve cars
 
   struct Expect {
     const char* name;
@@ -108,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VehicleCatalogueContent, BrokenFileIsLoggedAndKeepsTheInstalledCatalogue) {
   TestWorld t;
   ASSERT_TRUE(installVehicleCatalogue(t.world));
+  const size_t shipped = t.world.service<VehicleCatalogue>().cars.size();
   EXPECT_FALSE(installVehicleCatalogue(t.world, "racing/no_such_catalogue"));
-  EXPECT_EQ(t.world.service<VehicleCatalogue>().cars.size(), 3u);
+  EXPECT_EQ(t.world.service<VehicleCatalogue>().cars.size(), shipped);
   EXPECT_TRUE(t.log().contains("no_such_catalogue.json"));
 }
 
@@ -124,7 +125,7 @@ TEST(RacingSettingsContent, ShippedSettingsLoad) {
   EXPECT_EQ(s.garageSoundtracks[0].name, "garage_theme_a");
   EXPECT_EQ(s.garageSoundtracks[1].name, "garage_theme_b");
   EXPECT_EQ(s.buttonClick.name, "button_click");
-  EXPECT_EQ(t.world.service<VehicleCatalogue>().cars.size(), 3u);
+  EXPECT_GE(t.world.service<VehicleCatalogue>().cars.size(), 12u);
 }
 
 TEST(RacingSettingsContent, DefaultsAreSilentAndWithoutTestMoney) {

@@ -1,0 +1,45 @@
+#include "garage/CameraDragController.h"
+
+#include "platform/engine/world.h"
+
+namespace game {
+
+Notification<bool> CameraDragController::onDragEvent;
+CameraDragController* CameraDragController::instance_ = nullptr;
+
+CameraDragController& CameraDragController::Instance() {
+  if (instance_) return *instance_;
+  // A garage without a drag surface: nobody can be dragging.
+  static CameraDragController standBy;
+  standBy.isPressing = false;
+  return standBy;
+}
+
+CameraDragController::~CameraDragController() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void CameraDragController::Awake() { instance_ = this; }
+
+void CameraDragController::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+// A hidden surface gets no end-of-drag; it must not hold the camera awake.
+void CameraDragController::OnDisable() { isPressing = false; }
+
+void CameraDragController::OnDrag(const platform::PointerData&) { isPressing = true; }
+
+void CameraDragController::OnEndDrag(const platform::PointerData&) { isPressing = false; }
+
+void CameraDragController::OnBeginDrag(const platform::PointerData&) {
+  world().log().info("Pointer Down");
+  if (!onDragEvent.empty()) onDragEvent.raise(true);
+}
+
+void CameraDragController::OnPointerUp(const platform::PointerData&) {
+  world().log().info("Pointer Up");
+  if (!onDragEvent.empty()) onDragEvent.raise(false);
+}
+
+}  // namespace game
