@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   if (!opt.memoryStore) world.setStore(platform::openSqliteStore(opt.store.empty() ? platform::defaultStorePath() : opt.store, &world.log()));
 
   if (!game::boot(world, opt.content)) return 1;
+  if (!world.scenes().loadNow(game::firstScene(world))) return 1;
 
   if (!opt.scenario.empty()) {
     platform::ScenarioRunner runner(world, std::cout, 1.0 / opt.fps);
@@ -96,7 +97,6 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
 
-  if (!world.scenes().loadNow(game::firstScene(world))) return 1;
   const double dt = 1.0 / opt.fps;
   const long frames = opt.frames >= 0 ? opt.frames : static_cast<long>(opt.seconds * opt.fps + 0.5);
   auto& app = world.service<platform::Application>();

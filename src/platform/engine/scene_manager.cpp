@@ -1,5 +1,6 @@
 #include "platform/engine/scene_manager.h"
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -147,6 +148,12 @@ bool SceneManager::loadNow(std::string_view name) {
   }
   world_.replaceActiveScene(std::move(scene));
   return true;
+}
+
+void SceneManager::waitForBackgroundReads(double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (auto& op : async_)
+    while (!op->ready_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void SceneManager::endOfFrame() {

@@ -69,6 +69,11 @@ class SceneManager {
   // Builds and starts a scene now, outside the frame (start-up, tests).
   bool loadNow(std::string_view name);
 
+  // Waits (real time, at most `seconds`) until every background read has
+  // finished. A headless run on a hand-stepped clock plays frames far
+  // faster than a disk reads; waiting keeps such runs repeatable.
+  void waitForBackgroundReads(double seconds = 10);
+
  private:
   friend class World;
   struct Entry {

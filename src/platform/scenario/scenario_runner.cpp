@@ -131,7 +131,12 @@ bool ScenarioRunner::fail(const std::string& message) {
   return false;
 }
 
-void ScenarioRunner::frames(int n) { world_.runFrames(n, frameSeconds_); }
+void ScenarioRunner::frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    world_.scenes().waitForBackgroundReads();
+    world_.runFrames(1, frameSeconds_);
+  }
+}
 
 void ScenarioRunner::printScreenChanges() {
   std::map<std::string, std::string> now;
@@ -214,7 +219,7 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     if (!need(2, "load SCENE")) return false;
     if (!world_.scenes().hasScene(bare(w[1]))) return fail("no scene named '" + bare(w[1]) + "'");
     world_.scenes().LoadScene(bare(w[1]));
-    frames(1);
+    frames(2);  // the switch, then the new scene's first frame
     return true;
   }
   if (verb == "wait") {

@@ -4,7 +4,7 @@
 // changed on screen, and stops at the first failed check.
 //
 //   # a comment
-//   load MainMenu                  switch scene (at the end of a frame)
+//   load MainMenu                  switch scene and play its first frame
 //   wait 1.5                       play 1.5 s of game time
 //   frames 10                      play 10 frames
 //   tap Canvas/Panel/Buy           tap a control (it must be visible)

@@ -1,7 +1,8 @@
 #pragma once
-// A test world for the advertisement behaviours: the shared test world with
-// the ad types registered, the simulated provider at hand, and a garage-like
-// scene with the manager on "Scripts" and its reward offer panel.
+// A test world for the advertisement behaviours: the shared test world (the
+// game's own type registration, so the scene names are the shipped ones),
+// the simulated provider at hand, and a garage-like scene with the manager
+// on "Scripts" and its reward offer panel.
 
 #include <string>
 
@@ -39,8 +40,6 @@ inline std::string managerScene(const std::string& managerExtra = "", const std:
 
 struct AdsWorld {
   testing_support::TestWorld t;
-
-  AdsWorld() { game::registerAdTypes(t.world.registry()); }
 
   platform::World& world() { return t.world; }
   platform::ProfileStore& store() { return t.store(); }
