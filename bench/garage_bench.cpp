@@ -1,0 +1,65 @@
+// The garage: loading its scene with a 40-car catalogue up to the first
+// frame, and the steady cost of a garage frame.
+// Targets on a two-core machine: load under 50 ms, frame under 0.2 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "game/boot.h"
+#include "platform/engine/content.h"
+#include "platform/engine/world.h"
+#include "platform/racing/vehicle_catalogue.h"
+
+namespace {
+
+using namespace platform;
+
+// A world booted from the shipped content, its catalogue grown to 40 cars
+// (copies of the shipped templates under new names).
+struct GarageWorld {
+  ManualClock clock;
+  World world{clock};
+
+  GarageWorld() {
+    world.log().setKeepLines(false);
+    if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("content failed to load");
+    world.scenes().registerScene("Empty", [](Scene&) {});
+    auto& cars = world.service<VehicleCatalogue>().cars;
+    const size_t shipped = cars.size();
+    for (size_t i = shipped; i < 40; ++i) {
+      const VehicleEntry& like = cars[i % shipped];
+      auto copy = world.registry().cloneTree(*like.playerCar, world.log());
+      copy->setName("BenchCar" + std::to_string(i));
+      const GameObject& stored = world.templates().add("bench/car" + std::to_string(i), std::move(copy));
+      cars.push_back(VehicleEntry{"Bench Car " + std::to_string(i), const_cast<GameObject*>(&stored), false, 1000 * static_cast<int>(i)});
+    }
+  }
+  void frame() {
+    clock.advance(1.0 / 90.0);
+    world.tick();
+  }
+};
+
+void BM_GarageLoadToFirstFrame(benchmark::State& state) {
+  GarageWorld g;
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.world.scenes().loadNow("Empty");
+    state.ResumeTiming();
+    g.world.scenes().loadNow("MainMenu");
+    g.frame();
+  }
+  state.counters["cars"] = static_cast<double>(g.world.service<VehicleCatalogue>().cars.size());
+}
+BENCHMARK(BM_GarageLoadToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_GarageFrame(benchmark::State& state) {
+  GarageWorld g;
+  g.world.scenes().loadNow("MainMenu");
+  for (int i = 0; i < 120; ++i) g.frame();  // past the start-up timers
+  for (auto _ : state) g.frame();
+}
+BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
