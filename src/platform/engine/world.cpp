@@ -12,7 +12,6 @@ namespace platform {
 namespace {
 World* gCurrent = nullptr;
 using Hook = void (Component::*)();
-constexpr Hook kListHooks[3] = {&Component::Update, &Component::FixedUpdate, &Component::LateUpdate};
 constexpr const char* kListNames[3] = {"Update", "FixedUpdate", "LateUpdate"};
 }  // namespace
 
@@ -71,17 +70,30 @@ void World::callGuarded(Component& c, const char* hook, Hook fn) {
   }
 }
 
-template <class Fn>
-void World::dispatch(int list, Fn&& call) {
+template <int List>
+void World::dispatch() {
   // Components made live meanwhile are appended and wait for the next frame;
-  // ones that stop being live leave a hole that is closed afterwards. A
-  // component is updated only once its Start has run.
-  const size_t n = lists_[list].size();
+  // ones that stop being live leave a hole that is closed afterwards. Only
+  // started components are on the lists.
+  auto& list = lists_[List];
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = lists_[list][i];
-    if (c && c->started_) call(*c);
+    Component* c = list[i];
+    if (!c) continue;
+    try {
+      if constexpr (List == 0)
+        c->Update();
+      else if constexpr (List == 1)
+        c->FixedUpdate();
+      else
+        c->LateUpdate();
+    } catch (const std::exception& e) {
+      log_.error(std::string(kListNames[List]) + " of '" + c->owner_->path() + "' failed: " + e.what());
+    } catch (...) {
+      log_.error(std::string(kListNames[List]) + " of '" + c->owner_->path() + "' failed");
+    }
   }
-  compact(list);
+  compact(List);
 }
 
 void World::compact(int list) {
@@ -105,6 +117,7 @@ void World::runStarts() {
     if (c->live_ && !c->started_) {
       c->started_ = true;
       callGuarded(*c, "Start", &Component::Start);
+      if (c->live_) registerHooks(*c);  // updated from this frame on
     }
   }
   startQueue_.clear();
@@ -119,13 +132,13 @@ void World::tick() {
   runStarts();
   while (time_.takeFixedStep()) {
     time_.inFixedStep_ = true;
-    dispatch(1, [this](Component& c) { callGuarded(c, kListNames[1], kListHooks[1]); });
+    dispatch<1>();
     time_.inFixedStep_ = false;
     scheduler_.runPhysicsPass();
   }
-  dispatch(0, [this](Component& c) { callGuarded(c, kListNames[0], kListHooks[0]); });
+  dispatch<0>();
   scheduler_.runFramePass();
-  dispatch(2, [this](Component& c) { callGuarded(c, kListNames[2], kListHooks[2]); });
+  dispatch<2>();
   for (size_t i = 0; i < listeners_.size(); ++i)
     if (listeners_[i].phase == FramePhase::End) listeners_[i].fn();
   endOfFrame();
@@ -189,7 +202,7 @@ void World::propagate(GameObject& o, bool parentActive) {
 void World::makeLive(Component& c) {
   if (c.live_) return;
   c.live_ = true;
-  registerHooks(c);
+  if (c.started_) registerHooks(c);
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
     startQueue_.push_back(&c);
@@ -227,7 +240,7 @@ void World::setComponentEnabled(Component& c, bool enabled) {
 
 void World::registerHooks(Component& c) {
   for (int k = 0; k < 3; ++k) {
-    if (!(c.hooks_ & (1 << k))) continue;
+    if (!(c.hooks_ & (1 << k)) || c.slots_[k] >= 0) continue;
     c.slots_[k] = static_cast<int32_t>(lists_[k].size());
     lists_[k].push_back(&c);
   }

@@ -147,8 +147,8 @@ class World {
   void setComponentEnabled(Component& c, bool enabled);
   void registerHooks(Component& c);
   void unregisterHooks(Component& c);
-  template <class Fn>
-  void dispatch(int list, Fn&& call);
+  template <int List>
+  void dispatch();
   void compact(int list);
   void runStarts();
   void endOfFrame();
