@@ -338,3 +338,41 @@ TEST(Random, SameSeedSameDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Holder : Component {
+  GameObject* object = nullptr;
+  Recorder* recorder = nullptr;
+  std::vector<GameObject*> many;
+  static void reflect(Reflect<Holder>& r) { r.field("object", &Holder::object).field("recorder", &Holder::recorder).field("many", &Holder::many); }
+};
+
+TEST(Destroy, ReferencesToDestroyedThingsReadAsNone) {
+  Fixture f;
+  f.world.registry().add<Holder>("Holder");
+  Recorder& target = f.make("Target");
+  GameObject& child = target.gameObject().createChild("Child");
+  GameObject& other = f.world.createObject("Other");
+  Holder& h = f.world.createObject("Holder").addComponent<Holder>();
+  h.object = &child;
+  h.recorder = &target;
+  h.many = {&other, &child};
+
+  f.world.destroy(&target.gameObject());
+  f.frame();
+  EXPECT_EQ(h.object, nullptr);
+  EXPECT_EQ(h.recorder, nullptr);
+  EXPECT_EQ(h.many, (std::vector<GameObject*>{&other, nullptr}));
+
+  // A component destroyed on its own is forgotten too; its object stays.
+  Recorder& r2 = other.addComponent<Recorder>();
+  h.recorder = &r2;
+  h.object = &other;
+  f.world.destroy(&r2);
+  f.frame();
+  EXPECT_EQ(h.recorder, nullptr);
+  EXPECT_EQ(h.object, &other);
+}
+
+}  // namespace

@@ -103,6 +103,7 @@ class LoadContext {
 class RefMap {
  public:
   void add(const void* from, void* to) { map_[from] = to; }
+  bool empty() const { return map_.empty(); }
   template <class T>
   T* operator()(T* p) const {
     if (!p) return p;

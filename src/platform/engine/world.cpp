@@ -335,6 +335,8 @@ void World::processDestroys() {
       scheduler_.forget(c);
     }
 
+    forgetReferences(tops, single);
+
     for (GameObject* o : tops) {
       auto& owner = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
       std::erase_if(owner, [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
@@ -344,6 +346,29 @@ void World::processDestroys() {
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
   }
+}
+
+void World::forgetReferences(const std::vector<GameObject*>& trees, const std::vector<Component*>& components) {
+  // Scene-set references to what is going away read as none from now on,
+  // as if the reference had never been set.
+  RefMap gone;
+  std::function<void(GameObject&)> add = [&](GameObject& o) {
+    gone.add(&o, nullptr);
+    for (auto& c : o.components_) gone.add(dynamic_cast<const void*>(c.get()), nullptr);
+    for (auto& ch : o.children_) add(*ch);
+  };
+  for (GameObject* o : trees) add(*o);
+  for (Component* c : components) gone.add(dynamic_cast<const void*>(c), nullptr);
+  if (gone.empty()) return;
+  forEachObject(true, [&](GameObject& o) {
+    for (auto& c : o.components_) {
+      if (c->destroying_) continue;
+      const TypeInfo* t = registry_->typeOf(*c);
+      if (!t) continue;
+      for (auto& f : t->fields)
+        if (f.remap) f.remap(*c, gone);
+    }
+  });
 }
 
 void World::dontDestroyOnLoad(GameObject* object) {

@@ -102,7 +102,8 @@ class World {
   // under `parent`.
   GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
   GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation);
-  // Deferred to the end of the frame.
+  // Deferred to the end of the frame. Afterwards, references to the object
+  // or its components in the scene-set fields of other behaviours read as none.
   void destroy(GameObject* object);
   void destroy(Component* component);
   // Moves a root object into the scene that survives scene loads.
@@ -155,6 +156,7 @@ class World {
   void processDestroys();
   void markDestroying(GameObject& o);
   void destroyTree(GameObject& o);
+  void forgetReferences(const std::vector<GameObject*>& trees, const std::vector<Component*>& components);
   void callGuarded(Component& c, const char* hook, void (Component::*fn)());
 
   // Scene switching (SceneManager drives these).

@@ -80,8 +80,12 @@ std::string Binding::describe() const {
 }
 
 bool Binding::invoke(const Arg* eventValue) const {
-  if (!target_) return false;
   World* w = World::current();
+  if (!target_) {
+    // A call whose target was destroyed has had its reference cleared.
+    if (w && !op_.empty()) w->log().warning("A call to " + op_ + " was skipped: its target no longer exists");
+    return false;
+  }
   if (!w || !stillInWorld(*w, target_)) {
     if (w) w->log().warning("A call to " + op_ + " was skipped: its target no longer exists");
     return false;
