@@ -1,7 +1,7 @@
 #pragma once
-// A test world for the profile: the profile behaviours registered, a small
-// vehicle catalogue built in code, and a coins listener that always removes
-// itself, so the process-wide callback list is clean between tests.
+// A test world for the profile: a small vehicle catalogue built in code,
+// and a coins listener that always removes itself, so the process-wide
+// callback list is clean between tests.
 
 #include <memory>
 #include <string>
@@ -10,44 +10,22 @@
 #include "platform/engine/game_object.h"
 #include "platform/racing/vehicle_catalogue.h"
 #include "profile/KX_API.h"
-#include "profile/types.h"
-#include "game/register.h"
-#include "platform/engine/content.h"
-#include "platform/engine/world.h"
-#include "platform/platform_types.h"
+#include "support/test_world.h"
 
 namespace profile_test {
 
-// Like testing_support::TestWorld (hand-stepped clock, in-memory store,
-// every type registered), plus the profile types and the catalogue.
-struct ProfileWorld {
-  platform::ManualClock clock;
-  platform::World world{clock};
+// The shared test world plus a small vehicle catalogue built in code.
+struct ProfileWorld : testing_support::TestWorld {
   // Catalogue templates; the display names differ from the template names
   // on purpose, since only the template name is the car identity.
   std::vector<std::unique_ptr<platform::GameObject>> templates;
   std::shared_ptr<platform::VehicleCatalogue> catalogue = std::make_shared<platform::VehicleCatalogue>();
 
   ProfileWorld() {
-    platform::registerPlatformTypes(world.registry());
-    game::registerGameTypes(world.registry());
-    game::registerProfileTypes(world.registry());
     addCar("Comet", "CarA", 5000);
     addCar("Blaze", "CarB", 0);
     addCar("Nova", "CarC", 12000);
     world.setService(catalogue);
-  }
-
-  platform::ProfileStore& store() { return world.store(); }
-  platform::Log& log() { return world.log(); }
-  void frames(int n) { world.runFrames(n); }
-  void seconds(double s) { world.runSeconds(s); }
-  // Builds a scene from JSON text and makes it the running scene.
-  bool loadSceneText(const std::string& name, const std::string& json) {
-    world.scenes().registerScene(name, [this, name, json](platform::Scene& s) {
-      platform::buildScene(platform::Json::parse(json), s, world, name + ".json");
-    });
-    return world.scenes().loadNow(name);
   }
 
   void addCar(std::string displayName, std::string templateName, int price) {
