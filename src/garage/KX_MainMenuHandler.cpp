@@ -361,8 +361,7 @@ void KX_MainMenuHandler::reflect(platform::Reflect<KX_MainMenuHandler>& r) {
       .field("KeysNCash", &H::KeysNCash)
       .op("CreateCars", &H::CreateCars)
       .op("SpawnCar", static_cast<void (H::*)()>(&H::SpawnCar))
-      // Operations are found by name alone, so the indexed form needs a name of its own.
-      .op("SpawnCarAt", static_cast<void (H::*)(int)>(&H::SpawnCar))
+      .op("SpawnCar", static_cast<void (H::*)(int)>(&H::SpawnCar))
       .op("BuyCar", &H::BuyCar)
       .op("TestDriveAd", &H::TestDriveAd)
       .op("SelectCar", &H::SelectCar)

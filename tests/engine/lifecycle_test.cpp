@@ -376,3 +376,28 @@ TEST(Destroy, ReferencesToDestroyedThingsReadAsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Gauge : Component {
+  int value = -1;
+  void Reset() { value = 0; }
+  void Reset(int to) { value = to; }
+  static void reflect(Reflect<Gauge>& r) {
+    r.op("Reset", static_cast<void (Gauge::*)()>(&Gauge::Reset)).op("Reset", static_cast<void (Gauge::*)(int)>(&Gauge::Reset));
+  }
+};
+
+TEST(Messages, OneNameWithAndWithoutAnArgumentPicksByTheArgument) {
+  Fixture f;
+  f.world.registry().add<Gauge>("Gauge");
+  Gauge& g = f.world.createObject("G").addComponent<Gauge>();
+  EXPECT_TRUE(f.world.registry().call(g, "Reset", Arg(7)));
+  EXPECT_EQ(g.value, 7);
+  EXPECT_TRUE(f.world.registry().call(g, "Reset", Arg()));
+  EXPECT_EQ(g.value, 0);
+  EXPECT_EQ(g.gameObject().SendMessage("Reset", Arg(3)), 1);
+  EXPECT_EQ(g.value, 3);
+}
+
+}  // namespace

@@ -165,7 +165,7 @@ static int sendTo(GameObject& o, std::string_view op, const Arg& arg, bool desce
   for (size_t i = 0; i < o.componentCount(); ++i) {
     Component& c = o.componentAt(i);
     if (c.destroyed()) continue;
-    if (const OpInfo* info = w->registry().findOp(c, op)) {
+    if (const OpInfo* info = w->registry().findOp(c, op, arg)) {
       info->call(c, arg);
       ++called;
     }

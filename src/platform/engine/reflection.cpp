@@ -116,6 +116,12 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
   return nullptr;
 }
 
+const OpInfo* TypeInfo::op(std::string_view n, bool withArgument) const {
+  for (auto& o : ops)
+    if (o.name == n && (o.kind != ArgKind::None) == withArgument) return &o;
+  return op(n);
+}
+
 TypeRegistry::TypeRegistry() = default;
 TypeRegistry::~TypeRegistry() = default;
 
@@ -142,13 +148,13 @@ const TypeInfo* TypeRegistry::typeOf(const Component& c) const {
   return find(std::type_index(typeid(c)));
 }
 
-const OpInfo* TypeRegistry::findOp(const Component& c, std::string_view op) const {
+const OpInfo* TypeRegistry::findOp(const Component& c, std::string_view op, const Arg& arg) const {
   const TypeInfo* t = typeOf(c);
-  return t ? t->op(op) : nullptr;
+  return t ? t->op(op, !arg.empty()) : nullptr;
 }
 
 bool TypeRegistry::call(Component& c, std::string_view op, const Arg& arg) const {
-  const OpInfo* info = findOp(c, op);
+  const OpInfo* info = findOp(c, op, arg);
   if (!info) {
     if (World* w = c.gameObject().world()) w->log().error("'" + c.gameObject().path() + "' has no operation '" + std::string(op) + "'");
     return false;

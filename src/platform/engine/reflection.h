@@ -145,7 +145,11 @@ struct TypeInfo {
   std::vector<OpInfo> ops;
 
   const FieldInfo* field(std::string_view n) const;
+  // The operation named n. A name may be declared twice, once without and
+  // once with an argument (SpawnCar() and SpawnCar(int)); `withArgument`
+  // picks between the two.
   const OpInfo* op(std::string_view n) const;
+  const OpInfo* op(std::string_view n, bool withArgument) const;
 };
 
 // ---------------------------------------------------------------------------
@@ -381,8 +385,8 @@ class TypeRegistry {
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index type) const;
   const TypeInfo* typeOf(const Component& c) const;
-  // The operation `op` of the component's type, or nullptr.
-  const OpInfo* findOp(const Component& c, std::string_view op) const;
+  // The operation `op` of the component's type for this argument, or nullptr.
+  const OpInfo* findOp(const Component& c, std::string_view op, const Arg& arg = {}) const;
   // Calls an operation by name; false (and a log line) if the type has none.
   bool call(Component& c, std::string_view op, const Arg& arg) const;
 

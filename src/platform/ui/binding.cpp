@@ -154,7 +154,8 @@ void Binding::load(Binding& b, const Json& j, LoadContext& c, ArgKind eventValue
   } else {
     type = c.registry().find(b.typeName_);
     if (!type) c.fail(at + "unknown component type '" + b.typeName_ + "'");
-    const OpInfo* op = type->op(b.op_);
+    const bool givesArgument = (j.contains("arg") && !j["arg"].is_null()) || eventValue != ArgKind::None;
+    const OpInfo* op = type->op(b.op_, givesArgument);
     if (!op) c.fail(at + "'" + b.typeName_ + "' has no operation '" + b.op_ + "'");
     kind = op->kind;
   }

@@ -103,8 +103,8 @@ TEST_F(GarageTest, IndexedSpawnShowsTheCarWithoutMovingTheIndexOrTheRentalPanel)
   EXPECT_TRUE(active("Canvas/Buy"));
   EXPECT_EQ(get<RentProbe>("Canvas/RentPanel").refreshed, refreshesBefore);
 
-  // Scenes reach it under its own name.
-  EXPECT_TRUE(call(garage(), "SpawnCarAt", 1));
+  // Scenes reach both forms by the one name; the argument picks the form.
+  EXPECT_TRUE(call(garage(), "SpawnCar", 1));
   EXPECT_EQ(shownIdentity(), "Roadster");
   EXPECT_TRUE(call(garage(), "SpawnCar"));
   EXPECT_EQ(shownIdentity(), "Hatch");
