@@ -104,6 +104,19 @@ TEST_F(BindingTest, CallToDestroyedTargetIsSkipped) {
   EXPECT_FALSE(t.world.find("Canvas/Panel", true)->activeSelf());
 }
 
+TEST_F(BindingTest, CallToADestroyedComponentIsSkippedWhileItsObjectStays) {
+  ASSERT_TRUE(t.loadSceneText("shop", shopScene(R"([
+    {"target": "Scripts", "component": "Recorder", "op": "Poke"},
+    {"target": "Canvas/Panel", "component": "GameObject", "op": "SetActive", "arg": false}
+  ])")));
+  t.world.destroy(&recorder());
+  t.frames(1);
+
+  EXPECT_TRUE(button().click());
+  EXPECT_TRUE(t.log().contains("Recorder.Poke was skipped: its component was removed"));
+  EXPECT_FALSE(t.world.find("Canvas/Panel", true)->activeSelf());
+}
+
 // A copy of a shop item (as made from a template) calls into its own copy;
 // calls to objects outside the copied tree keep their target; listeners
 // added in code stay with the original.

@@ -90,6 +90,11 @@ bool Binding::invoke(const Arg* eventValue) const {
     if (w) w->log().warning("A call to " + op_ + " was skipped: its target no longer exists");
     return false;
   }
+  if (!component_ && typeName_ != kObjectType) {
+    // The component was destroyed and its reference cleared.
+    w->log().warning("A call to " + typeName_ + "." + op_ + " was skipped: its component was removed");
+    return false;
+  }
   if (component_) {
     bool present = false;
     for (size_t i = 0; i < target_->componentCount(); ++i)
