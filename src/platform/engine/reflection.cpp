@@ -166,7 +166,7 @@ bool TypeRegistry::call(Component& c, std::string_view op, const Arg& arg) const
 std::unique_ptr<GameObject> TypeRegistry::cloneTree(const GameObject& original, Log& log) const {
   RefMap map;
   std::vector<std::pair<Component*, const TypeInfo*>> made;
-  std::function<std::unique_ptr<GameObject>(const GameObject&, GameObject*)> copy = [&](const GameObject& src, GameObject* parent) {
+  std::function<std::unique_ptr<GameObject>(const GameObject&)> copy = [&](const GameObject& src) {
     auto dst = std::make_unique<GameObject>(src.name());
     dst->setTag(src.tag());
     dst->SetActive(src.activeSelf());
@@ -188,20 +188,19 @@ std::unique_ptr<GameObject> TypeRegistry::cloneTree(const GameObject& original, 
       dst->attach(std::move(cc), t->hooks, t);
       made.emplace_back(raw, t);
     }
-    (void)parent;
     return dst;
   };
   std::function<void(const GameObject&, GameObject&)> copyChildren = [&](const GameObject& src, GameObject& dst) {
     for (size_t i = 0; i < src.childCount(); ++i) {
       const GameObject& ch = src.child(i);
       if (ch.destroying()) continue;
-      auto c = copy(ch, &dst);
+      auto c = copy(ch);
       GameObject& ref = *c;
       dst.adoptChild(std::move(c));
       copyChildren(ch, ref);
     }
   };
-  auto root = copy(original, nullptr);
+  auto root = copy(original);
   copyChildren(original, *root);
   for (auto& [c, t] : made)
     for (auto& f : t->fields)

@@ -63,7 +63,7 @@ void SceneManager::LoadScene(int buildIndex) {
 
 namespace {
 // Reads a file in chunks so the progress is real, then parses it.
-void readInBackground(AsyncOperation* op, std::string file, std::atomic<float>* progress, std::shared_ptr<Json>* out,
+void readInBackground(std::string file, std::atomic<float>* progress, std::shared_ptr<Json>* out,
                       std::string* error, std::atomic<bool>* ready) {
   try {
     std::ifstream in(file, std::ios::binary);
@@ -88,7 +88,6 @@ void readInBackground(AsyncOperation* op, std::string file, std::atomic<float>* 
   } catch (const std::exception& e) {
     *error = e.what();
   }
-  (void)op;
   ready->store(true);
 }
 }  // namespace
@@ -109,7 +108,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     op->ready_ = true;
   } else {
     AsyncOperation* raw = op.get();
-    raw->worker_ = std::thread(readInBackground, raw, e.file, &raw->readProgress_, &raw->document_, &raw->error_, &raw->ready_);
+    raw->worker_ = std::thread(readInBackground, e.file, &raw->readProgress_, &raw->document_, &raw->error_, &raw->ready_);
   }
   async_.push_back(op);
   return op;

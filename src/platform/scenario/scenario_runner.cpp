@@ -138,10 +138,17 @@ void ScenarioRunner::frames(int n) {
   }
 }
 
+// Every visible text of the running scenes, by object path.
+std::map<std::string, std::string> visibleTexts(World& world) {
+  std::map<std::string, std::string> texts;
+  world.forEachObject(false, [&](GameObject& o) {
+    if (auto* t = o.getComponent<Text>()) texts[o.path()] = t->text;
+  });
+  return texts;
+}
+
 void ScenarioRunner::printScreenChanges() {
-  std::map<std::string, std::string> now;
-  for (Scene* s : {&world_.activeScene()})
-    for (size_t i = 0; i < s->rootCount(); ++i) collectTexts(s->root(i), now);
+  std::map<std::string, std::string> now = visibleTexts(world_);
   for (auto& [path, text] : now) {
     auto it = shown_.find(path);
     if (it == shown_.end() || it->second != text) out_ << "    " << path << ": \"" << text << "\"\n";
@@ -150,11 +157,7 @@ void ScenarioRunner::printScreenChanges() {
 }
 
 void ScenarioRunner::printScreen(World& world, std::ostream& out) {
-  std::map<std::string, std::string> texts;
-  world.forEachObject(false, [&](GameObject& o) {
-    if (auto* t = o.getComponent<Text>()) texts[o.path()] = t->text;
-  });
-  for (auto& [path, text] : texts) out << "    " << path << ": \"" << text << "\"\n";
+  for (auto& [path, text] : visibleTexts(world)) out << "    " << path << ": \"" << text << "\"\n";
 }
 
 GameObject* ScenarioRunner::findOrFail(const std::string& path) {
