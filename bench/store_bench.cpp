@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 #include "platform/store/profile_store.h"
 
 namespace {

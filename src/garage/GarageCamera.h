@@ -6,7 +6,7 @@
 // stays where it is and just keeps looking at the target.
 
 #include "platform/engine/component.h"
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 
 namespace platform {

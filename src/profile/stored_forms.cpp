@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 #include "platform/store/profile_store.h"
 
 namespace game {

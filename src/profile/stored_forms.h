@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 class Log;

@@ -17,7 +17,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 #include "platform/store/profile_store.h"
 #include "profile/keys.h"
 #include "profile_test_world.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 #include "platform/store/profile_store.h"
 #include "store_test_util.h"
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 #include "store_test_util.h"
 
 namespace platform {

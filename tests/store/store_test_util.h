@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 
 namespace store_test {
 

@@ -1,7 +1,7 @@
 #include "platform/engine/reflection.h"
 
 #include "platform/engine/content.h"
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 #include "platform/engine/world.h"
 
 namespace platform {

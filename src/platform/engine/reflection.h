@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

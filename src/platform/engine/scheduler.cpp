@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/log.h"
-#include "platform/engine/time.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
 
 namespace platform {
 

@@ -22,12 +22,12 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/engine/log.h"
-#include "platform/engine/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scheduler.h"
-#include "platform/engine/time.h"
+#include "platform/core/time.h"
 #include "platform/store/profile_store.h"
 
 namespace platform {

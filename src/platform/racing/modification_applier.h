@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 
 namespace platform {

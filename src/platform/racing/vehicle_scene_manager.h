@@ -4,7 +4,7 @@
 // reference or VehicleSceneManager::Instance().
 
 #include "platform/engine/component.h"
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // Particle effects and lights.
 
 #include "platform/engine/component.h"
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 
 namespace platform {

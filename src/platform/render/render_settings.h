@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 #include "platform/store/damaged_file.h"
 #include "platform/store/profile_store.h"
 

@@ -4,7 +4,7 @@
 // they need. The window (and the headless scenario runner) finds the element
 // under the pointer and delivers the event with sendPointerEvent.
 
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/pointer.h"

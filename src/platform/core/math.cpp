@@ -1,4 +1,4 @@
-#include "platform/engine/math.h"
+#include "platform/core/math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 
 #include <algorithm>
 
