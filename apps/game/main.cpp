@@ -2,16 +2,20 @@
 // diagnostic log, and can play a scenario file of taps, waits and checks.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <thread>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "game/boot.h"
 #include "platform/app/application.h"
 #include "platform/engine/world.h"
 #include "platform/scenario/scenario_runner.h"
+#include "platform/services.h"
 #include "platform/store/profile_store.h"
 
 namespace {
@@ -26,6 +30,8 @@ const char* kUsage = R"(kxgame: the game, headless.
   --store PATH       profile file (default: the user's data directory)
   --memory-store     keep the profile in memory only
   --content DIR      content folder (default: the one built in)
+  --seed N           seed the random source with N to replay a run (default:
+                     fresh from the system; the seed used is logged)
   --quiet            print only warnings and errors
 )";
 
@@ -36,6 +42,7 @@ struct Options {
   bool realtime = false;
   bool memoryStore = false;
   bool quiet = false;
+  std::optional<uint64_t> seed;
   std::string scenario, store, content = KX_CONTENT_DIR;
 };
 
@@ -57,7 +64,13 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--store") o.store = value("--store");
     else if (a == "--memory-store") o.memoryStore = true;
     else if (a == "--content") o.content = value("--content");
-    else if (a == "--quiet") o.quiet = true;
+    else if (a == "--seed") {
+      std::string v = value("--seed");
+      size_t used = 0;
+      unsigned long long n = std::stoull(v, &used);
+      if (used != v.size() || v[0] == '-') throw std::runtime_error("--seed needs a whole number from 0 up");
+      o.seed = n;
+    } else if (a == "--quiet") o.quiet = true;
     else throw std::runtime_error("unknown option " + a);
   }
   if (o.fps <= 0) throw std::runtime_error("--fps must be positive");
@@ -85,7 +98,12 @@ int main(int argc, char** argv) {
     std::printf("[%s] %s\n", platform::toString(line.level), line.text.c_str());
     std::fflush(stdout);
   });
-  if (!opt.memoryStore) world.setStore(platform::openSqliteStore(opt.store.empty() ? platform::defaultStorePath() : opt.store, &world.log()));
+  // Every launch draws differently unless a seed is given; the log says which
+  // seed was used, so any run can be replayed with --seed.
+  uint64_t seed = opt.seed ? *opt.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  world.random().seed(seed);
+  world.log().info("Random seed " + std::to_string(seed));
+  if (!opt.memoryStore) platform::installStore(world, platform::openSqliteStore(opt.store.empty() ? platform::defaultStorePath() : opt.store, &world.log()));
 
   if (!game::boot(world, opt.content)) return 1;
   if (!world.scenes().loadNow(game::firstScene(world))) return 1;

@@ -1,5 +1,7 @@
 #include "game/boot.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/register.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"

@@ -19,20 +19,20 @@ class ColorAndTextChanger;
 
 class CameraAnimSystem : public platform::Component {
  public:
-  platform::Text* CarsName = nullptr;
-  platform::GameObject* MainUI = nullptr;
-  platform::GameObject* MainCanvas = nullptr;
-  platform::GameObject* CarSelectionUI = nullptr;
-  platform::GameObject* GiftUI = nullptr;
-  platform::GameObject* Videos = nullptr;
-  platform::GameObject* GarageCamera = nullptr;
-  platform::GameObject* Driver = nullptr;
-  KX_MainMenuHandler* MainSc = nullptr;
-  StatsShower* Stats = nullptr;
-  ColorAndTextChanger* a3DCanvasChanger = nullptr;
-  platform::GameObject* BGsound = nullptr;
-  platform::GameObject* CarsNameAudio = nullptr;
-  platform::GameObject* CarAnim = nullptr;
+  platform::Ref<platform::Text> CarsName;
+  platform::Ref<platform::GameObject> MainUI;
+  platform::Ref<platform::GameObject> MainCanvas;
+  platform::Ref<platform::GameObject> CarSelectionUI;
+  platform::Ref<platform::GameObject> GiftUI;
+  platform::Ref<platform::GameObject> Videos;
+  platform::Ref<platform::GameObject> GarageCamera;
+  platform::Ref<platform::GameObject> Driver;
+  platform::Ref<KX_MainMenuHandler> MainSc;
+  platform::Ref<StatsShower> Stats;
+  platform::Ref<ColorAndTextChanger> a3DCanvasChanger;
+  platform::Ref<platform::GameObject> BGsound;
+  platform::Ref<platform::GameObject> CarsNameAudio;
+  platform::Ref<platform::GameObject> CarAnim;
 
   // Shows car `index` in the showcase (a purchase in the garage, a case win).
   void PlayCarAnim(int index);

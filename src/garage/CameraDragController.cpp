@@ -5,24 +5,21 @@
 namespace game {
 
 Notification<bool> CameraDragController::onDragEvent;
-CameraDragController* CameraDragController::instance_ = nullptr;
-
 CameraDragController& CameraDragController::Instance() {
-  if (instance_) return *instance_;
+  platform::World* w = platform::World::current();
+  if (auto* surface = w ? w->instance<CameraDragController>() : nullptr; surface && !surface->destroyed()) return *surface;
   // A garage without a drag surface: nobody can be dragging.
   static CameraDragController standBy;
   standBy.isPressing = false;
   return standBy;
 }
 
-CameraDragController::~CameraDragController() {
-  if (instance_ == this) instance_ = nullptr;
-}
+CameraDragController::~CameraDragController() = default;
 
-void CameraDragController::Awake() { instance_ = this; }
+void CameraDragController::Awake() { world().setInstance(this); }
 
 void CameraDragController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  if (world().instance<CameraDragController>() == this) world().setInstance<CameraDragController>(nullptr);
 }
 
 // A hidden surface gets no end-of-drag; it must not hold the camera awake.

@@ -36,7 +36,6 @@ class CameraDragController : public platform::Component, public platform::Pointe
   static void reflect(platform::Reflect<CameraDragController>& r) { r.field("isPressing", &CameraDragController::isPressing); }
 
  private:
-  static CameraDragController* instance_;
 };
 
 }  // namespace game

@@ -12,7 +12,7 @@ class GarageCamera;
 class CameraSetter : public platform::Component {
  public:
   float desire = 0;
-  game::GarageCamera* GarageCamera = nullptr;
+  platform::Ref<game::GarageCamera> GarageCamera;
 
   void Start() override;
 

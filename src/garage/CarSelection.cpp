@@ -11,13 +11,13 @@
 namespace game {
 
 namespace {
-void setAll(const std::vector<platform::GameObject*>& objects, bool on) {
+void setAll(const std::vector<platform::Ref<platform::GameObject>>& objects, bool on) {
   for (platform::GameObject* o : objects)
     if (o) o->SetActive(on);
 }
 }  // namespace
 
-KX_MainMenuHandler* CarSelection::garage() const { return MainSc ? MainSc : KX_MainMenuHandler::Instance(); }
+KX_MainMenuHandler* CarSelection::garage() const { return MainSc ? MainSc.get() : KX_MainMenuHandler::Instance(); }
 
 void CarSelection::Start() {
   SetTicks();

@@ -22,20 +22,20 @@ class ColorAndTextChanger;
 
 class CarSelection : public platform::Component {
  public:
-  platform::VehicleSceneManager* ZPT = nullptr;
-  std::vector<platform::Image*> CarsTicks;        // selection outline, index = car index
-  std::vector<platform::Image*> CarsBoughtTicks;  // bought tick, index = car index
-  KX_MainMenuHandler* MainSc = nullptr;
-  ColorAndTextChanger* CTsc = nullptr;
+  platform::Ref<platform::VehicleSceneManager> ZPT;
+  std::vector<platform::Ref<platform::Image>> CarsTicks;        // selection outline, index = car index
+  std::vector<platform::Ref<platform::Image>> CarsBoughtTicks;  // bought tick, index = car index
+  platform::Ref<KX_MainMenuHandler> MainSc;
+  platform::Ref<ColorAndTextChanger> CTsc;
   // Cars with a spoken name and an icon; the two lists after it run parallel.
   std::vector<std::string> CarsNamesAddiotional;
   std::vector<platform::AudioClip> AudioCarsNames;
   std::vector<platform::Picture> CarsIcons;
-  platform::AudioSource* ASCarsNames = nullptr;
-  platform::Image* CarsIcon = nullptr;
-  std::vector<platform::GameObject*> DisableUIForLastCar;
-  platform::GameObject* EnableUIForLastCar = nullptr;
-  std::vector<platform::GameObject*> RestCarsThings;
+  platform::Ref<platform::AudioSource> ASCarsNames;
+  platform::Ref<platform::Image> CarsIcon;
+  std::vector<platform::Ref<platform::GameObject>> DisableUIForLastCar;
+  platform::Ref<platform::GameObject> EnableUIForLastCar;
+  std::vector<platform::Ref<platform::GameObject>> RestCarsThings;
   std::string IosRate;
   std::string AndroidRate;
 

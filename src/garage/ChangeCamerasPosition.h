@@ -16,7 +16,7 @@ class GarageCamera;
 
 class ChangeCamerasPosition : public platform::Component {
  public:
-  game::GarageCamera* GarageCamera = nullptr;
+  platform::Ref<game::GarageCamera> GarageCamera;
 
   // Places the orbit camera at the viewpoint's position and rotation.
   void SetPosition(platform::GameObject* viewpoint);

@@ -10,7 +10,7 @@
 namespace game {
 
 namespace {
-void setActive(const std::vector<platform::GameObject*>& objects, size_t i, bool on) {
+void setActive(const std::vector<platform::Ref<platform::GameObject>>& objects, size_t i, bool on) {
   if (i < objects.size() && objects[i]) objects[i]->SetActive(on);
 }
 }  // namespace

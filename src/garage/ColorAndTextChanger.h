@@ -20,12 +20,12 @@ class KX_MainMenuHandler;
 
 class ColorAndTextChanger : public platform::Component {
  public:
-  platform::Text* CarsNameText = nullptr;
-  KX_MainMenuHandler* Main = nullptr;  // kept for the scene; the caption reads the registry
-  platform::VehicleSceneManager* ZPT = nullptr;
-  std::vector<platform::GameObject*> StarsFilled;
-  std::vector<platform::GameObject*> StarsOutlined;
-  std::vector<platform::ParticleSystem*> Lighting;
+  platform::Ref<platform::Text> CarsNameText;
+  platform::Ref<KX_MainMenuHandler> Main;  // kept for the scene; the caption reads the registry
+  platform::Ref<platform::VehicleSceneManager> ZPT;
+  std::vector<platform::Ref<platform::GameObject>> StarsFilled;
+  std::vector<platform::Ref<platform::GameObject>> StarsOutlined;
+  std::vector<platform::Ref<platform::ParticleSystem>> Lighting;
 
   static constexpr double kRefreshDelay = 0.1;
 

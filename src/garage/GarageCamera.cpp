@@ -16,7 +16,10 @@ namespace game {
 using platform::Quat;
 using platform::Vec3;
 
-GarageCamera* GarageCamera::Instance = nullptr;
+GarageCamera* GarageCamera::Instance() {
+  platform::World* w = platform::World::current();
+  return w ? w->instance<GarageCamera>() : nullptr;
+}
 
 namespace {
 // Drag degrees per unit of movement and of speed: touch pixels, mouse axis.
@@ -29,18 +32,15 @@ constexpr float kResetZoom = 8;
 constexpr float kFocusZoom = 2, kFocusMinZoom = 1, kFocusMaxZoom = 4;
 }  // namespace
 
-GarageCamera::~GarageCamera() {
-  // Never leave the garage pointing at a camera whose scene has ended.
-  if (Instance == this) Instance = nullptr;
-}
+GarageCamera::~GarageCamera() = default;
 
 void GarageCamera::Awake() {
-  Instance = this;
+  world().setInstance(this);
   if (auto* cam = gameObject().getComponent<platform::Camera>()) thisCamera = cam;
 }
 
 void GarageCamera::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (world().instance<GarageCamera>() == this) world().setInstance<GarageCamera>(nullptr);
 }
 
 void GarageCamera::Start() {

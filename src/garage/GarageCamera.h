@@ -19,11 +19,12 @@ namespace game {
 
 class GarageCamera : public platform::Component {
  public:
-  // The orbit camera of the running garage, or null when there is none.
-  static GarageCamera* Instance;
+  // The orbit camera of the running garage, or null when there is none
+  // (a slot of the running world).
+  static GarageCamera* Instance();
 
-  platform::Camera* thisCamera = nullptr;
-  platform::GameObject* target = nullptr;
+  platform::Ref<platform::Camera> thisCamera;
+  platform::Ref<platform::GameObject> target;
   platform::Vec3 targetOffset{0, 0, 0};
   float distance = 5;
   float maxDistance = 20;

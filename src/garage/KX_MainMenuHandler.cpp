@@ -20,6 +20,7 @@
 #include "profile/KX_API.h"
 #include "profile/admanager.h"
 #include "profile/keys.h"
+#include "platform/store/profile_store.h"
 
 namespace game {
 
@@ -35,7 +36,7 @@ void setActive(platform::GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
 
-void setAll(const std::vector<platform::GameObject*>& objects, bool on) {
+void setAll(const std::vector<platform::Ref<platform::GameObject>>& objects, bool on) {
   for (platform::GameObject* o : objects) setActive(o, on);
 }
 
@@ -51,24 +52,22 @@ bool hasComponentOfType(const platform::GameObject& o, const platform::TypeRegis
 
 }  // namespace
 
-KX_MainMenuHandler* KX_MainMenuHandler::instance_ = nullptr;
-
-KX_MainMenuHandler::~KX_MainMenuHandler() {
-  // The garage scene owns the controller: once it goes, nobody may reach it.
-  if (instance_ == this) instance_ = nullptr;
-}
+KX_MainMenuHandler::~KX_MainMenuHandler() = default;
 
 KX_MainMenuHandler* KX_MainMenuHandler::Instance() {
   platform::World* w = platform::World::current();
   if (!w) return nullptr;
-  if (instance_ && (instance_->destroyed() || instance_->gameObject().world() != w)) instance_ = nullptr;
-  if (!instance_) instance_ = w->findObjectOfType<KX_MainMenuHandler>(true);
-  return instance_;
+  // Kept in the world's slot, which reads as null once the garage scene ends.
+  if (auto* kept = w->instance<KX_MainMenuHandler>(); kept && !kept->destroyed()) return kept;
+  auto* found = w->findObjectOfType<KX_MainMenuHandler>(true);
+  if (found) w->setInstance(found);
+  return found;
 }
 
 // Garage start ------------------------------------------------------------------
 
 void KX_MainMenuHandler::Awake() {
+  world().setInstance(this);
   reportMissingWiring();
   leaveOnlinePlay();
 

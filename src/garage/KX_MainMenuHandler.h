@@ -34,38 +34,38 @@ class KX_MainMenuHandler : public platform::Component {
   ~KX_MainMenuHandler() override;
 
   // Every display instance is placed at this object's position and rotation.
-  platform::GameObject* carSpawnLocation = nullptr;
-  CarSelection* CarSelSc = nullptr;
-  std::vector<platform::GameObject*> createdCars;  // one per catalogue entry, same index
-  platform::VehicleController* currentCar = nullptr;
-  platform::ModificationApplier* currentApplier = nullptr;
+  platform::Ref<platform::GameObject> carSpawnLocation;
+  platform::Ref<CarSelection> CarSelSc;
+  std::vector<platform::Ref<platform::GameObject>> createdCars;  // one per catalogue entry, same index
+  platform::Ref<platform::VehicleController> currentCar;
+  platform::Ref<platform::ModificationApplier> currentApplier;
   int carIndex = 0;  // catalogue index of the shown car
-  platform::GameObject* optionsMenu = nullptr;
-  platform::GameObject* carSelectionMenu = nullptr;
-  platform::GameObject* modsSelectionMenu = nullptr;
-  platform::GameObject* sceneSelectionMenu = nullptr;
-  platform::GameObject* creditsMenu = nullptr;
-  platform::GameObject* loadingScreen = nullptr;
-  platform::Slider* loadingBar = nullptr;
+  platform::Ref<platform::GameObject> optionsMenu;
+  platform::Ref<platform::GameObject> carSelectionMenu;
+  platform::Ref<platform::GameObject> modsSelectionMenu;
+  platform::Ref<platform::GameObject> sceneSelectionMenu;
+  platform::Ref<platform::GameObject> creditsMenu;
+  platform::Ref<platform::GameObject> loadingScreen;
+  platform::Ref<platform::Slider> loadingBar;
   std::shared_ptr<platform::AsyncOperation> async;  // the race-scene load, once started
-  platform::GameObject* buyCarButton = nullptr;      // a text inside shows the price
-  std::vector<platform::GameObject*> selectCarButton;
-  platform::GameObject* modCarPanel = nullptr;
-  platform::Text* currency = nullptr;
-  platform::Text* vehicleNameText = nullptr;
-  platform::Text* bestScoreOneWay = nullptr;
-  platform::Text* bestScoreTwoWay = nullptr;
-  platform::Text* bestScoreTimeLeft = nullptr;
-  platform::Text* bestScoreBomb = nullptr;
+  platform::Ref<platform::GameObject> buyCarButton;      // a text inside shows the price
+  std::vector<platform::Ref<platform::GameObject>> selectCarButton;
+  platform::Ref<platform::GameObject> modCarPanel;
+  platform::Ref<platform::Text> currency;
+  platform::Ref<platform::Text> vehicleNameText;
+  platform::Ref<platform::Text> bestScoreOneWay;
+  platform::Ref<platform::Text> bestScoreTwoWay;
+  platform::Ref<platform::Text> bestScoreTimeLeft;
+  platform::Ref<platform::Text> bestScoreBomb;
   // The rental panel's object; its ChangeRentACarPrice runs when an unowned car is shown.
-  platform::GameObject* RentSys = nullptr;
-  platform::GameObject* RentaCar = nullptr;
-  platform::AudioSource* mainMenuSoundtrack = nullptr;
-  platform::GameObject* multiplayerMenu = nullptr;  // the online lobby, found at start
-  platform::GameObject* Alert = nullptr;            // holds a text
-  platform::AudioSource* BoughtCarAudio = nullptr;
-  platform::GameObject* GiftUI = nullptr;
-  platform::GameObject* KeysNCash = nullptr;
+  platform::Ref<platform::GameObject> RentSys;
+  platform::Ref<platform::GameObject> RentaCar;
+  platform::Ref<platform::AudioSource> mainMenuSoundtrack;
+  platform::Ref<platform::GameObject> multiplayerMenu;  // the online lobby, found at start
+  platform::Ref<platform::GameObject> Alert;            // holds a text
+  platform::Ref<platform::AudioSource> BoughtCarAudio;
+  platform::Ref<platform::GameObject> GiftUI;
+  platform::Ref<platform::GameObject> KeysNCash;
 
   static constexpr const char* kNotEnoughCoins = "НЕДОСТАТОЧНО СРЕДСТВ !";
   static constexpr const char* kAlreadyOwned = "Car is already owned!";
@@ -109,7 +109,6 @@ class KX_MainMenuHandler : public platform::Component {
   void setPriceText(const std::string& text);
   void showAlert(const std::string& text);
 
-  static KX_MainMenuHandler* instance_;
 };
 
 // Registers the garage behaviours under their class names.

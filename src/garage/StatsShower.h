@@ -14,15 +14,15 @@ namespace game {
 
 class StatsShower : public platform::Component {
  public:
-  platform::VehicleSceneManager* ZPT = nullptr;
-  platform::Slider* CurrentEngine = nullptr;
-  platform::Slider* MaxEngine = nullptr;
-  platform::Slider* CurrentBrake = nullptr;
-  platform::Slider* MaxBrake = nullptr;
-  platform::Slider* CurrentSpeed = nullptr;
-  platform::Slider* MaxSpeed = nullptr;
-  platform::Slider* Rul = nullptr;     // current handling
-  platform::Slider* RulMax = nullptr;  // handling ceiling
+  platform::Ref<platform::VehicleSceneManager> ZPT;
+  platform::Ref<platform::Slider> CurrentEngine;
+  platform::Ref<platform::Slider> MaxEngine;
+  platform::Ref<platform::Slider> CurrentBrake;
+  platform::Ref<platform::Slider> MaxBrake;
+  platform::Ref<platform::Slider> CurrentSpeed;
+  platform::Ref<platform::Slider> MaxSpeed;
+  platform::Ref<platform::Slider> Rul;     // current handling
+  platform::Ref<platform::Slider> RulMax;  // handling ceiling
 
   // Divisors that turn each stat into a 0..1 share of the bar.
   static constexpr float kEngineDivisor = 1000;

@@ -6,6 +6,7 @@
 #include "platform/ui/text.h"
 #include "profile/keys.h"
 #include "profile/stored_forms.h"
+#include "platform/store/profile_store.h"
 
 namespace game {
 

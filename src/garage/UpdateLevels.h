@@ -14,11 +14,11 @@ namespace game {
 
 class UpdateLevels : public platform::Component {
  public:
-  platform::Text* SpeedLevel = nullptr;
-  platform::Text* HandleLevel = nullptr;
-  platform::Text* BrakeLevel = nullptr;
-  platform::GameObject* SirenPrice = nullptr;
-  platform::GameObject* SirenOnOff = nullptr;  // holds a text
+  platform::Ref<platform::Text> SpeedLevel;
+  platform::Ref<platform::Text> HandleLevel;
+  platform::Ref<platform::Text> BrakeLevel;
+  platform::Ref<platform::GameObject> SirenPrice;
+  platform::Ref<platform::GameObject> SirenOnOff;  // holds a text
 
   void updatestats();
 

@@ -11,7 +11,7 @@ namespace game {
 class LoadingScreenSceneLoader : public platform::Component {
  public:
   std::string SceneToOpen;
-  platform::GameObject* Loading = nullptr;
+  platform::Ref<platform::GameObject> Loading;
   float SecsToLoadScene = 0;
 
   void SelectScene(std::string sceneName) { SceneToOpen = std::move(sceneName); }

@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
+#include "platform/store/profile_store.h"
 
 namespace platform {
 
@@ -21,7 +22,27 @@ template <class T>
 void keep(World& world) {
   if (!world.hasService<T>()) world.setService(std::make_shared<T>());
 }
+
+// The phase hooks of the installed store, so a replacement can take them over.
+struct StoreHooks {
+  int commit = 0;
+  int shutdown = 0;
+};
 }  // namespace
+
+void installStore(World& world, std::shared_ptr<ProfileStore> store) {
+  if (!store) return;
+  auto& hooks = world.service<StoreHooks>();
+  if (world.hasStore()) {
+    world.store().flush();
+    world.removePhaseHook(hooks.commit);
+    world.removePhaseHook(hooks.shutdown);
+  }
+  world.setStoreSlot(store);
+  ProfileStore* s = store.get();
+  hooks.commit = world.addPhaseHook(Phase::Commit, [s] { s->commitFrame(); });
+  hooks.shutdown = world.addPhaseHook(Phase::Shutdown, [s] { s->flush(); });
+}
 
 void installServices(World& world) {
   if (world.hasService<ServicesInstalled>()) return;
@@ -38,9 +59,11 @@ void installServices(World& world) {
   keep<QualitySettings>(world);
 
   // Looked up each frame: a test may swap a service for its own.
+  if (!world.hasStore()) installStore(world, std::make_shared<MemoryStore>());
+
   World* w = &world;
-  world.addFrameListener(FramePhase::Begin, [w] { w->service<AudioListener>().advance(w->time().unscaledDeltaTime()); });
-  world.addFrameListener(FramePhase::End, [w] { w->service<Input>().endFrame(); });
+  world.addPhaseHook(Phase::Audio, [w] { w->service<AudioListener>().advance(w->time().unscaledDeltaTime()); });
+  world.addPhaseHook(Phase::LateUpdate, [w] { w->service<Input>().endFrame(); });
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@ class AdButtonEnabler : public platform::Component {
  public:
   static constexpr double kRecheckSeconds = 2.0;
 
-  platform::GameObject* adButton = nullptr;  // "AdButton"
+  platform::Ref<platform::GameObject> adButton;  // "AdButton"
 
   void Start() override;
 

@@ -10,8 +10,8 @@ namespace game {
 
 class AdChecker : public platform::Component {
  public:
-  admanager* adsc = nullptr;                 // "adsc": kept for the scenes, not used
-  platform::GameObject* plus5KAd = nullptr;  // "Plus5KAd": the button object
+  platform::Ref<admanager> adsc;                 // "adsc": kept for the scenes, not used
+  platform::Ref<platform::GameObject> plus5KAd;  // "Plus5KAd": the button object
 
   void Update() override;
 

@@ -4,6 +4,7 @@
 #include "platform/app/application.h"
 #include "platform/app/reachability.h"
 #include "platform/engine/world.h"
+#include "platform/store/profile_store.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@ namespace game {
 
 class Added : public platform::Component {
  public:
-  admanager* ad = nullptr;  // "ad": the advertisement manager
+  platform::Ref<admanager> ad;  // "ad": the advertisement manager
 
   // "delete": deletes every key of the profile store (the full reset).
   void DeleteProfile();

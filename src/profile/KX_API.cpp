@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/racing/vehicle_catalogue.h"
 #include "profile/keys.h"
+#include "platform/store/profile_store.h"
 
 namespace game {
 

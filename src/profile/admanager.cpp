@@ -4,6 +4,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "profile/keys.h"
+#include "platform/store/profile_store.h"
 
 namespace game {
 

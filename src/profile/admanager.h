@@ -27,13 +27,13 @@ class admanager : public platform::Component {
   static constexpr const char* kReasonCadence = "ADcnt";
   static constexpr const char* kReasonTriple = "x3";
 
-  platform::GameObject* adReward = nullptr;     // "AdReward": the reward offer panel
+  platform::Ref<platform::GameObject> adReward;     // "AdReward": the reward offer panel
   int reward = kDefaultReward;                   // "reward": coins per rewarded advertisement
-  platform::Text* currency = nullptr;            // "Currency": kept for the scenes, not shown
-  platform::Text* keys = nullptr;                // "Keys": the keys display
+  platform::Ref<platform::Text> currency;            // "Currency": kept for the scenes, not shown
+  platform::Ref<platform::Text> keys;                // "Keys": the keys display
   int adCnt = 0;                                 // "AdCnt": copy of the stored cadence counter
-  platform::GameObject* closeBtnRDW = nullptr;   // "CloseBtnRDW": the offer panel's close button
-  platform::GameObject* claimBtnRDW = nullptr;   // "ClaimBtnRDW": the offer panel's claim button
+  platform::Ref<platform::GameObject> closeBtnRDW;   // "CloseBtnRDW": the offer panel's close button
+  platform::Ref<platform::GameObject> claimBtnRDW;   // "ClaimBtnRDW": the offer panel's claim button
   std::string fun;                               // "fun": the last reason given to showinterstitialad
 
   // Starts the advertising runtime if nothing has yet.

@@ -1,6 +1,7 @@
 #include "profile/cheat_code_system.h"
 
 #include "platform/engine/world.h"
+#include "platform/store/profile_store.h"
 #include "profile/keys.h"
 
 namespace game {

@@ -11,7 +11,7 @@ namespace game {
 class LoadingLoader : public platform::Component {
  public:
   float seconds = 0.0f;                            // "Seconds": how long the overlay stays
-  platform::GameObject* loadingScreen = nullptr;  // "LoadingScreen": the overlay (may be omitted)
+  platform::Ref<platform::GameObject> loadingScreen;  // "LoadingScreen": the overlay (may be omitted)
 
   void Start() override;
   // Hides the overlay and marks the first run as done.

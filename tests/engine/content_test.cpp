@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
@@ -18,9 +19,9 @@ struct Lamp : Component {
   std::string label;
   Vec3 offset{0, 0, 0};
   std::vector<int> steps;
-  GameObject* bulb = nullptr;
-  Lamp* partner = nullptr;
-  std::vector<GameObject*> extras;
+  Ref<GameObject> bulb;
+  Ref<Lamp> partner;
+  std::vector<Ref<GameObject>> extras;
   bool awoke = false;
   void Awake() override { awoke = true; }
   static void reflect(Reflect<Lamp>& r) {

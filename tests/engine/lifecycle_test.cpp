@@ -20,7 +20,7 @@ using Events = std::vector<std::string>;
 struct Recorder : Component {
   Events* events = nullptr;
   std::string id = "?";
-  GameObject* link = nullptr;  // a reference, to check template copies
+  Ref<GameObject> link;  // a reference, to check template copies
   std::function<void(Recorder&)> onUpdate;
   std::function<void(Recorder&)> onStart;
 
@@ -342,9 +342,9 @@ TEST(Random, SameSeedSameDraws) {
 namespace {
 
 struct Holder : Component {
-  GameObject* object = nullptr;
-  Recorder* recorder = nullptr;
-  std::vector<GameObject*> many;
+  Ref<GameObject> object;
+  Ref<Recorder> recorder;
+  std::vector<Ref<GameObject>> many;
   static void reflect(Reflect<Holder>& r) { r.field("object", &Holder::object).field("recorder", &Holder::recorder).field("many", &Holder::many); }
 };
 
@@ -363,7 +363,9 @@ TEST(Destroy, ReferencesToDestroyedThingsReadAsNone) {
   f.frame();
   EXPECT_EQ(h.object, nullptr);
   EXPECT_EQ(h.recorder, nullptr);
-  EXPECT_EQ(h.many, (std::vector<GameObject*>{&other, nullptr}));
+  ASSERT_EQ(h.many.size(), 2u);
+  EXPECT_EQ(h.many[0], &other);
+  EXPECT_EQ(h.many[1], nullptr);
 
   // A component destroyed on its own is forgotten too; its object stays.
   Recorder& r2 = other.addComponent<Recorder>();

@@ -13,6 +13,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/text.h"
 #include "profile_test_world.h"
+#include "platform/store/profile_store.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "profile_test_world.h"
+#include "platform/store/profile_store.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "profile/keys.h"
 #include "profile_test_world.h"
+#include "platform/store/profile_store.h"
 
 namespace {
 

@@ -3,12 +3,14 @@
 // captured diagnostic log and every behaviour type registered.
 
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "game/register.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/platform_types.h"
 #include "platform/services.h"
+#include "platform/store/profile_store.h"
 
 namespace testing_support {
 

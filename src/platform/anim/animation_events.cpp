@@ -1,6 +1,7 @@
 #include "platform/anim/animation_events.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace platform {
 

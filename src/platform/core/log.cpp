@@ -5,15 +5,45 @@
 namespace platform {
 
 void Log::write(LogLevel level, std::string_view text) {
-  LogLine line{level, std::string(text)};
+  std::vector<LogLine> due;
+  {
+    std::lock_guard lock(mutex_);
+    LogLine line{level, std::string(text)};
+    if (keep_) lines_.push_back(line);
+    if (std::this_thread::get_id() != home_) {
+      inbox_.push_back(std::move(line));
+      return;
+    }
+    due.swap(inbox_);  // earlier lines from other threads go first
+    due.push_back(std::move(line));
+  }
+  deliver(due);
+}
+
+void Log::deliverPosted() {
+  std::vector<LogLine> due;
+  {
+    std::lock_guard lock(mutex_);
+    if (inbox_.empty() || std::this_thread::get_id() != home_) return;
+    due.swap(inbox_);
+  }
+  deliver(due);
+}
+
+void Log::deliver(const std::vector<LogLine>& lines) {
   std::vector<Sink> sinks;
   {
     std::lock_guard lock(mutex_);
-    if (keep_) lines_.push_back(line);
     sinks.reserve(sinks_.size());
     for (auto& [id, sink] : sinks_) sinks.push_back(sink);
   }
-  for (auto& sink : sinks) sink(line);
+  for (const LogLine& line : lines)
+    for (auto& sink : sinks) {
+      try {
+        sink(line);
+      } catch (...) {  // a broken sink must not take the game down with it
+      }
+    }
 }
 
 int Log::addSink(Sink sink) {

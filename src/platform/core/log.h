@@ -1,11 +1,18 @@
 #pragma once
 // The diagnostic log. Lines go to every attached sink; tests attach a
 // capturing sink and read what the game reported.
+//
+// Sinks run only on the log's home thread (the one that made it, the
+// game's main thread). A line written on another thread (the store's
+// writer) is kept at once but posted to an inbox, and its sinks run when
+// the home thread next writes or delivers (the world does so at the start
+// of every frame), in the order the lines were written.
 
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -26,6 +33,8 @@ class Log {
   void error(std::string_view text) { write(LogLevel::Error, text); }
   // Safe from any thread (the store's writer thread logs too).
   void write(LogLevel level, std::string_view text);
+  // Runs the sinks for lines posted from other threads. Home thread only.
+  void deliverPosted();
 
   // Returns an id for removeSink.
   int addSink(Sink sink);
@@ -38,7 +47,11 @@ class Log {
   void setKeepLines(bool keep) { keep_ = keep; }
 
  private:
+  void deliver(const std::vector<LogLine>& lines);
+
   mutable std::mutex mutex_;
+  const std::thread::id home_ = std::this_thread::get_id();
+  std::vector<LogLine> inbox_;  // written elsewhere, sinks not yet run
   std::vector<std::pair<int, Sink>> sinks_;
   std::vector<LogLine> lines_;
   int nextId_ = 1;

@@ -29,6 +29,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
 
 namespace platform {
@@ -45,6 +46,7 @@ class Component {
   virtual ~Component() = default;
 
   GameObject& gameObject() const { return *owner_; }
+  bool attached() const { return owner_ != nullptr; }
   Transform& transform() const;
   World& world() const;
 
@@ -53,6 +55,7 @@ class Component {
   bool isActiveAndEnabled() const { return live_; }
   bool destroyed() const { return destroying_; }
   const TypeInfo* typeInfo() const { return type_; }
+  Handle handle() const { return slot_.handle(); }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -79,9 +82,12 @@ class Component {
  private:
   friend class GameObject;
   friend class World;
+  friend class Scheduler;
+  friend class TypeRegistry;
 
+  HandleSlot slot_{this};
   GameObject* owner_ = nullptr;
-  const TypeInfo* type_ = nullptr;
+  mutable const TypeInfo* type_ = nullptr;  // found on first use when added in code
   uint8_t hooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -90,6 +96,7 @@ class Component {
   bool live_ = false;
   bool destroying_ = false;
   int32_t slots_[3] = {-1, -1, -1};  // positions on the update, fixed and late lists
+  uint32_t runningSequences_ = 0;
 };
 
 // Which per-frame hooks a component type overrides, found at compile time.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"

@@ -1,7 +1,10 @@
 #include "platform/engine/game_object.h"
 
 #include <algorithm>
+#include <typeindex>
 
+#include "platform/engine/guard.h"
+#include "platform/core/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"
@@ -143,8 +146,18 @@ GameObject* GameObject::find(std::string_view path) const {
 }
 
 std::string GameObject::path() const {
-  std::string p = name_;
-  for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  std::vector<const GameObject*> chain;
+  size_t length = 0;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    chain.push_back(o);
+    length += o->name_.size() + 1;
+  }
+  std::string p;
+  p.reserve(length);
+  for (size_t i = chain.size(); i-- > 0;) {
+    p += chain[i]->name_;
+    if (i) p += '/';
+  }
   return p;
 }
 
@@ -152,6 +165,8 @@ Component& GameObject::attach(std::unique_ptr<Component> c, uint8_t hooks, const
   Component& ref = *c;
   c->owner_ = this;
   c->hooks_ = hooks;
+  if (!type)
+    if (World* w = world()) type = w->registry().find(std::type_index(typeid(ref)));
   c->type_ = type;
   components_.push_back(std::move(c));
   if (World* w = world()) w->onComponentAttached(*this, ref);
@@ -166,7 +181,7 @@ static int sendTo(GameObject& o, std::string_view op, const Arg& arg, bool desce
     Component& c = o.componentAt(i);
     if (c.destroyed()) continue;
     if (const OpInfo* info = w->registry().findOp(c, op, arg)) {
-      info->call(c, arg);
+      guarded(w->log(), &c, info->name, [&] { info->call(c, arg); });
       ++called;
     }
   }
@@ -181,6 +196,25 @@ int GameObject::BroadcastMessage(std::string_view op, const Arg& arg) { return s
 int GameObject::BroadcastMessage(std::string_view op) { return sendTo(*this, op, Arg{}, true); }
 
 // Component ------------------------------------------------------------------
+
+namespace detail {
+void reportFailure(Log& log, const Component* who, std::string_view what, std::exception_ptr failure) noexcept {
+  try {
+    std::string reason = "unknown failure";
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      reason = e.what();
+    } catch (...) {
+    }
+    std::string line(what);
+    if (who && !who->attached()) line += " of a detached component";
+    else if (who) line += " of '" + who->gameObject().path() + "'";
+    log.error(line + " failed: " + reason);
+  } catch (...) {  // out of memory while reporting: nothing more to do
+  }
+}
+}  // namespace detail
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return *owner_->world(); }

@@ -93,6 +93,7 @@ class GameObject {
   Scene* scene() const { return scene_; }
   World* world() const;
   bool destroying() const { return destroying_; }
+  Handle handle() const { return slot_.handle(); }
 
   // Components -------------------------------------------------------------
   template <class T, class... Args>
@@ -158,6 +159,7 @@ class GameObject {
   friend class Scene;
   friend class Transform;
 
+  HandleSlot slot_{this};
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;

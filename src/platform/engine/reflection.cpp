@@ -1,6 +1,10 @@
 #include "platform/engine/reflection.h"
 
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/content.h"
+#include "platform/engine/guard.h"
 #include "platform/core/log.h"
 #include "platform/engine/world.h"
 
@@ -33,11 +37,87 @@ const char* toString(ArgKind kind) {
 }
 
 namespace detail {
+void loadBool(bool& out, const Json& j, LoadContext& c) {
+  if (j.is_boolean()) {
+    out = j.get<bool>();
+    return;
+  }
+  if (j.is_number_integer() && (j == 0 || j == 1)) {
+    out = j != 0;
+    return;
+  }
+  c.fail("expected true or false");
+}
+
+int64_t loadInteger(const Json& j, LoadContext& c, int64_t lo, int64_t hi) {
+  auto range = [&] { return " from " + std::to_string(lo) + " to " + std::to_string(hi); };
+  if (j.is_number_unsigned()) {
+    uint64_t v = j.get<uint64_t>();
+    if (v > static_cast<uint64_t>(hi)) c.fail("the integer " + std::to_string(v) + " is out of range (expected a whole number" + range() + ")");
+    return static_cast<int64_t>(v);
+  }
+  if (j.is_number_integer()) {
+    int64_t v = j.get<int64_t>();
+    if (v < lo || v > hi) c.fail("the integer " + std::to_string(v) + " is out of range (expected a whole number" + range() + ")");
+    return v;
+  }
+  c.fail("expected an integer");
+}
+
+uint64_t loadUnsigned(const Json& j, LoadContext& c, uint64_t hi) {
+  auto range = [&] { return " from 0 to " + std::to_string(hi); };
+  if (j.is_number_unsigned()) {
+    uint64_t v = j.get<uint64_t>();
+    if (v > hi) c.fail("the integer " + std::to_string(v) + " is out of range (expected a whole number" + range() + ")");
+    return v;
+  }
+  if (j.is_number_integer()) c.fail("the integer " + std::to_string(j.get<int64_t>()) + " is out of range (expected a whole number" + range() + ")");
+  c.fail("expected an integer");
+}
+
+double loadNumber(const Json& j, LoadContext& c, double hi) {
+  if (!j.is_number()) c.fail("expected a number");
+  double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > hi) c.fail("the number " + j.dump() + " is out of range");
+  return v;
+}
+
+void loadString(std::string& out, const Json& j, LoadContext& c) {
+  if (!j.is_string()) c.fail("expected a text");
+  out = j.get<std::string>();
+}
+
 void loadFloats(float* out, int n, const Json& j, LoadContext& c) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) c.fail("expected a list of " + std::to_string(n) + " numbers");
-  for (int i = 0; i < n; ++i) {
-    if (!j[static_cast<size_t>(i)].is_number()) c.fail("expected a list of " + std::to_string(n) + " numbers");
-    out[i] = j[static_cast<size_t>(i)].get<float>();
+  for (int i = 0; i < n; ++i) out[i] = static_cast<float>(loadNumber(j[static_cast<size_t>(i)], c, std::numeric_limits<float>::max()));
+}
+
+size_t listSize(const Json& j, LoadContext& c) {
+  if (!j.is_array()) c.fail("expected a list");
+  return j.size();
+}
+
+const Json& listItem(const Json& j, size_t i) { return j[i]; }
+
+void deferReference(const Json& j, LoadContext& c, std::function<void(GameObject*)> assign) {
+  Json copy = j;
+  LoadContext* ctx = &c;
+  c.defer([copy = std::move(copy), ctx, assign = std::move(assign)] { assign(ctx->resolveObject(copy)); });
+}
+
+void failNoComponent(LoadContext& c, const GameObject& o) { c.fail("object '" + o.path() + "' has no component of the referenced type"); }
+
+void loadStruct(void* object, const StructInfo& info, const Json& j, LoadContext& c) {
+  if (!j.is_object()) c.fail("expected an object of named values");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const StructField* f = nullptr;
+    for (auto& candidate : info.fields)
+      if (candidate.name == it.key()) f = &candidate;
+    const std::string outer = c.fieldName();
+    c.atField(outer.empty() ? it.key() : outer + "." + it.key());
+    if (!f) c.fail("unknown field");
+    f->load(object, it.value(), c);
+    c.atField(outer);
   }
 }
 
@@ -62,10 +142,13 @@ GameObject* LoadContext::resolveObject(const Json& value) {
       fail(std::string("template '") + path.substr(1) + "' failed to load: " + e.what());
     }
   }
+  if (rootsByName_.empty())
+    for (GameObject* r : roots_) rootsByName_[r->name()].push_back(r);
   size_t slash = path.find('/');
   std::string_view first = std::string_view(path).substr(0, slash);
-  for (GameObject* r : roots_) {
-    if (r->name() != first) continue;
+  auto named = rootsByName_.find(first);
+  if (named == rootsByName_.end()) fail("no object at '" + path + "'");
+  for (GameObject* r : named->second) {
     if (slash == std::string::npos) return r;
     if (GameObject* hit = r->find(std::string_view(path).substr(slash + 1))) return hit;
   }
@@ -145,7 +228,9 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 
 const TypeInfo* TypeRegistry::typeOf(const Component& c) const {
   if (c.typeInfo()) return c.typeInfo();
-  return find(std::type_index(typeid(c)));
+  const TypeInfo* t = find(std::type_index(typeid(c)));
+  c.type_ = t;  // found once, kept
+  return t;
 }
 
 const OpInfo* TypeRegistry::findOp(const Component& c, std::string_view op, const Arg& arg) const {
@@ -159,6 +244,7 @@ bool TypeRegistry::call(Component& c, std::string_view op, const Arg& arg) const
     if (World* w = c.gameObject().world()) w->log().error("'" + c.gameObject().path() + "' has no operation '" + std::string(op) + "'");
     return false;
   }
+  if (World* w = c.gameObject().world()) return guarded(w->log(), &c, info->name, [&] { info->call(c, arg); });
   info->call(c, arg);
   return true;
 }

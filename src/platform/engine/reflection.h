@@ -16,7 +16,8 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <limits>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,7 +73,10 @@ class LoadContext {
   const std::string& file() const { return file_; }
 
   // The objects paths are resolved against (the file's roots).
-  void setRoots(std::vector<GameObject*> roots) { roots_ = std::move(roots); }
+  void setRoots(std::vector<GameObject*> roots) {
+    roots_ = std::move(roots);
+    rootsByName_.clear();
+  }
   // A path from one of the file's roots ("Canvas/Panel"), a template
   // ("@cars/sedan"), or null for none. Fails on a dangling reference.
   GameObject* resolveObject(const Json& value);
@@ -83,6 +87,7 @@ class LoadContext {
   // Error context, narrowed as loading walks down.
   void at(std::string objectPath, std::string component = {}, std::string field = {});
   void atField(std::string field) { field_ = std::move(field); }
+  const std::string& fieldName() const { return field_; }
   [[noreturn]] void fail(const std::string& message) const;
   std::string where() const;
 
@@ -96,6 +101,7 @@ class LoadContext {
   };
   std::string file_, object_, component_, field_;
   std::vector<GameObject*> roots_;
+  std::unordered_map<std::string_view, std::vector<GameObject*>> rootsByName_;  // built on first use
   std::vector<Deferred> deferred_;
 };
 
@@ -154,9 +160,18 @@ struct TypeInfo {
 
 // ---------------------------------------------------------------------------
 // Field codecs: how a field type is read from JSON and moved into a copy.
-// A type of the game's own can take part by declaring
-//   static void loadField(T&, const Json&, LoadContext&);
-// and, if it holds references, static void remapField(T&, const RefMap&).
+// Values are read by the non-template readers below (reflection.cpp), so a
+// behaviour header never needs the JSON library. A type of the game's own
+// can take part in two ways:
+//   - a plain data struct lists its fields once, like a behaviour does:
+//       static void fields(Fields<Wheel>& f) { f.field("price", &Wheel::price); }
+//   - or it reads itself: static void loadField(T&, const Json&, LoadContext&);
+//     and, if it holds references, static void remapField(T&, const RefMap&).
+// References are Ref<GameObject> or Ref<SomeComponent>; raw pointers are
+// refused, since they would dangle once their target is destroyed.
+
+template <class T>
+class Fields;
 
 namespace detail {
 template <class T>
@@ -164,33 +179,59 @@ concept HasLoadField = requires(T& t, const Json& j, LoadContext& c) { T::loadFi
 template <class T>
 concept HasRemapField = requires(T& t, const RefMap& m) { T::remapField(t, m); };
 template <class T>
+concept HasFields = requires(Fields<T>& f) { T::fields(f); };
+template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-constexpr bool kIsComponentPtr = std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>;
 
+void loadBool(bool& out, const Json& j, LoadContext& c);
+// Whole numbers in [lo, hi]; anything else (a fraction, out of range) fails naming the field.
+int64_t loadInteger(const Json& j, LoadContext& c, int64_t lo, int64_t hi);
+uint64_t loadUnsigned(const Json& j, LoadContext& c, uint64_t hi);
+// A finite number whose size fits `hi`.
+double loadNumber(const Json& j, LoadContext& c, double hi);
+void loadString(std::string& out, const Json& j, LoadContext& c);
 void loadFloats(float* out, int n, const Json& j, LoadContext& c);
+size_t listSize(const Json& j, LoadContext& c);
+const Json& listItem(const Json& j, size_t i);
+// Resolves a reference once every object of the file exists, then hands it on.
+void deferReference(const Json& j, LoadContext& c, std::function<void(GameObject*)> assign);
+[[noreturn]] void failNoComponent(LoadContext& c, const GameObject& o);
+
+// A plain data struct's fields, listed once per type.
+struct StructField {
+  std::string name;
+  std::function<void(void*, const Json&, LoadContext&)> load;
+  std::function<void(void*, const RefMap&)> remap;  // empty for plain values
+};
+struct StructInfo {
+  std::vector<StructField> fields;
+  bool hasRefs = false;
+};
+// {"name": value, ...}: every key must be a listed field.
+void loadStruct(void* object, const StructInfo& info, const Json& j, LoadContext& c);
+template <class T>
+const StructInfo& structInfo();
 }  // namespace detail
 
 template <class M>
 struct FieldCodec {
+  static_assert(!std::is_pointer_v<M>, "a reference field is a Ref<T>, not a raw pointer");
+
   static void load(M& m, const Json& j, LoadContext& c) {
     if constexpr (std::is_same_v<M, bool>) {
-      if (!j.is_boolean() && !j.is_number_integer()) c.fail("expected true or false");
-      m = j.is_boolean() ? j.get<bool>() : j.get<int>() != 0;
+      detail::loadBool(m, j, c);
+    } else if constexpr (std::is_integral_v<M> && std::is_signed_v<M>) {
+      m = static_cast<M>(detail::loadInteger(j, c, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()));
     } else if constexpr (std::is_integral_v<M>) {
-      if (!j.is_number_integer()) c.fail("expected an integer");
-      m = j.get<M>();
+      m = static_cast<M>(detail::loadUnsigned(j, c, std::numeric_limits<M>::max()));
     } else if constexpr (std::is_floating_point_v<M>) {
-      if (!j.is_number()) c.fail("expected a number");
-      m = j.get<M>();
+      m = static_cast<M>(detail::loadNumber(j, c, static_cast<double>(std::numeric_limits<M>::max())));
     } else if constexpr (std::is_enum_v<M>) {
-      if (!j.is_number_integer()) c.fail("expected an integer");
-      m = static_cast<M>(j.get<int>());
+      m = static_cast<M>(detail::loadInteger(j, c, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     } else if constexpr (std::is_same_v<M, std::string>) {
-      if (!j.is_string()) c.fail("expected a text");
-      m = j.get<std::string>();
+      detail::loadString(m, j, c);
     } else if constexpr (std::is_same_v<M, Vec2>) {
       detail::loadFloats(&m.x, 2, j, c);
     } else if constexpr (std::is_same_v<M, Vec3>) {
@@ -201,68 +242,100 @@ struct FieldCodec {
       Vec3 e;
       detail::loadFloats(&e.x, 3, j, c);  // Euler angles in degrees
       m = eulerDegrees(e);
-    } else if constexpr (std::is_same_v<M, GameObject*>) {
-      Json copy = j;
+    } else if constexpr (std::is_same_v<M, Ref<GameObject>>) {
       M* slot = &m;
-      c.defer([slot, copy, &c] { *slot = c.resolveObject(copy); });
-    } else if constexpr (detail::kIsComponentPtr<M>) {
-      using T = std::remove_pointer_t<M>;
-      Json copy = j;
+      detail::deferReference(j, c, [slot](GameObject* o) { *slot = o; });
+    } else if constexpr (IsRef<M>::value) {
+      using T = typename M::element_type;
       M* slot = &m;
-      c.defer([slot, copy, &c] {
-        GameObject* o = c.resolveObject(copy);
+      LoadContext* ctx = &c;
+      detail::deferReference(j, c, [slot, ctx](GameObject* o) {
         if (!o) {
           *slot = nullptr;
           return;
         }
         T* t = o->getComponent<T>();
-        if (!t) c.fail("object '" + copy.get<std::string>() + "' has no component of the referenced type");
+        if (!t) detail::failNoComponent(*ctx, *o);
         *slot = t;
       });
     } else if constexpr (detail::IsVector<M>::value) {
       using E = typename M::value_type;
-      if (!j.is_array()) c.fail("expected a list");
+      const size_t n = detail::listSize(j, c);
       m.clear();
-      m.resize(j.size());
+      m.resize(n);
       // Elements are loaded in place; references among them are deferred,
       // so the vector must not grow afterwards.
-      for (size_t i = 0; i < j.size(); ++i) FieldCodec<E>::load(m[i], j[i], c);
+      for (size_t i = 0; i < n; ++i) FieldCodec<E>::load(m[i], detail::listItem(j, i), c);
     } else if constexpr (detail::HasLoadField<M>) {
       M::loadField(m, j, c);
+    } else if constexpr (detail::HasFields<M>) {
+      detail::loadStruct(&m, detail::structInfo<M>(), j, c);
     } else {
-      static_assert(sizeof(M) == 0, "this field type cannot be set from a scene file");
+      static_assert(sizeof(M) == 0, "this field type cannot be set from a content file");
     }
   }
 
-  static constexpr bool kHasRefs = std::is_same_v<M, GameObject*> || detail::kIsComponentPtr<M> || detail::HasRemapField<M>;
+  static constexpr bool hasRefs() {
+    if constexpr (IsRef<M>::value || detail::HasRemapField<M> || detail::HasFields<M>)
+      return true;  // a struct's own list says at run time
+    else if constexpr (detail::IsVector<M>::value)
+      return FieldCodec<typename M::value_type>::hasRefs();
+    else
+      return false;
+  }
 
   static void remap(M& m, const RefMap& map) {
-    if constexpr (std::is_same_v<M, GameObject*>) {
-      m = map(m);
-    } else if constexpr (detail::kIsComponentPtr<M>) {
-      m = map.component(m);
+    if constexpr (std::is_same_v<M, Ref<GameObject>>) {
+      m = map(m.get());
+    } else if constexpr (IsRef<M>::value) {
+      m = map.component(m.get());
+    } else if constexpr (detail::IsVector<M>::value) {
+      for (auto& e : m) FieldCodec<typename M::value_type>::remap(e, map);
     } else if constexpr (detail::HasRemapField<M>) {
       M::remapField(m, map);
+    } else if constexpr (detail::HasFields<M>) {
+      const detail::StructInfo& info = detail::structInfo<M>();
+      for (auto& f : info.fields)
+        if (f.remap) f.remap(&m, map);
     }
   }
 };
 
-namespace detail {
-template <class M>
-constexpr bool hasRefs() {
-  if constexpr (IsVector<M>::value)
-    return hasRefs<typename M::value_type>();
-  else
-    return FieldCodec<M>::kHasRefs;
-}
-template <class M>
-void remapAny(M& m, const RefMap& map) {
-  if constexpr (IsVector<M>::value) {
-    for (auto& e : m) remapAny(e, map);
-  } else {
-    FieldCodec<M>::remap(m, map);
+// The field list of a plain data struct (see above).
+template <class T>
+class Fields {
+ public:
+  explicit Fields(detail::StructInfo& info) : info_(info) {}
+  template <class M>
+  Fields& field(std::string name, M T::*member) {
+    detail::StructField f;
+    f.name = std::move(name);
+    f.load = [member](void* o, const Json& j, LoadContext& c) { FieldCodec<M>::load(static_cast<T*>(o)->*member, j, c); };
+    if constexpr (FieldCodec<M>::hasRefs()) {
+      f.remap = [member](void* o, const RefMap& map) { FieldCodec<M>::remap(static_cast<T*>(o)->*member, map); };
+      info_.hasRefs = true;
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
   }
+
+ private:
+  detail::StructInfo& info_;
+};
+
+namespace detail {
+template <class T>
+const StructInfo& structInfo() {
+  static const StructInfo info = [] {
+    StructInfo i;
+    Fields<T> f(i);
+    T::fields(f);
+    return i;
+  }();
+  return info;
 }
+template <class T>
+constexpr bool kIsComponentPtr = std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>;
 
 // Argument conversion for operations called by name.
 template <class P>
@@ -323,8 +396,8 @@ class Reflect {
     FieldInfo f;
     f.name = std::move(name);
     f.load = [member](Component& c, const Json& j, LoadContext& ctx) { FieldCodec<M>::load(static_cast<T&>(c).*member, j, ctx); };
-    if constexpr (detail::hasRefs<M>())
-      f.remap = [member](Component& c, const RefMap& map) { detail::remapAny(static_cast<T&>(c).*member, map); };
+    if constexpr (FieldCodec<M>::hasRefs())
+      f.remap = [member](Component& c, const RefMap& map) { FieldCodec<M>::remap(static_cast<T&>(c).*member, map); };
     info_.fields.push_back(std::move(f));
     return *this;
   }

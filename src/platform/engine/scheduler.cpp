@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/component.h"
+#include "platform/engine/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -34,55 +36,57 @@ Scheduler::~Scheduler() {
 
 uint64_t Scheduler::invoke(Component* owner, double seconds, std::function<void()> fn) {
   uint64_t id = nextCallId_++;
-  calls_.push_back(Call{id, owner, time_.time() + std::max(0.0, seconds), std::move(fn)});
+  calls_.push_back(Call{time_.time() + std::max(0.0, seconds), id, owner, owner != nullptr, std::move(fn)});
+  std::push_heap(calls_.begin(), calls_.end(), Later{});
   return id;
 }
 
 void Scheduler::cancelInvoke(uint64_t id) {
   for (auto& c : calls_)
     if (c.id == id) c.cancelled = true;
-  sweep();
+  for (auto& c : dueNow_)
+    if (c.id == id) c.cancelled = true;
 }
 
 void Scheduler::cancelInvokes(const Component* owner) {
+  if (!owner) return;
   for (auto& c : calls_)
-    if (c.owner == owner) c.cancelled = true;
-  sweep();
+    if (c.owner.get() == owner) c.cancelled = true;
+  for (auto& c : dueNow_)
+    if (c.owner.get() == owner) c.cancelled = true;
 }
 
 bool Scheduler::isInvoking(const Component* owner) const {
-  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) { return c.owner == owner && !c.cancelled; });
+  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) { return alive(c) && c.owner.get() == owner; });
 }
 
 void Scheduler::start(Component* owner, Sequence sequence) {
   Sequence::Handle h = sequence.release();
   if (!h) return;
   h.promise().scheduler = this;
-  sequences_.push_back(Running{h, owner});
+  sequences_.push_back(Running{h, owner, owner});
+  if (owner) ++owner->runningSequences_;
   ++depth_;
   resume(sequences_.size() - 1);
   --depth_;
-  sweep();
 }
 
 void Scheduler::cancel(Running& r) {
+  if (r.cancelled) return;
   r.cancelled = true;
+  if (r.owner && r.ownerRef) --r.owner->runningSequences_;
   if (r.handle && r.handle != running_) {
     r.handle.destroy();
     r.handle = {};
+    ++finishedSequences_;
   }
 }
 
-void Scheduler::stopSequences(const Component* owner) {
+void Scheduler::stopSequences(Component* owner) {
+  // Most components never start a sequence: nothing to look for.
+  if (!owner || owner->runningSequences_ == 0) return;
   for (auto& r : sequences_)
-    if (r.owner == owner && !r.cancelled) cancel(r);
-  sweep();
-}
-
-void Scheduler::forget(const Component* owner) {
-  for (auto& c : calls_)
-    if (c.owner == owner) c.cancelled = true;
-  stopSequences(owner);
+    if (r.owner == owner && !r.cancelled && r.ownerRef) cancel(r);
 }
 
 bool Scheduler::waitOver(const Sequence::promise_type& p, bool physicsPass) const {
@@ -101,76 +105,88 @@ void Scheduler::resume(size_t index) {
   Sequence::Handle outer = running_;
   running_ = h;
   h.promise().wait = WaitKind::None;
-  h.resume();
+  h.resume();  // never throws: the promise keeps a failure
   running_ = outer;
   // The vector may have grown while the sequence ran: look the entry up again.
   Running& r = sequences_[index];
   if (h.done()) {
-    if (h.promise().failure) {
-      try {
-        std::rethrow_exception(h.promise().failure);
-      } catch (const std::exception& e) {
-        log_.error(std::string("A timed sequence stopped with an error: ") + e.what());
-      } catch (...) {
-        log_.error("A timed sequence stopped with an unknown error");
-      }
+    if (auto failure = h.promise().failure) {
+      Component* who = r.ownerRef ? r.owner : nullptr;
+      detail::reportFailure(log_, who, "A timed sequence", failure);
+    }
+    if (!r.cancelled) {
+      r.cancelled = true;
+      if (r.owner && r.ownerRef) --r.owner->runningSequences_;
     }
     h.destroy();
     r.handle = {};
+    ++finishedSequences_;
   } else if (r.cancelled) {
     h.destroy();
     r.handle = {};
+    ++finishedSequences_;
+  }
+}
+
+void Scheduler::runSequences(bool physicsPass) {
+  size_t n = sequences_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Running& r = sequences_[i];
+    if (!r.handle || r.cancelled) continue;
+    if (r.owner && !r.ownerRef) {  // the owner went away without a word
+      r.cancelled = true;
+      r.handle.destroy();
+      r.handle = {};
+      ++finishedSequences_;
+      continue;
+    }
+    if (waitOver(r.handle.promise(), physicsPass)) resume(i);
   }
 }
 
 void Scheduler::runFramePass() {
   ++depth_;
-  size_t n = sequences_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Running& r = sequences_[i];
-    if (!r.handle || r.cancelled) continue;
-    if (waitOver(r.handle.promise(), false)) resume(i);
+  runSequences(false);
+  // Delayed calls due now, earliest first; calls made meanwhile wait for the next pass.
+  const double now = time_.time() + kTimeTolerance;
+  dueNow_.clear();
+  while (!calls_.empty() && calls_.front().due <= now) {
+    std::pop_heap(calls_.begin(), calls_.end(), Later{});
+    dueNow_.push_back(std::move(calls_.back()));
+    calls_.pop_back();
   }
-  // Delayed calls due now, earliest first; calls added meanwhile wait for the next pass.
-  std::vector<size_t> due;
-  for (size_t i = 0; i < calls_.size(); ++i)
-    if (!calls_[i].cancelled && time_.time() + kTimeTolerance >= calls_[i].due) due.push_back(i);
-  std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return calls_[a].due < calls_[b].due; });
-  for (size_t i : due) {
-    if (calls_[i].cancelled) continue;
-    calls_[i].cancelled = true;
-    auto fn = std::move(calls_[i].fn);
-    fn();
+  for (size_t i = 0; i < dueNow_.size(); ++i) {
+    if (!alive(dueNow_[i])) continue;
+    dueNow_[i].cancelled = true;
+    Component* who = dueNow_[i].owner.get();
+    auto fn = std::move(dueNow_[i].fn);
+    guarded(log_, who, "A delayed call", fn);
   }
+  dueNow_.clear();
   --depth_;
-  sweep();
+  sweepSequences();
 }
 
 void Scheduler::runPhysicsPass() {
   ++physicsSteps_;
   ++depth_;
-  size_t n = sequences_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Running& r = sequences_[i];
-    if (!r.handle || r.cancelled) continue;
-    if (waitOver(r.handle.promise(), true)) resume(i);
-  }
+  runSequences(true);
   --depth_;
-  sweep();
+  sweepSequences();
 }
 
-void Scheduler::sweep() {
-  if (depth_ > 0) return;
+void Scheduler::sweepSequences() {
+  if (depth_ > 0 || finishedSequences_ == 0) return;
   std::erase_if(sequences_, [](const Running& r) { return !r.handle; });
-  std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+  finishedSequences_ = 0;
 }
 
 size_t Scheduler::pendingCalls() const {
-  return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled; }));
+  return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [this](const Call& c) { return alive(c); }));
 }
 
 size_t Scheduler::runningSequences() const {
-  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(), [](const Running& r) { return r.handle && !r.cancelled; }));
+  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(), [](const Running& r) { return r.handle && !r.cancelled && (!r.owner || r.ownerRef); }));
 }
 
 }  // namespace platform

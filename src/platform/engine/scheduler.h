@@ -3,12 +3,19 @@
 //
 // A delayed call runs once after a number of seconds of game time. It
 // survives its owner's deactivation and ends with its owner's destruction
-// (and so with the owner's scene). Sequences are described in sequence.h.
+// (and so with the owner's scene). Calls due in the same pass run earliest
+// due first, then in the order they were made. Sequences are described in
+// sequence.h.
+//
+// Owners are held by weak reference: a destroyed owner's calls are simply
+// never run and are dropped when they come due, so a destroy costs nothing
+// here however many calls are pending.
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
 
 namespace platform {
@@ -24,15 +31,17 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
+  // `owner` may be null for a call that belongs to no component.
   uint64_t invoke(Component* owner, double seconds, std::function<void()> fn);
   void cancelInvoke(uint64_t id);
   void cancelInvokes(const Component* owner);
   bool isInvoking(const Component* owner) const;
 
   void start(Component* owner, Sequence sequence);
-  void stopSequences(const Component* owner);
-  // The owner is being destroyed: drop its calls and sequences.
-  void forget(const Component* owner);
+  // Stops the owner's sequences (its object was deactivated).
+  void stopSequences(Component* owner);
+  // The owner is being destroyed: its sequences stop now; its calls lapse.
+  void forget(Component* owner) { stopSequences(owner); }
 
   // Frame pass: sequences whose wait is over, then delayed calls that are due.
   void runFramePass();
@@ -48,30 +57,39 @@ class Scheduler {
  private:
   struct Running {
     Sequence::Handle handle;
-    Component* owner;
+    Component* owner;  // valid while ownerRef resolves
+    Ref<Component> ownerRef;
     bool cancelled = false;
   };
   struct Call {
-    uint64_t id;
-    Component* owner;
     double due;
+    uint64_t id;  // also the order calls were made in
+    Ref<Component> owner;
+    bool owned;
     std::function<void()> fn;
     bool cancelled = false;
   };
+  struct Later {
+    bool operator()(const Call& a, const Call& b) const { return a.due != b.due ? a.due > b.due : a.id > b.id; }
+  };
 
   bool waitOver(const Sequence::promise_type& p, bool physicsPass) const;
+  bool alive(const Call& c) const { return !c.cancelled && (!c.owned || c.owner); }
   void resume(size_t index);
   void cancel(Running& r);
-  void sweep();
+  void runSequences(bool physicsPass);
+  void sweepSequences();
 
   Time& time_;
   Log& log_;
   std::vector<Running> sequences_;
-  std::vector<Call> calls_;
+  std::vector<Call> calls_;  // a min-heap on (due, id)
+  std::vector<Call> dueNow_;
   Sequence::Handle running_{};
   uint64_t nextCallId_ = 1;
   uint64_t physicsSteps_ = 0;
-  int depth_ = 0;  // passes in progress; sweeping waits until the outermost ends
+  size_t finishedSequences_ = 0;  // entries waiting to be swept
+  int depth_ = 0;                 // passes in progress; sweeping waits until the outermost ends
 };
 
 }  // namespace platform

@@ -1,24 +1,55 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <stdexcept>
 
 #include "platform/engine/content.h"
+#include "platform/engine/guard.h"
 #include "platform/engine/reflection.h"
-#include "platform/store/profile_store.h"
 
 namespace platform {
 
 namespace {
-World* gCurrent = nullptr;
-using Hook = void (Component::*)();
+// Worlds belong to the thread that made them; each thread has its own current one.
+thread_local World* tCurrent = nullptr;
+thread_local std::vector<World*> tAlive;
+
+// Makes a world current for a scope, and puts the previous one back after.
+class CurrentScope {
+ public:
+  explicit CurrentScope(World* w) : previous_(tCurrent) { tCurrent = w; }
+  ~CurrentScope() { tCurrent = previous_; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  World* previous_;
+};
+
 constexpr const char* kListNames[3] = {"Update", "FixedUpdate", "LateUpdate"};
 }  // namespace
 
-World::World(Clock& clock, std::unique_ptr<ProfileStore> store)
+const char* toString(Phase phase) {
+  switch (phase) {
+    case Phase::Input: return "Input";
+    case Phase::NetworkPoll: return "NetworkPoll";
+    case Phase::Start: return "Start";
+    case Phase::Physics: return "Physics";
+    case Phase::Update: return "Update";
+    case Phase::Timers: return "Timers";
+    case Phase::LateUpdate: return "LateUpdate";
+    case Phase::Audio: return "Audio";
+    case Phase::Destroy: return "Destroy";
+    case Phase::SceneSwitch: return "SceneSwitch";
+    case Phase::Commit: return "Commit";
+    case Phase::Shutdown: return "Shutdown";
+  }
+  return "?";
+}
+
+World::World(Clock& clock)
     : clock_(clock),
       scheduler_(time_, log_),
-      store_(store ? std::move(store) : std::make_unique<MemoryStore>()),
       registry_(std::make_unique<TypeRegistry>()),
       templates_(std::make_unique<TemplateLibrary>(*registry_, this)),
       scenes_(*this) {
@@ -27,47 +58,64 @@ World::World(Clock& clock, std::unique_ptr<ProfileStore> store)
   active_ = std::make_unique<Scene>(this, "", -1);
   active_->live_ = true;
   time_.start(clock_.now());
-  previousCurrent_ = gCurrent;
-  gCurrent = this;
+  tAlive.push_back(this);
+  tCurrent = this;
 }
 
 World::~World() {
-  World* outer = gCurrent;
-  gCurrent = this;
-  scenes_.async_.clear();
-  if (active_) tearDown(*active_);
-  if (persistent_) tearDown(*persistent_);
-  store_->flush();
-  gCurrent = outer == this ? previousCurrent_ : outer;
+  {
+    CurrentScope scope(this);
+    scenes_.async_.clear();
+    if (active_) tearDown(*active_);
+    if (persistent_) tearDown(*persistent_);
+    runHooks(Phase::Shutdown);
+    log_.deliverPosted();
+  }
+  std::erase(tAlive, this);
+  // Another world may have been destroyed before this one: only clear our own name.
+  if (tCurrent == this) tCurrent = tAlive.empty() ? nullptr : tAlive.back();
 }
 
-World* World::current() { return gCurrent; }
+World* World::current() { return tCurrent; }
 
-void World::setStore(std::unique_ptr<ProfileStore> store) {
-  if (!store) return;
-  store_->flush();
-  store_ = std::move(store);
+ProfileStore& World::store() {
+  if (!store_) throw std::logic_error("this world has no profile store (installStore sets one)");
+  return *store_;
 }
 
-int World::addFrameListener(FramePhase phase, std::function<void()> fn) {
-  listeners_.push_back(Listener{nextListenerId_, phase, std::move(fn)});
-  return nextListenerId_++;
+int World::addPhaseHook(Phase phase, std::function<void()> fn) {
+  int id = nextHookId_++;
+  hooks_[static_cast<int>(phase)].push_back(std::make_shared<PhaseHook>(PhaseHook{id, std::move(fn)}));
+  return id;
 }
 
-void World::removeFrameListener(int id) {
-  std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+void World::removePhaseHook(int id) {
+  for (auto& list : hooks_)
+    for (auto& h : list)
+      if (h->id == id) {
+        h->removed = true;
+        hooksRemoved_ = true;
+      }
+}
+
+void World::runHooks(Phase phase) {
+  auto& list = hooks_[static_cast<int>(phase)];
+  // Hooks added meanwhile wait for the next frame; the list may grow under us.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::shared_ptr<PhaseHook> h = list[i];
+    if (!h->removed) guarded(log_, nullptr, toString(phase), h->fn);
+  }
+  if (hooksRemoved_) {
+    for (auto& l : hooks_) std::erase_if(l, [](const auto& h) { return h->removed; });
+    hooksRemoved_ = false;
+  }
 }
 
 // Frame ----------------------------------------------------------------------
 
-void World::callGuarded(Component& c, const char* hook, Hook fn) {
-  try {
-    (c.*fn)();
-  } catch (const std::exception& e) {
-    log_.error(std::string(hook) + " of '" + c.owner_->path() + "' failed: " + e.what());
-  } catch (...) {
-    log_.error(std::string(hook) + " of '" + c.owner_->path() + "' failed");
-  }
+void World::callHook(Component& c, const char* hook, void (Component::*fn)()) {
+  guarded(log_, &c, hook, [&] { (c.*fn)(); });
 }
 
 template <int List>
@@ -80,18 +128,14 @@ void World::dispatch() {
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c) continue;
-    try {
+    guarded(log_, c, kListNames[List], [c] {
       if constexpr (List == 0)
         c->Update();
       else if constexpr (List == 1)
         c->FixedUpdate();
       else
         c->LateUpdate();
-    } catch (const std::exception& e) {
-      log_.error(std::string(kListNames[List]) + " of '" + c->owner_->path() + "' failed: " + e.what());
-    } catch (...) {
-      log_.error(std::string(kListNames[List]) + " of '" + c->owner_->path() + "' failed");
-    }
+    });
   }
   compact(List);
 }
@@ -112,11 +156,11 @@ void World::compact(int list) {
 void World::runStarts() {
   for (size_t i = 0; i < startQueue_.size(); ++i) {  // Start may make more components live
     Component* c = startQueue_[i];
-    if (!c) continue;
+    if (!c) continue;  // destroyed while it waited
     c->startQueued_ = false;
     if (c->live_ && !c->started_) {
       c->started_ = true;
-      callGuarded(*c, "Start", &Component::Start);
+      callHook(*c, "Start", &Component::Start);
       if (c->live_) registerHooks(*c);  // updated from this frame on
     }
   }
@@ -124,25 +168,33 @@ void World::runStarts() {
 }
 
 void World::tick() {
-  World* outer = gCurrent;
-  gCurrent = this;
+  CurrentScope scope(this);
+  log_.deliverPosted();
   time_.beginFrame(clock_.now());
-  for (size_t i = 0; i < listeners_.size(); ++i)
-    if (listeners_[i].phase == FramePhase::Begin) listeners_[i].fn();
+  runHooks(Phase::Input);
+  runHooks(Phase::NetworkPoll);
   runStarts();
+  runHooks(Phase::Start);
   while (time_.takeFixedStep()) {
     time_.inFixedStep_ = true;
     dispatch<1>();
+    runHooks(Phase::Physics);
     time_.inFixedStep_ = false;
     scheduler_.runPhysicsPass();
   }
   dispatch<0>();
+  runHooks(Phase::Update);
   scheduler_.runFramePass();
+  runHooks(Phase::Timers);
   dispatch<2>();
-  for (size_t i = 0; i < listeners_.size(); ++i)
-    if (listeners_[i].phase == FramePhase::End) listeners_[i].fn();
-  endOfFrame();
-  gCurrent = outer;
+  runHooks(Phase::LateUpdate);
+  runHooks(Phase::Audio);
+  processDestroys();
+  runHooks(Phase::Destroy);
+  scenes_.endOfFrame();
+  processDestroys();
+  runHooks(Phase::SceneSwitch);
+  runHooks(Phase::Commit);
 }
 
 void World::runFrames(int frames, double frameSeconds) {
@@ -156,13 +208,6 @@ void World::runFrames(int frames, double frameSeconds) {
 void World::runSeconds(double seconds, double frameSeconds) {
   int frames = static_cast<int>(seconds / frameSeconds + 0.5);
   runFrames(frames, frameSeconds);
-}
-
-void World::endOfFrame() {
-  processDestroys();
-  scenes_.endOfFrame();
-  processDestroys();
-  store_->commitFrame();
 }
 
 size_t World::updateListSize() const { return lists_[0].size(); }
@@ -184,7 +229,7 @@ void World::propagate(GameObject& o, bool parentActive) {
       if (c.destroying_) continue;
       if (!c.awoken_) {
         c.awoken_ = true;
-        callGuarded(c, "Awake", &Component::Awake);
+        callHook(c, "Awake", &Component::Awake);
         if (!o.activeInHierarchy_) return;  // Awake deactivated its own object
       }
       if (c.enabled_) makeLive(c);
@@ -207,7 +252,7 @@ void World::makeLive(Component& c) {
     c.startQueued_ = true;
     startQueue_.push_back(&c);
   }
-  callGuarded(c, "OnEnable", &Component::OnEnable);
+  callHook(c, "OnEnable", &Component::OnEnable);
 }
 
 void World::makeDormant(Component& c, bool objectDeactivated) {
@@ -215,13 +260,13 @@ void World::makeDormant(Component& c, bool objectDeactivated) {
   c.live_ = false;
   unregisterHooks(c);
   if (objectDeactivated) scheduler_.stopSequences(&c);
-  callGuarded(c, "OnDisable", &Component::OnDisable);
+  callHook(c, "OnDisable", &Component::OnDisable);
 }
 
 void World::onComponentAttached(GameObject& o, Component& c) {
   if (!o.activeInHierarchy_) return;
   c.awoken_ = true;
-  callGuarded(c, "Awake", &Component::Awake);
+  callHook(c, "Awake", &Component::Awake);
   if (c.enabled_ && o.activeInHierarchy_ && !c.destroying_) makeLive(c);
 }
 
@@ -230,7 +275,7 @@ void World::setComponentEnabled(Component& c, bool enabled) {
   if (enabled) {
     if (!c.awoken_) {
       c.awoken_ = true;
-      callGuarded(c, "Awake", &Component::Awake);
+      callHook(c, "Awake", &Component::Awake);
     }
     if (c.enabled_) makeLive(c);
   } else {
@@ -291,9 +336,8 @@ void World::markDestroying(GameObject& o) {
 void World::destroyTree(GameObject& o) {
   for (auto& c : o.components_) {
     scheduler_.forget(c.get());
-    std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
-    if (c->awoken_) callGuarded(*c, "OnDestroy", &Component::OnDestroy);
-    scheduler_.forget(c.get());  // OnDestroy may have scheduled more
+    if (c->awoken_) callHook(*c, "OnDestroy", &Component::OnDestroy);
+    scheduler_.forget(c.get());  // OnDestroy may have started more
   }
   for (auto& ch : o.children_) destroyTree(*ch);
 }
@@ -330,45 +374,23 @@ void World::processDestroys() {
     for (Component* c : single) {
       if (c->live_) makeDormant(*c, true);
       scheduler_.forget(c);
-      std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
-      if (c->awoken_) callGuarded(*c, "OnDestroy", &Component::OnDestroy);
+      if (c->awoken_) callHook(*c, "OnDestroy", &Component::OnDestroy);
       scheduler_.forget(c);
     }
 
-    forgetReferences(tops, single);
-
+    // One pass over each list that loses something; freeing an object or a
+    // component releases its handle, so every Ref to it reads as none.
+    std::vector<std::vector<std::unique_ptr<GameObject>>*> owners;
     for (GameObject* o : tops) {
-      auto& owner = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
-      std::erase_if(owner, [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+      auto* owner = o->parent_ ? &o->parent_->children_ : &o->scene_->roots_;
+      if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
     }
+    for (auto* owner : owners) std::erase_if(*owner, [](const std::unique_ptr<GameObject>& p) { return p->destroying_; });
     for (Component* c : single) {
       auto& list = c->owner_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
   }
-}
-
-void World::forgetReferences(const std::vector<GameObject*>& trees, const std::vector<Component*>& components) {
-  // Scene-set references to what is going away read as none from now on,
-  // as if the reference had never been set.
-  RefMap gone;
-  std::function<void(GameObject&)> add = [&](GameObject& o) {
-    gone.add(&o, nullptr);
-    for (auto& c : o.components_) gone.add(dynamic_cast<const void*>(c.get()), nullptr);
-    for (auto& ch : o.children_) add(*ch);
-  };
-  for (GameObject* o : trees) add(*o);
-  for (Component* c : components) gone.add(dynamic_cast<const void*>(c), nullptr);
-  if (gone.empty()) return;
-  forEachObject(true, [&](GameObject& o) {
-    for (auto& c : o.components_) {
-      if (c->destroying_) continue;
-      const TypeInfo* t = registry_->typeOf(*c);
-      if (!t) continue;
-      for (auto& f : t->fields)
-        if (f.remap) f.remap(*c, gone);
-    }
-  });
 }
 
 void World::dontDestroyOnLoad(GameObject* object) {

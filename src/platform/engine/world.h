@@ -1,18 +1,24 @@
 #pragma once
 // The world: one running game. Owns time, the scheduler, the scenes, the
-// service locator and the per-frame lists, and owns the frame order:
+// service locator and the per-frame lists, and owns the frame order. One
+// function (tick) runs the frame's phases in this order:
 //
-//   frame start listeners (input, network poll)
-//   Start of components that became live since the last frame
-//   physics steps due (FixedUpdate, then sequences waiting for the step)
-//   Update
-//   sequences whose wait is over, then delayed calls that are due
-//   LateUpdate
-//   frame end listeners
-//   end of frame: deferred destroys, scene switch, profile-store commit
+//   Input        input edges from the window or a test; pointer events
+//   NetworkPoll  networking notifications
+//   Start        Start of components that became live since the last frame
+//   Physics      physics steps due (FixedUpdate, then sequences waiting for the step)
+//   Update       Update
+//   Timers       sequences whose wait is over, then delayed calls that are due
+//   LateUpdate   LateUpdate
+//   Audio        sound
+//   Destroy      deferred destroys
+//   SceneSwitch  a scene load asked for during the frame
+//   Commit       the frame's saved values handed to the profile store
 //
-// The object graph is never changed under an iteration: destroys and scene
-// switches are queued and carried out at the end of the frame.
+// Services hook into a phase (addPhaseHook); a phase's hooks run after the
+// engine's own work for it, in the order they were added. The object graph
+// is never changed under an iteration: destroys and scene switches are
+// queued and carried out at the end of the frame.
 
 #include <functional>
 #include <map>
@@ -24,39 +30,46 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/engine/ref.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/scheduler.h"
 #include "platform/core/time.h"
-#include "platform/store/profile_store.h"
 
 namespace platform {
 
 class TypeRegistry;
 class TemplateLibrary;
 
-enum class FramePhase { Begin, End };
+class ProfileStore;
+
+enum class Phase : uint8_t { Input, NetworkPoll, Start, Physics, Update, Timers, LateUpdate, Audio, Destroy, SceneSwitch, Commit, Shutdown };
+constexpr int kPhaseCount = static_cast<int>(Phase::Shutdown) + 1;
+const char* toString(Phase phase);
 
 class World {
  public:
-  // The world uses the given clock and store; without a store it keeps an
-  // in-memory one. The registry holds the behaviour types scene files use.
-  explicit World(Clock& clock, std::unique_ptr<ProfileStore> store = nullptr);
+  // The world uses the given clock. Its profile store is installed by the
+  // services (installStore). The registry holds the behaviour types scene files use.
+  explicit World(Clock& clock);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world game code runs in (the most recently created one alive).
+  // The world game code runs in: the one running a frame on this thread,
+  // else the most recently created one still alive on this thread.
   static World* current();
 
   Time& time() { return time_; }
   Log& log() { return log_; }
   Random& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
-  ProfileStore& store() { return *store_; }
-  // Swaps the profile store (at start-up, before the first scene loads);
-  // the old one is flushed first.
-  void setStore(std::unique_ptr<ProfileStore> store);
+  // The profile store (installStore in platform/services.h sets it).
+  // Throws std::logic_error when none was installed.
+  ProfileStore& store();
+  bool hasStore() const { return store_ != nullptr; }
+  // Sets the profile store slot; the services wire it into the phases.
+  void setStoreSlot(std::shared_ptr<ProfileStore> store) { store_ = std::move(store); }
   TypeRegistry& registry() { return *registry_; }
   TemplateLibrary& templates() { return *templates_; }
   SceneManager& scenes() { return scenes_; }
@@ -84,9 +97,25 @@ class World {
     return services_.count(std::type_index(typeid(T))) != 0;
   }
 
-  // Runs at a frame phase every frame (input edges, network polling, ...).
-  int addFrameListener(FramePhase phase, std::function<void()> fn);
-  void removeFrameListener(int id);
+  // Runs at a phase every frame (input edges, network polling, the store
+  // commit, ...). Shutdown hooks run once, when the world ends, after its
+  // scenes are torn down. Hooks may add or remove hooks while they run:
+  // an added one first runs at the next frame's phase.
+  int addPhaseHook(Phase phase, std::function<void()> fn);
+  void removePhaseHook(int id);
+
+  // Slots the world owns for the game's named singletons (a garage
+  // controller's Instance, the garage camera): a weak reference per type.
+  // Reads as null once the component is destroyed.
+  template <class T>
+  T* instance() const {
+    auto it = instances_.find(std::type_index(typeid(T)));
+    return it == instances_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  void setInstance(T* component) {
+    instances_[std::type_index(typeid(T))] = static_cast<Component*>(component);
+  }
 
   // Runs one frame.
   void tick();
@@ -102,8 +131,8 @@ class World {
   // under `parent`.
   GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
   GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation);
-  // Deferred to the end of the frame. Afterwards, references to the object
-  // or its components in the scene-set fields of other behaviours read as none.
+  // Deferred to the end of the frame. Afterwards, every Ref to the object or
+  // its components reads as none.
   void destroy(GameObject* object);
   void destroy(Component* component);
   // Moves a root object into the scene that survives scene loads.
@@ -156,8 +185,8 @@ class World {
   void processDestroys();
   void markDestroying(GameObject& o);
   void destroyTree(GameObject& o);
-  void forgetReferences(const std::vector<GameObject*>& trees, const std::vector<Component*>& components);
-  void callGuarded(Component& c, const char* hook, void (Component::*fn)());
+  void callHook(Component& c, const char* hook, void (Component::*fn)());
+  void runHooks(Phase phase);
 
   // Scene switching (SceneManager drives these).
   void replaceActiveScene(std::unique_ptr<Scene> next);
@@ -169,7 +198,7 @@ class World {
   Log log_;
   Random random_;
   Scheduler scheduler_;
-  std::unique_ptr<ProfileStore> store_;
+  std::shared_ptr<ProfileStore> store_;
   std::unique_ptr<TypeRegistry> registry_;
   std::unique_ptr<TemplateLibrary> templates_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
@@ -179,17 +208,18 @@ class World {
 
   std::vector<Component*> lists_[3];
   bool listDirty_[3] = {false, false, false};
-  std::vector<Component*> startQueue_;
+  std::vector<Ref<Component>> startQueue_;  // a destroyed one reads as none
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
-  struct Listener {
+  struct PhaseHook {
     int id;
-    FramePhase phase;
     std::function<void()> fn;
+    bool removed = false;
   };
-  std::vector<Listener> listeners_;
-  int nextListenerId_ = 1;
-  World* previousCurrent_ = nullptr;
+  std::vector<std::shared_ptr<PhaseHook>> hooks_[kPhaseCount];
+  bool hooksRemoved_ = false;
+  int nextHookId_ = 1;
+  std::map<std::type_index, Ref<Component>> instances_;
 };
 
 }  // namespace platform

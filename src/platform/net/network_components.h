@@ -20,7 +20,7 @@ class NetworkView : public Component {
 // Mirrors a car's position and controls to the other clients through a view.
 class VehicleNetworkSync : public Component {
  public:
-  NetworkView* view = nullptr;
+  Ref<NetworkView> view;
 
   static void reflect(Reflect<VehicleNetworkSync>& r) { r.field("view", &VehicleNetworkSync::view); }
 };

@@ -1,6 +1,7 @@
 #include "platform/racing/racing_settings.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"

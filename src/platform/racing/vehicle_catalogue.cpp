@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
@@ -16,7 +17,7 @@ void VehicleEntry::loadField(VehicleEntry& e, const Json& j, LoadContext& c) {
     else if (key == "playerCar") {
       if (!value.is_string() || value.get<std::string>().rfind('@', 0) != 0)
         c.fail("expected a car template reference like \"@cars/sedan\"");
-      FieldCodec<GameObject*>::load(e.playerCar, value, c);
+      FieldCodec<Ref<GameObject>>::load(e.playerCar, value, c);
     }
     else if (key == "unlocked") FieldCodec<bool>::load(e.unlocked, value, c);
     else if (key == "price") FieldCodec<int>::load(e.price, value, c);

@@ -31,7 +31,7 @@ namespace platform {
 
 struct VehicleEntry {
   std::string vehicleName;          // display name shown in the garage
-  GameObject* playerCar = nullptr;  // the car's template; its name is the car identity
+  Ref<GameObject> playerCar;  // the car's template; its name is the car identity
   bool unlocked = false;            // free: owned the first time the garage shows it
   int price = 0;                    // coins; below 1 also means free
 

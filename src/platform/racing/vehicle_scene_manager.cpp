@@ -18,11 +18,19 @@ void setFlags(VehicleController& car, bool isControllable, bool engineRunning) {
 }
 }  // namespace
 
+void VehicleSceneManager::forgetVehicle(const VehicleController* vehicle) {
+  if (activePlayerVehicle.get() == vehicle) activePlayerVehicle = nullptr;
+}
+
 VehicleSceneManager* VehicleSceneManager::Instance() {
   World* w = World::current();
   if (!w) return nullptr;
-  if (auto* found = w->findObjectOfType<VehicleSceneManager>(true)) return found;
-  return &w->createObject("Vehicle Scene Manager").addComponent<VehicleSceneManager>();
+  // Kept in the world's slot: a car switch must not walk the whole scene.
+  if (auto* kept = w->instance<VehicleSceneManager>(); kept && !kept->destroyed()) return kept;
+  auto* found = w->findObjectOfType<VehicleSceneManager>(true);
+  if (!found) found = &w->createObject("Vehicle Scene Manager").addComponent<VehicleSceneManager>();
+  w->setInstance(found);
+  return found;
 }
 
 GameObject* VehicleSceneManager::SpawnVehicle(const GameObject* carTemplate, Vec3 position, Quat rotation,

@@ -15,7 +15,7 @@ class VehicleSceneManager : public Component {
  public:
   // The car the player drives (in the garage: the car on show). Cleared
   // when that car is destroyed.
-  VehicleController* activePlayerVehicle = nullptr;
+  Ref<VehicleController> activePlayerVehicle;
 
   // The registry of the running world: the first one in the loaded scenes,
   // active or not, else a new one on an object of the active scene.
@@ -41,9 +41,7 @@ class VehicleSceneManager : public Component {
   static void removeNetworkComponents(GameObject& vehicle);
 
   // Called by a car as it is destroyed.
-  void forgetVehicle(const VehicleController* vehicle) {
-    if (activePlayerVehicle == vehicle) activePlayerVehicle = nullptr;
-  }
+  void forgetVehicle(const VehicleController* vehicle);
 
   static void reflect(Reflect<VehicleSceneManager>& r);
 

@@ -12,6 +12,7 @@
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "platform/store/profile_store.h"
 
 namespace platform {
 

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/guard.h"
 #include "platform/engine/world.h"
 
 namespace platform {
@@ -31,14 +34,6 @@ const ObjectOp* findObjectOp(std::string_view name) {
   return nullptr;
 }
 
-// Whether `object` is still an object of the world: a call must not reach
-// an object that was destroyed after the scene was loaded.
-bool stillInWorld(World& w, const GameObject* object) {
-  bool found = false;
-  w.forEachObject(true, [&](GameObject& o) { found = found || &o == object; });
-  return found;
-}
-
 Component* componentOfType(const GameObject& o, const TypeInfo& type, const TypeRegistry& registry) {
   for (size_t i = 0; i < o.componentCount(); ++i) {
     Component& c = o.componentAt(i);
@@ -53,83 +48,75 @@ const char* const kBindingKeys[] = {"target", "component", "op", "arg"};
 
 namespace detail {
 void runGuarded(const Component& source, const char* what, const std::function<void()>& fn) {
-  auto report = [&](const std::string& why) {
-    if (World* w = source.gameObject().world()) w->log().error(std::string(what) + " of '" + source.gameObject().path() + "' failed: " + why);
-  };
-  try {
+  if (World* w = source.attached() ? source.gameObject().world() : nullptr)
+    guarded(w->log(), &source, what, fn);
+  else
     fn();
-  } catch (const std::exception& e) {
-    report(e.what());
-  } catch (...) {
-    report("unknown failure");
-  }
 }
 }  // namespace detail
 
-Binding::Binding(Component& target, std::string op, Arg arg)
-    : target_(&target.gameObject()), component_(&target), op_(std::move(op)), arg_(std::move(arg)) {
+Binding::Binding(Component& target, std::string op, Arg arg) : target_(&target.gameObject()), component_(&target), op_(std::move(op)) {
   if (const TypeInfo* t = target.typeInfo()) typeName_ = t->name;
+  setArg(std::move(arg));
 }
 
-Binding::Binding(GameObject& target, std::string op, Arg arg)
-    : target_(&target), typeName_(kObjectType), op_(std::move(op)), arg_(std::move(arg)) {}
+Binding::Binding(GameObject& target, std::string op, Arg arg) : target_(&target), typeName_(kObjectType), op_(std::move(op)) {
+  setArg(std::move(arg));
+}
+
+void Binding::setArg(Arg arg) {
+  argObject_ = nullptr;
+  argComponent_ = nullptr;
+  if (auto* o = std::get_if<GameObject*>(&arg.value)) {
+    argObject_ = *o;
+    arg_ = Arg(static_cast<GameObject*>(nullptr));
+  } else if (auto* c = std::get_if<Component*>(&arg.value)) {
+    argComponent_ = *c;
+    arg_ = Arg(static_cast<Component*>(nullptr));
+  } else {
+    arg_ = std::move(arg);
+  }
+}
+
+Arg Binding::arg() const {
+  if (std::holds_alternative<GameObject*>(arg_.value)) return Arg(argObject_.get());
+  if (std::holds_alternative<Component*>(arg_.value)) return Arg(argComponent_.get());
+  return arg_;
+}
 
 std::string Binding::describe() const {
   std::string type = typeName_.empty() ? "?" : typeName_;
-  return type + "." + op_ + " on '" + (target_ ? target_->path() : std::string("nothing")) + "'";
+  GameObject* t = target_;
+  return type + "." + op_ + " on '" + (t ? t->path() : std::string("nothing")) + "'";
 }
 
 bool Binding::invoke(const Arg* eventValue) const {
   World* w = World::current();
-  if (!target_) {
-    // A call whose target was destroyed has had its reference cleared.
+  GameObject* target = target_;
+  if (!target || target->destroying() || target->world() != w) {
+    // The target was destroyed (a Ref to it reads as none), or belongs to no running world.
     if (w && !op_.empty()) w->log().warning("A call to " + op_ + " was skipped: its target no longer exists");
     return false;
   }
-  if (!w || !stillInWorld(*w, target_)) {
-    if (w) w->log().warning("A call to " + op_ + " was skipped: its target no longer exists");
-    return false;
-  }
-  if (!component_ && typeName_ != kObjectType) {
-    // The component was destroyed and its reference cleared.
+  Component* component = component_;
+  if (typeName_ != kObjectType && (!component || component->destroyed())) {
     w->log().warning("A call to " + typeName_ + "." + op_ + " was skipped: its component was removed");
     return false;
   }
-  if (component_) {
-    bool present = false;
-    for (size_t i = 0; i < target_->componentCount(); ++i)
-      present = present || (&target_->componentAt(i) == component_ && !component_->destroyed());
-    if (!present) {
-      w->log().warning("A call to " + describe() + " was skipped: its component was removed");
-      return false;
-    }
-  }
-  const Arg& a = passValue_ && eventValue ? *eventValue : arg_;
-  bool ran = false;
-  try {
-    if (component_) {
-      ran = w->registry().call(*component_, op_, a);
-    } else if (const ObjectOp* op = findObjectOp(op_)) {
-      op->call(*target_, a);
-      ran = true;
-    } else {
-      w->log().error("Objects have no operation '" + op_ + "'");
-    }
-  } catch (const std::exception& e) {
-    w->log().error(describe() + " failed: " + e.what());
-  } catch (...) {
-    w->log().error(describe() + " failed");
-  }
-  return ran;
+  const Arg a = passValue_ && eventValue ? *eventValue : arg();
+  if (component) return w->registry().call(*component, op_, a);
+  if (const ObjectOp* op = findObjectOp(op_)) return guarded(w->log(), nullptr, describe(), [&] { op->call(*target, a); });
+  w->log().error("Objects have no operation '" + op_ + "'");
+  return false;
 }
 
 void Binding::loadField(Binding& b, const Json& j, LoadContext& c) { load(b, j, c, ArgKind::None, -1); }
 
 void Binding::remapField(Binding& b, const RefMap& map) {
-  b.target_ = map(b.target_);
-  b.component_ = map.component(b.component_);
-  if (auto* o = std::get_if<GameObject*>(&b.arg_.value)) *o = map(*o);
-  else if (auto* cp = std::get_if<Component*>(&b.arg_.value)) *cp = map.component(*cp);
+  b.target_ = map(b.target_.get());
+  b.component_ = map.component(b.component_.get());
+  b.argObject_ = map(b.argObject_.get());
+  b.argComponent_ = map.component(b.argComponent_.get());
 }
 
 void Binding::load(Binding& b, const Json& j, LoadContext& c, ArgKind eventValue, int index) {
@@ -207,7 +194,7 @@ void Binding::load(Binding& b, const Json& j, LoadContext& c, ArgKind eventValue
         b.arg_ = Arg(static_cast<GameObject*>(nullptr));
         Json ref = arg;
         Binding* slot = &b;
-        c.defer([slot, ref, &c] { slot->arg_ = Arg(c.resolveObject(ref)); });
+        c.defer([slot, ref, &c] { slot->argObject_ = c.resolveObject(ref); });
         break;
       }
       case ArgKind::None:

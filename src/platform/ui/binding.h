@@ -40,7 +40,9 @@ class Binding {
   GameObject* target() const { return target_; }
   Component* component() const { return component_; }
   const std::string& op() const { return op_; }
-  const Arg& arg() const { return arg_; }
+  // The argument as it would be passed now (an object argument reads as
+  // none once that object is destroyed).
+  Arg arg() const;
   bool passesEventValue() const { return passValue_; }
   // "Shop.BuyCar on 'Canvas/Shop'", for log lines.
   std::string describe() const;
@@ -53,12 +55,15 @@ class Binding {
   static void load(Binding& b, const Json& j, LoadContext& c, ArgKind eventValue, int index);
 
  private:
-  GameObject* target_ = nullptr;
-  Component* component_ = nullptr;  // null: an operation of the object itself
+  Ref<GameObject> target_;
+  Ref<Component> component_;  // unset: an operation of the object itself
   std::string typeName_;
   std::string op_;
-  Arg arg_;
+  Arg arg_;  // a plain value; object and component arguments are held below
+  Ref<GameObject> argObject_;
+  Ref<Component> argComponent_;
   bool passValue_ = false;
+  void setArg(Arg arg);
 };
 
 // Loads a list of calls (a JSON array) for an event carrying `eventValue`.
@@ -73,7 +78,7 @@ constexpr ArgKind eventKindOf() {
   else if constexpr (std::is_same_v<V, std::string>) return ArgKind::String;
   else static_assert(sizeof(V) == 0, "an interface event carries a bool, int, float or text");
 }
-// Runs fn, reporting an exception to the source's world log.
+// Runs fn through the engine's guard, reporting to the source's world log.
 void runGuarded(const Component& source, const char* what, const std::function<void()>& fn);
 }  // namespace detail
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "garage/CameraDragController.h"
 #include "garage/GarageCamera.h"

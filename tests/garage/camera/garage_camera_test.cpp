@@ -90,11 +90,11 @@ TEST(GarageCameraInit, MeasuresDistanceAndUnsignedAnglesFromThePlacement) {
 TEST(GarageCameraInit, InstanceIsTheLiveCameraAndGoesWithItsScene) {
   CameraRig rig;
   ASSERT_TRUE(rig.loaded);
-  EXPECT_EQ(GarageCamera::Instance, rig.camera);
+  EXPECT_EQ(GarageCamera::Instance(), rig.camera);
   EXPECT_EQ(rig.camera->thisCamera, rig.camera->gameObject().getComponent<platform::Camera>());
   ASSERT_TRUE(rig.t.loadSceneText("Race", R"({"objects": [{"name": "Empty"}]})"));
   rig.t.frames(1);
-  EXPECT_EQ(GarageCamera::Instance, nullptr);
+  EXPECT_EQ(GarageCamera::Instance(), nullptr);
 }
 
 TEST(GarageCameraInit, MissingTargetIsReportedAndNothingMoves) {

@@ -199,7 +199,7 @@ TEST_F(PresentationTest, CloseReturnsToTheCarSelectionWithThePresentedCar) {
     EXPECT_EQ(shownIndex(), 1);
     EXPECT_EQ(garage().carIndex, 1);
     // The orbit camera is back and steers again on the next drag or reset.
-    EXPECT_EQ(game::GarageCamera::Instance, t.world.find("GarageCamera")->getComponent<game::GarageCamera>());
+    EXPECT_EQ(game::GarageCamera::Instance(), t.world.find("GarageCamera")->getComponent<game::GarageCamera>());
     t.frames(5);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "garage_scene.h"
 #include "profile/KX_API.h"
+#include "platform/store/profile_store.h"
 
 namespace garage_test {
 namespace {

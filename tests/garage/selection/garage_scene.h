@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "garage/CameraAnimSystem.h"
 #include "garage/CarSelection.h"
@@ -33,6 +34,7 @@
 #include "profile/admanager.h"
 #include "profile/keys.h"
 #include "support/test_world.h"
+#include "platform/store/profile_store.h"
 
 namespace garage_test {
 

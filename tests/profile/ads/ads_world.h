@@ -5,6 +5,7 @@
 // on "Scripts" and its reward offer panel.
 
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "platform/ads/advertising.h"
 #include "platform/app/reachability.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/widgets.h"
 #include "profile/admanager.h"
 #include "support/test_world.h"
+#include "platform/store/profile_store.h"
 
 namespace ads_test {
 

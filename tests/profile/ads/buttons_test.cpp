@@ -10,6 +10,7 @@
 #include "profile/AdButtonEnabler.h"
 #include "profile/Added.h"
 #include "profile/keys.h"
+#include "platform/store/profile_store.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "ads_world.h"
 #include "profile/keys.h"
+#include "platform/store/profile_store.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/ui/widgets.h"
 #include "profile/KX_API.h"
 #include "profile/keys.h"
+#include "platform/store/profile_store.h"
 
 namespace {
 
