@@ -1,12 +1,14 @@
 // The garage: loading its scene with a 40-car catalogue up to the first
-// frame, and the steady cost of a garage frame.
-// Targets on a two-core machine: load under 50 ms, frame under 0.2 ms.
+// frame, the steady cost of a garage frame, and paging to the next car.
+// Targets on a two-core machine: load under 50 ms, frame under 0.2 ms, a
+// car switch under 20 us even with 4,000 cars.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "game/boot.h"
+#include "garage/KX_MainMenuHandler.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/racing/vehicle_catalogue.h"
@@ -21,13 +23,13 @@ struct GarageWorld {
   ManualClock clock;
   World world{clock};
 
-  GarageWorld() {
+  explicit GarageWorld(size_t carCount = 40) {
     world.log().setKeepLines(false);
     if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("content failed to load");
     world.scenes().registerScene("Empty", [](Scene&) {});
     auto& cars = world.service<VehicleCatalogue>().cars;
     const size_t shipped = cars.size();
-    for (size_t i = shipped; i < 40; ++i) {
+    for (size_t i = shipped; i < carCount; ++i) {
       const VehicleEntry& like = cars[i % shipped];
       auto copy = world.registry().cloneTree(*like.playerCar, world.log());
       copy->setName("BenchCar" + std::to_string(i));
@@ -61,5 +63,18 @@ void BM_GarageFrame(benchmark::State& state) {
   for (auto _ : state) g.frame();
 }
 BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMicrosecond);
+
+// Paging to the next car: the garage hides one display car and shows the
+// next, and tells the racing framework which car is active.
+void BM_GarageCarSwitch(benchmark::State& state) {
+  GarageWorld g(static_cast<size_t>(state.range(0)));
+  g.world.scenes().loadNow("MainMenu");
+  for (int i = 0; i < 120; ++i) g.frame();
+  auto* garage = game::KX_MainMenuHandler::Instance();
+  if (!garage) throw std::runtime_error("no garage");
+  for (auto _ : state) garage->PositiveCarIndex();
+  state.counters["cars"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_GarageCarSwitch)->Arg(40)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,6 +24,7 @@
 // Only components that override Update, FixedUpdate or LateUpdate are put
 // on the engine's per-frame lists; an idle component costs nothing per frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,6 +45,11 @@ enum HookBits : uint8_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate
 class Component {
  public:
   virtual ~Component() = default;
+
+  // Components come from pools by size, so the components of one type made
+  // one after another sit side by side and a frame walks memory in order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   GameObject& gameObject() const { return *owner_; }
   bool attached() const { return owner_ != nullptr; }

@@ -105,7 +105,7 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
       std::unique_ptr<Component> c = info->create();
       for (auto& [key, value] : cj.items()) {
         if (key == "type") continue;
-        ctx.at(path, type, key);
+        ctx.atField(key);
         if (key == "enabled") {
           if (!value.is_boolean()) ctx.fail("expected true or false");
           c->setEnabled(value.get<bool>());

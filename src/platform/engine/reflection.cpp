@@ -99,11 +99,7 @@ size_t listSize(const Json& j, LoadContext& c) {
 
 const Json& listItem(const Json& j, size_t i) { return j[i]; }
 
-void deferReference(const Json& j, LoadContext& c, std::function<void(GameObject*)> assign) {
-  Json copy = j;
-  LoadContext* ctx = &c;
-  c.defer([copy = std::move(copy), ctx, assign = std::move(assign)] { assign(ctx->resolveObject(copy)); });
-}
+void deferReference(const Json& j, LoadContext& c, std::function<void(GameObject*)> assign) { c.deferReference(j, std::move(assign)); }
 
 void failNoComponent(LoadContext& c, const GameObject& o) { c.fail("object '" + o.path() + "' has no component of the referenced type"); }
 
@@ -132,7 +128,10 @@ void reportBadArg(const Component& c, const std::string& op, ArgKind expected, c
 GameObject* LoadContext::resolveObject(const Json& value) {
   if (value.is_null()) return nullptr;
   if (!value.is_string()) fail("expected a reference (a path text or null)");
-  std::string path = value.get<std::string>();
+  return resolvePath(value.get_ref<const std::string&>());
+}
+
+GameObject* LoadContext::resolvePath(const std::string& path) {
   if (path.empty()) return nullptr;
   if (path[0] == '@') {
     if (!templates_) fail("templates cannot be referenced here");
@@ -142,29 +141,61 @@ GameObject* LoadContext::resolveObject(const Json& value) {
       fail(std::string("template '") + path.substr(1) + "' failed to load: " + e.what());
     }
   }
-  if (rootsByName_.empty())
-    for (GameObject* r : roots_) rootsByName_[r->name()].push_back(r);
+  if (firstRoot_.empty()) {
+    firstRoot_.reserve(roots_.size());
+    nextSameName_.assign(roots_.size(), SIZE_MAX);
+    for (size_t i = 0; i < roots_.size(); ++i) {
+      auto [it, fresh] = firstRoot_.try_emplace(roots_[i]->name(), i, i);
+      if (!fresh) {
+        nextSameName_[it->second.second] = i;
+        it->second.second = i;
+      }
+    }
+  }
   size_t slash = path.find('/');
   std::string_view first = std::string_view(path).substr(0, slash);
-  auto named = rootsByName_.find(first);
-  if (named == rootsByName_.end()) fail("no object at '" + path + "'");
-  for (GameObject* r : named->second) {
-    if (slash == std::string::npos) return r;
+  auto named = firstRoot_.find(first);
+  if (named == firstRoot_.end()) fail("no object at '" + path + "'");
+  if (slash == std::string::npos) return roots_[named->second.first];
+  // Roots may share a name: try them in file order.
+  for (size_t i = named->second.first; i != SIZE_MAX; i = nextSameName_[i]) {
+    GameObject* r = roots_[i];
     if (GameObject* hit = r->find(std::string_view(path).substr(slash + 1))) return hit;
   }
   fail("no object at '" + path + "'");
 }
 
-void LoadContext::defer(std::function<void()> fixup) { deferred_.push_back(Deferred{object_, component_, field_, std::move(fixup)}); }
+std::shared_ptr<const LoadContext::Where> LoadContext::here() const {
+  if (!here_) here_ = std::make_shared<const Where>(Where{object_, component_});
+  return here_;
+}
+
+void LoadContext::defer(std::function<void()> fixup) { deferred_.push_back(Deferred{here(), field_, std::move(fixup), {}, nullptr, {}}); }
+
+void LoadContext::deferReference(const Json& value, Ref<GameObject>* slot) {
+  if (!value.is_null() && !value.is_string()) fail("expected a reference (a path text or null)");
+  std::string path = value.is_null() ? std::string() : value.get<std::string>();
+  deferred_.push_back(Deferred{here(), field_, {}, {}, slot, std::move(path)});
+}
+
+void LoadContext::deferReference(const Json& value, std::function<void(GameObject*)> assign) {
+  if (!value.is_null() && !value.is_string()) fail("expected a reference (a path text or null)");
+  std::string path = value.is_null() ? std::string() : value.get<std::string>();
+  deferred_.push_back(Deferred{here(), field_, {}, std::move(assign), nullptr, std::move(path)});
+}
 
 void LoadContext::runDeferred() {
   // Each fixup reports errors at the field it came from.
   for (size_t i = 0; i < deferred_.size(); ++i) {
     Deferred d = std::move(deferred_[i]);
-    object_ = d.object;
-    component_ = d.component;
-    field_ = d.field;
-    d.fn();
+    here_ = std::move(d.where);  // where() reads the object and component from it
+    field_ = std::move(d.field);
+    if (d.fn)
+      d.fn();
+    else if (d.slot)
+      *d.slot = resolvePath(d.path);
+    else
+      d.assign(resolvePath(d.path));
   }
   deferred_.clear();
 }
@@ -173,12 +204,15 @@ void LoadContext::at(std::string objectPath, std::string component, std::string 
   object_ = std::move(objectPath);
   component_ = std::move(component);
   field_ = std::move(field);
+  here_.reset();
 }
 
 std::string LoadContext::where() const {
+  const std::string& object = here_ ? here_->object : object_;
+  const std::string& component = here_ ? here_->component : component_;
   std::string w = file_;
-  if (!object_.empty()) w += ": object '" + object_ + "'";
-  if (!component_.empty()) w += ", component '" + component_ + "'";
+  if (!object.empty()) w += ": object '" + object + "'";
+  if (!component.empty()) w += ", component '" + component + "'";
   if (!field_.empty()) w += ", field '" + field_ + "'";
   return w;
 }

@@ -75,13 +75,17 @@ class LoadContext {
   // The objects paths are resolved against (the file's roots).
   void setRoots(std::vector<GameObject*> roots) {
     roots_ = std::move(roots);
-    rootsByName_.clear();
+    firstRoot_.clear();
+    nextSameName_.clear();
   }
   // A path from one of the file's roots ("Canvas/Panel"), a template
   // ("@cars/sedan"), or null for none. Fails on a dangling reference.
   GameObject* resolveObject(const Json& value);
   // Work that must wait until every object of the file exists.
   void defer(std::function<void()> fixup);
+  // A reference resolved once every object exists, then handed to `assign`.
+  void deferReference(const Json& value, std::function<void(GameObject*)> assign);
+  void deferReference(const Json& value, Ref<GameObject>* slot);
   void runDeferred();
 
   // Error context, narrowed as loading walks down.
@@ -95,13 +99,33 @@ class LoadContext {
   World* world_;
   TypeRegistry& registry_;
   TemplateLibrary* templates_;
-  struct Deferred {
-    std::string object, component, field;
-    std::function<void()> fn;
+  // Where a deferred piece of work came from, shared by everything one
+  // component defers, so a scene of many references stays cheap to load.
+  struct Where {
+    std::string object, component;
   };
+  struct Deferred {
+    std::shared_ptr<const Where> where;
+    std::string field;
+    std::function<void()> fn;                  // general work, or
+    std::function<void(GameObject*)> assign;   // a reference to resolve into assign,
+    Ref<GameObject>* slot = nullptr;           // or straight into a slot;
+    std::string path;                          // its path ("" for none)
+  };
+  std::shared_ptr<const Where> here() const;
+  GameObject* resolvePath(const std::string& path);
+
   std::string file_, object_, component_, field_;
+  mutable std::shared_ptr<const Where> here_;
   std::vector<GameObject*> roots_;
-  std::unordered_map<std::string_view, std::vector<GameObject*>> rootsByName_;  // built on first use
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  // The first root of each name, built on first use (names are copied in, so
+  // a lookup touches the table only).
+  std::unordered_map<std::string, std::pair<size_t, size_t>, NameHash, std::equal_to<>> firstRoot_;  // first, last
+  std::vector<size_t> nextSameName_;  // the next root of the same name, in file order
   std::vector<Deferred> deferred_;
 };
 
@@ -243,8 +267,7 @@ struct FieldCodec {
       detail::loadFloats(&e.x, 3, j, c);  // Euler angles in degrees
       m = eulerDegrees(e);
     } else if constexpr (std::is_same_v<M, Ref<GameObject>>) {
-      M* slot = &m;
-      detail::deferReference(j, c, [slot](GameObject* o) { *slot = o; });
+      c.deferReference(j, &m);
     } else if constexpr (IsRef<M>::value) {
       using T = typename M::element_type;
       M* slot = &m;

@@ -141,8 +141,10 @@ void World::dispatch() {
 }
 
 void World::compact(int list) {
-  if (!listDirty_[list]) return;
+  // Closing holes walks the whole list: wait until there are enough of them
+  // that the walk costs little per hole.
   auto& v = lists_[list];
+  if (listHoles_[list] == 0 || listHoles_[list] * 8 < v.size()) return;
   size_t out = 0;
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i]) continue;
@@ -150,7 +152,7 @@ void World::compact(int list) {
     v[out++] = v[i];
   }
   v.resize(out);
-  listDirty_[list] = false;
+  listHoles_[list] = 0;
 }
 
 void World::runStarts() {
@@ -210,7 +212,7 @@ void World::runSeconds(double seconds, double frameSeconds) {
   runFrames(frames, frameSeconds);
 }
 
-size_t World::updateListSize() const { return lists_[0].size(); }
+size_t World::updateListSize() const { return lists_[0].size() - listHoles_[0]; }
 
 // Activation -----------------------------------------------------------------
 
@@ -296,7 +298,7 @@ void World::unregisterHooks(Component& c) {
     if (c.slots_[k] < 0) continue;
     lists_[k][static_cast<size_t>(c.slots_[k])] = nullptr;
     c.slots_[k] = -1;
-    listDirty_[k] = true;
+    ++listHoles_[k];
   }
 }
 

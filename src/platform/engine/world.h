@@ -207,7 +207,7 @@ class World {
   std::unique_ptr<Scene> active_;
 
   std::vector<Component*> lists_[3];
-  bool listDirty_[3] = {false, false, false};
+  size_t listHoles_[3] = {0, 0, 0};  // closed once they are a good share of the list
   std::vector<Ref<Component>> startQueue_;  // a destroyed one reads as none
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
