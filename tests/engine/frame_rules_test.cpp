@@ -13,10 +13,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/content.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/services.h"
+#include "platform/store/profile_store.h"
 
 using namespace platform;
 
@@ -33,7 +36,7 @@ void note(const std::string& line) {
 
 struct Tracer : Component {
   std::string id = "?";
-  GameObject* link = nullptr;  // set from a scene file, to see it resolved by Awake
+  Ref<GameObject> link;  // set from a scene file, to see it resolved by Awake
   bool traceSteps = false;     // physics steps are noise except where they are the point
   std::function<void(Tracer&)> onStart, onFixedUpdate, onUpdate, onLateUpdate, onDisable, onDestroy;
 
@@ -101,9 +104,14 @@ struct Fixture {
   TraceScope scope;  // outlives the world: teardown still traces
   Trace& trace = scope.trace;
   ManualClock clock;
-  World world{clock, std::make_unique<RecordingStore>()};
-  RecordingStore& store = static_cast<RecordingStore&>(world.store());
+  World world{clock};
+  RecordingStore& store = install(world);
 
+  static RecordingStore& install(World& w) {
+    auto s = std::make_shared<RecordingStore>();
+    installStore(w, s);
+    return *s;
+  }
   Fixture() { world.registry().add<Tracer>("Tracer"); }
 
   // Set up while inactive and then activated, so Awake is traced under its id.
@@ -263,8 +271,8 @@ Sequence afterPhysicsStep() {
 
 TEST(FrameOrder, StartPhysicsUpdateThenSequencesAndCallsThenLateUpdateThenEndOfFrame) {
   Fixture f;
-  f.world.addFrameListener(FramePhase::Begin, [&f] { f.mark("frame:begin"); });
-  f.world.addFrameListener(FramePhase::End, [&f] { f.mark("frame:end"); });
+  f.world.addPhaseHook(Phase::Input, [&f] { f.mark("frame:begin"); });
+  f.world.addPhaseHook(Phase::Audio, [&f] { f.mark("frame:end"); });
   Tracer& a = f.make("A");
   Tracer& b = f.make("B");
   a.traceSteps = true;
@@ -516,7 +524,7 @@ class StoreWrite : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(StoreWrite, IsHandedOverAtTheEndOfThatFrame) {
   const WriteCase& c = GetParam();
   Fixture f;
-  f.world.addFrameListener(FramePhase::End, [&f] { f.mark("frame:end"); });
+  f.world.addPhaseHook(Phase::Audio, [&f] { f.mark("frame:end"); });
   f.world.scenes().registerScene("Other", [](Scene&) {});
   Tracer& w = f.make("W");
   f.world.store().SetInt("Saved", 1);
@@ -573,7 +581,7 @@ const WriteCase kWriteCases[] = {
      }},
     {"in a delayed call", [](Fixture&, Tracer& w, std::function<void()> write) { w.Invoke(0.01, write); }},
     {"in a timed sequence", [](Fixture&, Tracer& w, std::function<void()> write) { w.StartSequence(writeAfterWait(write)); }},
-    {"in a frame-end listener", [](Fixture& f, Tracer&, std::function<void()> write) { f.world.addFrameListener(FramePhase::End, write); }},
+    {"in a frame-end listener", [](Fixture& f, Tracer&, std::function<void()> write) { f.world.addPhaseHook(Phase::Audio, write); }},
     {"in OnDestroy of an object destroyed in Update",
      [](Fixture& f, Tracer& w, std::function<void()> write) {
        w.onDestroy = [write](Tracer&) { write(); };
@@ -598,7 +606,8 @@ TEST(StoreWriteToFile, AWriteInUpdateIsCommittedThatFrameAndReadBackFromTheFile)
   Log storeLog;
   {
     ManualClock clock;
-    World world(clock, openSqliteStore(path, &storeLog));
+    World world(clock);
+    installStore(world, openSqliteStore(path, &storeLog));
     world.registry().add<Tracer>("Tracer");
     GameObject& o = world.createObject("W");
     Tracer& w = o.addComponent<Tracer>();
