@@ -1,20 +1,52 @@
+// Every behaviour type of the game, in one list. A type is registered under
+// its class name, which is the name scene files use.
+
 #include "game/register.h"
 
+#include "garage/CameraAnimSystem.h"
+#include "garage/CameraDragController.h"
+#include "garage/CameraSetter.h"
+#include "garage/CarSelection.h"
+#include "garage/ChangeCamerasPosition.h"
+#include "garage/ColorAndTextChanger.h"
 #include "garage/GarageCamera.h"
 #include "garage/KX_MainMenuHandler.h"
+#include "garage/StatsShower.h"
+#include "garage/UIInfos.h"
+#include "garage/UpdateLevels.h"
 #include "menus/LoadingScreenSceneLoader.h"
 #include "platform/engine/reflection.h"
+#include "profile/AdButtonEnabler.h"
+#include "profile/AdChecker.h"
+#include "profile/Added.h"
 #include "profile/admanager.h"
-#include "profile/types.h"
+#include "profile/cheat_code_system.h"
+#include "profile/loading_loader.h"
 
 namespace game {
 
 void registerGameTypes(platform::TypeRegistry& registry) {
-  registerProfileTypes(registry);
-  registerAdTypes(registry);
-  registerGarageTypes(registry);
-  registerCameraTypes(registry);
-  registerMenuTypes(registry);
+  // Profile and advertisements
+  registry.add<LoadingLoader>();
+  registry.add<CheatCodeSystem>();
+  registry.add<admanager>();
+  registry.add<Added>();
+  registry.add<AdButtonEnabler>();
+  registry.add<AdChecker>();
+  // Garage
+  registry.add<KX_MainMenuHandler>();
+  registry.add<CarSelection>();
+  registry.add<UIInfos>();
+  registry.add<ColorAndTextChanger>();
+  registry.add<StatsShower>();
+  registry.add<UpdateLevels>();
+  registry.add<GarageCamera>();
+  registry.add<CameraDragController>();
+  registry.add<CameraSetter>();
+  registry.add<ChangeCamerasPosition>();
+  registry.add<CameraAnimSystem>();
+  // Menus
+  registry.add<LoadingScreenSceneLoader>();
 }
 
 }  // namespace game

@@ -88,9 +88,4 @@ class GarageCamera : public platform::Component {
   bool warnedNoTarget_ = false;
 };
 
-// Registers the garage camera behaviours (GarageCamera, CameraDragController,
-// CameraSetter, ChangeCamerasPosition, CameraAnimSystem) under their class
-// names, for scene files.
-void registerCameraTypes(platform::TypeRegistry& registry);
-
 }  // namespace game

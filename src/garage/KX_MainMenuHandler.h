@@ -111,7 +111,4 @@ class KX_MainMenuHandler : public platform::Component {
 
 };
 
-// Registers the garage behaviours under their class names.
-void registerGarageTypes(platform::TypeRegistry& registry);
-
 }  // namespace game

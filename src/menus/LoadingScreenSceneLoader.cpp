@@ -11,6 +11,5 @@ void LoadingScreenSceneLoader::StartingLoading() {
 
 void LoadingScreenSceneLoader::OpenScene() { world().scenes().LoadScene(SceneToOpen); }
 
-void registerMenuTypes(platform::TypeRegistry& registry) { registry.add<LoadingScreenSceneLoader>("LoadingScreenSceneLoader"); }
 
 }  // namespace game

@@ -30,6 +30,5 @@ class LoadingScreenSceneLoader : public platform::Component {
   }
 };
 
-void registerMenuTypes(platform::TypeRegistry& registry);
 
 }  // namespace game

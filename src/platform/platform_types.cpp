@@ -1,18 +1,48 @@
+// Every behaviour type the platform offers to scene files, in one list.
+// A type is registered under its class name.
+
 #include "platform/platform_types.h"
 
 #include "platform/anim/animation_events.h"
+#include "platform/audio/audio.h"
+#include "platform/engine/reflection.h"
+#include "platform/net/network_components.h"
+#include "platform/racing/modification_applier.h"
+#include "platform/racing/player_vehicle.h"
+#include "platform/racing/racing_settings.h"
+#include "platform/racing/vehicle_controller.h"
+#include "platform/racing/vehicle_scene_manager.h"
+#include "platform/render/camera.h"
+#include "platform/render/effects.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
+#include "platform/ui/widgets.h"
 
 namespace platform {
 
 void registerPlatformTypes(TypeRegistry& registry) {
-  registerUiTypes(registry);
-  registerAudioTypes(registry);
-  registerRenderTypes(registry);
-  registerInputTypes(registry);
-  registerAdsTypes(registry);
-  registerAppTypes(registry);
-  registerRacingTypes(registry);
-  registerAnimTypes(registry);
+  // Interface
+  registry.add<Text>();
+  registry.add<InputField>();
+  registry.add<Image>();
+  registry.add<Slider>();
+  registry.add<Button>();
+  registry.add<CanvasGroup>();
+  // Sound, pictures, animation
+  registry.add<AudioSource>();
+  registry.add<Camera>();
+  registry.add<ParticleSystem>();
+  registry.add<Light>();
+  registry.add<AnimationEvents>();
+  // Racing framework
+  registry.add<VehicleController>();
+  registry.add<VehicleSceneManager>();
+  registry.add<PlayerVehicle>();
+  registry.add<ModificationApplier>();
+  registry.add<DestroyWhenSilent>();
+  // The car templates carry the network stand-ins, so they load with the cars.
+  registry.add<NetworkView>();
+  registry.add<VehicleNetworkSync>();
 }
 
 }  // namespace platform

@@ -92,8 +92,4 @@ class admanager : public platform::Component {
   }
 };
 
-// Registers admanager, Added, AdButtonEnabler and AdChecker under their
-// class names, for scene files.
-void registerAdTypes(platform::TypeRegistry& registry);
-
 }  // namespace game

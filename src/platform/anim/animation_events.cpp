@@ -26,6 +26,5 @@ Sequence AnimationEvents::play() {
   }
 }
 
-void registerAnimTypes(TypeRegistry& registry) { registry.add<AnimationEvents>("AnimationEvents"); }
 
 }  // namespace platform

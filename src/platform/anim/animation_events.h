@@ -33,6 +33,5 @@ class AnimationEvents : public Component {
   Sequence play();
 };
 
-void registerAnimTypes(TypeRegistry& registry);
 
 }  // namespace platform

@@ -452,14 +452,34 @@ class Reflect {
   TypeInfo& info_;
 };
 
+namespace detail {
+// The class name of T without its namespaces ("game::KX_MainMenuHandler" ->
+// "KX_MainMenuHandler"), read from the compiler's own spelling of the type.
+template <class T>
+constexpr std::string_view className() {
+  std::string_view f = __PRETTY_FUNCTION__;
+  const std::string_view key = "T = ";
+  f = f.substr(f.find(key) + key.size());
+  f = f.substr(0, f.find_first_of(";]"));
+  const size_t colon = f.rfind("::");
+  return colon == std::string_view::npos ? f : f.substr(colon + 2);
+}
+}  // namespace detail
+
 class TypeRegistry {
  public:
+  // Registers T under its class name, the name scene files use.
+  template <class T>
+  TypeInfo& add() {
+    return add<T>(std::string(detail::className<T>()));
+  }
+
   TypeRegistry();
   ~TypeRegistry();
   TypeRegistry(const TypeRegistry&) = delete;
   TypeRegistry& operator=(const TypeRegistry&) = delete;
 
-  // Registers T under `name`, with the fields and operations of T::reflect
+  // Registers T under `name` (tests use names of their own), with the fields and operations of T::reflect
   // if it has one. Registering the same type again returns the existing entry.
   template <class T>
   TypeInfo& add(std::string name) {

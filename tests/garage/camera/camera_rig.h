@@ -39,7 +39,6 @@ inline std::string vec(Vec3 v) {
 class CameraRig {
  public:
   explicit CameraRig(const RigOptions& o = {}) {
-    game::registerCameraTypes(t.world.registry());
     t.world.service<platform::Application>().setEditor(o.editor);
     std::string json = R"({"objects": [
       {"name": "Target", "position": )" + vec(o.targetPosition) + R"(},

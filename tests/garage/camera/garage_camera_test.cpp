@@ -99,7 +99,6 @@ TEST(GarageCameraInit, InstanceIsTheLiveCameraAndGoesWithItsScene) {
 
 TEST(GarageCameraInit, MissingTargetIsReportedAndNothingMoves) {
   testing_support::TestWorld t;
-  game::registerCameraTypes(t.world.registry());
   ASSERT_TRUE(t.loadSceneText("Garage", R"({"objects": [
     {"name": "Main Camera", "position": [1, 2, 3], "components": [{"type": "GarageCamera"}]}]})"));
   t.frames(30);

@@ -106,9 +106,6 @@ const Layout kClosed = {true, false, true, false, false, true, true, true, true,
 class PresentationTest : public ::testing::Test {
  protected:
   PresentationTest() {
-    auto& registry = t.world.registry();
-    game::registerGarageTypes(registry);
-    game::registerCameraTypes(registry);
     auto catalogue = std::make_shared<platform::VehicleCatalogue>();
     for (const Car& c : kCars) {
       templates_.push_back(makeCar(c));

@@ -179,7 +179,6 @@ class GarageTest : public ::testing::Test {
  protected:
   GarageTest() {
     auto& registry = tw.world.registry();
-    game::registerGarageTypes(registry);
     registry.add<game::CameraAnimSystem>("CameraAnimSystem");
     registry.add<game::admanager>("admanager");
     registry.add<RentProbe>("RentProbe");

@@ -1,8 +1,0 @@
-#include "platform/platform_types.h"
-#include "platform/engine/reflection.h"
-
-namespace platform {
-
-void registerInputTypes(TypeRegistry& registry) { (void)registry; }
-
-}  // namespace platform
