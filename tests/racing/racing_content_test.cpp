@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalogue{"EntryNotObject", R"({"cars": [{"playerCar": "@cars/sedan"}, 7]})", "cars[1]", "", "must be an object"},
         BrokenCatalogue{"UnknownEntryKey",
                         R"({"cars": [{"playerCar": "@cars/sedan"}, {"vehicleName": "Coupe", "playerCar": "@cars/coupe", "colour": 1}]})",
-                        "cars[1] \"Coupe\"", "field 'colour'", "unknown catalogue entry key"},
+                        "cars[1] \"Coupe\"", "field 'colour'", "unknown field"},
         BrokenCatalogue{"PriceAsText", R"({"cars": [{"vehicleName": "Sedan", "playerCar": "@cars/sedan", "price": "3000"}]})",
                         "cars[0] \"Sedan\"", "field 'price'", "expected an integer"},
         BrokenCatalogue{"UnlockedAsText", R"({"cars": [{"vehicleName": "Sedan", "playerCar": "@cars/sedan", "unlocked": "yes"}]})",
@@ -141,7 +141,7 @@ TEST(RacingSettingsContent, ClipsTakeEitherForm) {
   TestWorld t;
   RacingSettings s;
   LoadContext ctx(&t.world, t.world.registry(), &t.world.templates(), "settings.json");
-  RacingSettings::loadField(
+  FieldCodec<RacingSettings>::load(
       s, Json::parse(R"({"testMoney": true, "garageSoundtracks": ["a", {"name": "b", "length": 12.5}], "buttonClick": null})"), ctx);
   EXPECT_TRUE(s.testMoney);
   ASSERT_EQ(s.garageSoundtracks.size(), 2u);
@@ -163,7 +163,7 @@ TEST_P(RacingSettingsBroken, FailsNamingTheKey) {
   RacingSettings s;
   LoadContext ctx(&t.world, t.world.registry(), &t.world.templates(), "racing/settings.json");
   try {
-    RacingSettings::loadField(s, Json::parse(GetParam().json), ctx);
+    FieldCodec<RacingSettings>::load(s, Json::parse(GetParam().json), ctx);
     FAIL() << "expected a ContentError";
   } catch (const ContentError& e) {
     std::string what = e.what();

@@ -104,7 +104,7 @@ void deferReference(const Json& j, LoadContext& c, std::function<void(GameObject
 void failNoComponent(LoadContext& c, const GameObject& o) { c.fail("object '" + o.path() + "' has no component of the referenced type"); }
 
 void loadStruct(void* object, const StructInfo& info, const Json& j, LoadContext& c) {
-  if (!j.is_object()) c.fail("expected an object of named values");
+  if (!j.is_object()) c.fail("must be an object of named values");
   for (auto it = j.begin(); it != j.end(); ++it) {
     const StructField* f = nullptr;
     for (auto& candidate : info.fields)

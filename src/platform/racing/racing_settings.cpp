@@ -8,24 +8,12 @@
 
 namespace platform {
 
-void RacingSettings::loadField(RacingSettings& s, const Json& j, LoadContext& c) {
-  if (!j.is_object()) c.fail("racing settings must be an object");
-  for (auto& [key, value] : j.items()) {
-    c.atField(key);
-    if (key == "testMoney") FieldCodec<bool>::load(s.testMoney, value, c);
-    else if (key == "garageSoundtracks") FieldCodec<std::vector<AudioClip>>::load(s.garageSoundtracks, value, c);
-    else if (key == "buttonClick") FieldCodec<AudioClip>::load(s.buttonClick, value, c);
-    else c.fail("unknown racing settings key");
-  }
-  c.atField({});
-}
-
 RacingSettings readRacingSettings(World& world, const std::string& name) {
   std::string file = world.templates().root() + "/" + name + ".json";
   Json document = readJsonFile(file);
   LoadContext ctx(&world, world.registry(), &world.templates(), file);
   RacingSettings out;
-  RacingSettings::loadField(out, document, ctx);
+  FieldCodec<RacingSettings>::load(out, document, ctx);
   ctx.runDeferred();
   return out;
 }

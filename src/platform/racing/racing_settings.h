@@ -27,7 +27,11 @@ class RacingSettings {
   std::vector<AudioClip> garageSoundtracks;  // one is picked at random in the garage
   AudioClip buttonClick;
 
-  static void loadField(RacingSettings& s, const Json& j, LoadContext& c);
+  static void fields(Fields<RacingSettings>& f) {
+    f.field("testMoney", &RacingSettings::testMoney)
+        .field("garageSoundtracks", &RacingSettings::garageSoundtracks)
+        .field("buttonClick", &RacingSettings::buttonClick);
+  }
 
   // Puts a sound on `on`: a new child object named `name` at its position,
   // carrying an AudioSource with the given clip, volume, looping and

@@ -9,23 +9,6 @@
 
 namespace platform {
 
-void VehicleEntry::loadField(VehicleEntry& e, const Json& j, LoadContext& c) {
-  if (!j.is_object()) c.fail("a catalogue entry must be an object");
-  for (auto& [key, value] : j.items()) {
-    c.atField(key);
-    if (key == "vehicleName") FieldCodec<std::string>::load(e.vehicleName, value, c);
-    else if (key == "playerCar") {
-      if (!value.is_string() || value.get<std::string>().rfind('@', 0) != 0)
-        c.fail("expected a car template reference like \"@cars/sedan\"");
-      FieldCodec<Ref<GameObject>>::load(e.playerCar, value, c);
-    }
-    else if (key == "unlocked") FieldCodec<bool>::load(e.unlocked, value, c);
-    else if (key == "price") FieldCodec<int>::load(e.price, value, c);
-    else c.fail("unknown catalogue entry key '" + key + "'");
-  }
-  c.atField({});
-}
-
 namespace {
 std::string entryName(size_t i, const Json& j) {
   std::string name = "cars[" + std::to_string(i) + "]";
@@ -47,7 +30,13 @@ VehicleCatalogue parseVehicleCatalogue(const Json& document, World& world, const
   out.cars.resize(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     ctx.at(entryName(i, list[i]));
-    VehicleEntry::loadField(out.cars[i], list[i], ctx);
+    const Json& entry = list[i];
+    if (entry.is_object() && entry.contains("playerCar") && entry["playerCar"].is_string() &&
+        entry["playerCar"].get<std::string>().rfind('@', 0) != 0) {
+      ctx.atField("playerCar");
+      ctx.fail("expected a car template reference like \"@cars/sedan\"");
+    }
+    FieldCodec<VehicleEntry>::load(out.cars[i], entry, ctx);
   }
   ctx.runDeferred();
 
@@ -55,7 +44,7 @@ VehicleCatalogue parseVehicleCatalogue(const Json& document, World& world, const
   for (size_t i = 0; i < out.cars.size(); ++i) {
     ctx.at(entryName(i, list[i]), {}, "playerCar");
     const GameObject* car = out.cars[i].playerCar;
-    if (!car) ctx.fail("every car needs a template (\"@cars/...\")");
+    if (!car || car->scene()) ctx.fail("every car needs a template (\"@cars/...\")");
     // The identity keys the player's saved ownership: two entries sharing it
     // would own and lose each other.
     if (!identities.insert(car->name()).second) ctx.fail("another entry already uses a car named '" + car->name() + "'");

@@ -36,7 +36,12 @@ struct VehicleEntry {
   int price = 0;                    // coins; below 1 also means free
 
   // {"vehicleName": "...", "playerCar": "@cars/sedan", "unlocked": false, "price": 3000}
-  static void loadField(VehicleEntry& e, const Json& j, LoadContext& c);
+  static void fields(Fields<VehicleEntry>& f) {
+    f.field("vehicleName", &VehicleEntry::vehicleName)
+        .field("playerCar", &VehicleEntry::playerCar)
+        .field("unlocked", &VehicleEntry::unlocked)
+        .field("price", &VehicleEntry::price);
+  }
 };
 
 class VehicleCatalogue {
