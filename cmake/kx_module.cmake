@@ -17,6 +17,11 @@
 #   kx_check_layers()
 #
 # after the last module: adds the check that every module target waits for.
+#
+#   kx_share_pch(module header...)
+#
+# precompiles the headers once in kx_MODULE and reuses them in every module
+# built on it.
 
 set_property(GLOBAL PROPERTY KX_MODULES "")
 set_property(GLOBAL PROPERTY KX_ALLOWANCES "")
@@ -132,3 +137,14 @@ function(kx_check_layers)
   add_custom_target(kx_check_layers DEPENDS ${stamp})
 endfunction()
 
+function(kx_share_pch base)
+  target_precompile_headers(kx_${base} PRIVATE ${ARGN})
+  get_property(modules GLOBAL PROPERTY KX_MODULES)
+  foreach(name ${modules})
+    get_target_property(type kx_${name} TYPE)
+    _kx_closure(${name} closure)
+    if(type STREQUAL "STATIC_LIBRARY" AND base IN_LIST closure)
+      target_precompile_headers(kx_${name} REUSE_FROM kx_${base})
+    endif()
+  endforeach()
+endfunction()
