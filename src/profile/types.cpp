@@ -1,8 +1,8 @@
 #include "profile/types.h"
 
 #include "platform/engine/reflection.h"
-#include "profile/cheat_code_system.h"
-#include "profile/loading_loader.h"
+#include "profile/CheatCodeSystem.h"
+#include "profile/LoadingLoader.h"
 
 namespace game {
 
