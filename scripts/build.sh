@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the tree:
 #   build.sh DIR [cmake options...]      (KX_TARGET=name builds one target only)
+# The folders of CMakePresets.json are built with their preset, so a folder is
+# always configured the same way whoever builds it:
+#   build (ci: warnings are errors), build-dev (dev), build-asan (asan), build-tsan (tsan).
+# Any other folder gets a plain RelWithDebInfo configuration.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"
 shift
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+cd "$root"
+case "$dir" in
+  build) preset=ci ;;
+  build-dev) preset=dev ;;
+  build-asan) preset=asan ;;
+  build-tsan) preset=tsan ;;
+  *) preset="" ;;
+esac
 target=()
 if [ -n "${KX_TARGET:-}" ]; then target=(--target "$KX_TARGET"); fi
-cmake --build "$root/$dir" --parallel "$(nproc)" "${target[@]}"
+if [ -n "$preset" ]; then
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset" --parallel "$(nproc)" "${target[@]}"
+else
+  cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$root/$dir" --parallel "$(nproc)" "${target[@]}"
+fi

@@ -5,5 +5,5 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
-KX_TARGET=kxgame bash scripts/build.sh build -DKX_WERROR=ON >/dev/null
+KX_TARGET=kxgame bash scripts/build.sh build >/dev/null
 exec "$root/build/apps/kxgame" "$@"

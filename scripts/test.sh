@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds with warnings as errors and runs the
-# whole suite twice: as built, and under AddressSanitizer + UndefinedBehaviorSanitizer.
+# whole suite twice: as built, and under AddressSanitizer + UndefinedBehaviorSanitizer;
+# then the threaded tests under ThreadSanitizer, and one quick pass of every
+# benchmark. The build folders and their flags are the presets of CMakePresets.json.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
+jobs="$(nproc)"
 
 echo "== build"
-bash scripts/build.sh build -DKX_WERROR=ON
+bash scripts/build.sh build
 echo "== tests"
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --preset ci --parallel "$jobs"
+
+# -- benchmarks: one pass of each, so that none of them rots. Google
+# Benchmark 1.7 takes --benchmark_min_time in seconds; 0 means a single
+# iteration (benchmarks with a fixed iteration count keep theirs).
+echo "== benchmarks (one pass each)"
+build/bench/kx_bench --benchmark_min_time=0
 
 echo "== build (address and undefined-behaviour sanitizers)"
-bash scripts/build.sh build-asan -DKX_WERROR=ON -DKX_SANITIZE=ON -DKX_BENCH=OFF
+bash scripts/build.sh build-asan
 echo "== tests (sanitizers)"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+ctest --preset asan --parallel "$jobs"
+
+# -- thread sanitizer: the test program only, and only the tests that run
+# threads (the filter is in the tsan test preset).
+echo "== build (thread sanitizer, tests only)"
+bash scripts/build.sh build-tsan
+echo "== threaded tests (thread sanitizer)"
+ctest --preset tsan --parallel "$jobs"

@@ -20,8 +20,8 @@
 #include "profile/AdChecker.h"
 #include "profile/Added.h"
 #include "profile/admanager.h"
-#include "profile/cheat_code_system.h"
-#include "profile/loading_loader.h"
+#include "profile/CheatCodeSystem.h"
+#include "profile/LoadingLoader.h"
 
 namespace game {
 

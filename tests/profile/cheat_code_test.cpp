@@ -1,7 +1,7 @@
 // The developer code: the exact code sets both currencies outright and
 // empties the field; anything else changes nothing.
 
-#include "profile/cheat_code_system.h"
+#include "profile/CheatCodeSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The first-run overlay: shown once for its time, then "1stTime" = 1; an
 // early exit leaves the flag unset so the overlay comes back.
 
-#include "profile/loading_loader.h"
+#include "profile/LoadingLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ads/advertising.h"
-#include "service_world.h"
+#include "support/service_world.h"
 
 using platform::AdKind;
 using platform::Advertising;

@@ -10,7 +10,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
-#include "services/service_world.h"
+#include "support/service_world.h"
 
 using platform::Slider;
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/audio/audio.h"
-#include "service_world.h"
+#include "support/service_world.h"
 
 using platform::AudioClip;
 using platform::AudioListener;

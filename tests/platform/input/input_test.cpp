@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
-#include "service_world.h"
+#include "support/service_world.h"
 
 using platform::Input;
 using platform::Key;

@@ -9,7 +9,7 @@
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
-#include "services/service_world.h"
+#include "support/service_world.h"
 
 using platform::Button;
 using platform::CanvasGroup;

@@ -6,7 +6,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
-#include "service_world.h"
+#include "support/service_world.h"
 
 using platform::Camera;
 using platform::Vec3;

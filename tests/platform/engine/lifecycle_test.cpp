@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -262,7 +263,19 @@ TEST_P(Lifecycle, SeesTheHooksInOrder) {
   EXPECT_EQ(f.events, GetParam().expected) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, Lifecycle, ::testing::ValuesIn(kCases), [](const auto& param) { return "case" + std::to_string(param.index); });
+// Each case is named after its text, so a failure and --gtest_filter speak of
+// the rule ("a_delayed_call_ends_with_its_owner_s_destruction").
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string out;
+  for (const char* c = info.param.name; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) out += *c;
+    else if (!out.empty() && out.back() != '_') out += '_';
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Lifecycle, ::testing::ValuesIn(kCases), caseName);
 
 TEST(Templates, CopyRemapsReferencesInsideTheTreeAndKeepsOutsideOnes) {
   Fixture f;

@@ -8,7 +8,7 @@
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/services.h"
-#include "service_world.h"
+#include "support/service_world.h"
 
 using platform::Application;
 

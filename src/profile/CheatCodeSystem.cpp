@@ -1,4 +1,4 @@
-#include "profile/cheat_code_system.h"
+#include "profile/CheatCodeSystem.h"
 
 #include "platform/engine/world.h"
 #include "platform/store/profile_store.h"

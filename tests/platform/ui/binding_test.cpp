@@ -10,8 +10,8 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
-#include "services/service_world.h"
-#include "ui/recorder.h"
+#include "support/service_world.h"
+#include "recorder.h"
 
 using platform::Button;
 using platform::GameObject;

@@ -1,4 +1,4 @@
-#include "profile/loading_loader.h"
+#include "profile/LoadingLoader.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
