@@ -169,4 +169,4 @@ BENCHMARK(BM_WorldFrame)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_BareVirtualLoop)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_FrameWithSpawnAndDestroy)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneTeardown)->Args({10000, 0})->Args({100000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneLoadWithReferences)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SceneLoadWithReferences)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(5);

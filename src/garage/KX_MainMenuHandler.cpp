@@ -153,6 +153,7 @@ void KX_MainMenuHandler::CreateCars() {
   const platform::Quat rotation = carSpawnLocation ? carSpawnLocation->transform().rotation() : platform::Quat(1, 0, 0, 0);
 
   createdCars.assign(cars.size(), nullptr);
+  hidAll_ = false;
   for (size_t i = 0; i < cars.size(); ++i) {
     platform::GameObject* car = registry ? registry->SpawnVehicle(cars[i].playerCar, position, rotation, false, false, false) : nullptr;
     if (!car) {
@@ -205,9 +206,17 @@ void KX_MainMenuHandler::showCar(int index, bool refreshRental) {
     if (refreshRental && RentSys) RentSys->SendMessage("ChangeRentACarPrice");
   }
 
-  for (platform::GameObject* car : createdCars)
-    if (car && car->activeSelf()) car->SetActive(false);
+  // Only one display car is up at a time: hide the one shown last, or on the
+  // first showing every one that is up.
+  if (!hidAll_) {
+    for (platform::GameObject* each : createdCars)
+      if (each && each->activeSelf()) each->SetActive(false);
+    hidAll_ = true;
+  } else if (platform::GameObject* shown = shownCar_) {
+    shown->SetActive(false);
+  }
   platform::GameObject* car = static_cast<size_t>(index) < createdCars.size() ? createdCars[static_cast<size_t>(index)] : nullptr;
+  shownCar_ = car;
   if (!car) {
     world().log().error("KX_MainMenuHandler.SpawnCar: car " + std::to_string(index) + " has no display instance");
     currentCar = nullptr;

@@ -109,6 +109,9 @@ class KX_MainMenuHandler : public platform::Component {
   void setPriceText(const std::string& text);
   void showAlert(const std::string& text);
 
+  platform::Ref<platform::GameObject> shownCar_;  // the display car up now
+  bool hidAll_ = false;                           // every other one has been hidden once
+
 };
 
 }  // namespace game
