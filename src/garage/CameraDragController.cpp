@@ -4,7 +4,7 @@
 
 namespace game {
 
-Notification<bool> CameraDragController::onDragEvent;
+platform::Signal<bool> CameraDragController::onDragEvent;
 CameraDragController& CameraDragController::Instance() {
   platform::World* w = platform::World::current();
   if (auto* surface = w ? w->instance<CameraDragController>() : nullptr; surface && !surface->destroyed()) return *surface;

@@ -5,7 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
 #include "platform/ui/pointer.h"
-#include "profile/notification.h"
+#include "platform/engine/signal.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ class CameraDragController : public platform::Component, public platform::Pointe
   bool isPressing = false;
 
   // Raised with true when a drag begins and false when the pointer lifts.
-  static Notification<bool> onDragEvent;
+  static platform::Signal<bool> onDragEvent;
 
   // The drag surface of the running scene; without one, a stand-by that
   // never reports pressing.

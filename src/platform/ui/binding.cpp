@@ -47,6 +47,11 @@ const char* const kBindingKeys[] = {"target", "component", "op", "arg"};
 }  // namespace
 
 namespace detail {
+Log* logOf(const Component& source) {
+  World* w = source.attached() ? source.gameObject().world() : nullptr;
+  return w ? &w->log() : nullptr;
+}
+
 void runGuarded(const Component& source, const char* what, const std::function<void()>& fn) {
   if (World* w = source.attached() ? source.gameObject().world() : nullptr)
     guarded(w->log(), &source, what, fn);

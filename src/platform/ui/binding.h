@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/reflection.h"
+#include "platform/engine/signal.h"
 
 namespace platform {
 
@@ -78,6 +79,8 @@ constexpr ArgKind eventKindOf() {
   else if constexpr (std::is_same_v<V, std::string>) return ArgKind::String;
   else static_assert(sizeof(V) == 0, "an interface event carries a bool, int, float or text");
 }
+// The log of the source's world; null outside a world.
+Log* logOf(const Component& source);
 // Runs fn through the engine's guard, reporting to the source's world log.
 void runGuarded(const Component& source, const char* what, const std::function<void()>& fn);
 }  // namespace detail
@@ -102,13 +105,8 @@ class UiEvent {
 
   std::vector<Binding> calls;
 
-  int addListener(Listener fn) {
-    listeners_.emplace_back(nextId_, std::move(fn));
-    return nextId_++;
-  }
-  void removeListener(int id) {
-    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-  }
+  int addListener(Listener fn) { return static_cast<int>(listeners_.add(std::move(fn))); }
+  void removeListener(int id) { listeners_.remove(static_cast<typename Signal<V...>::Token>(id)); }
   void removeAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
 
@@ -119,9 +117,10 @@ class UiEvent {
       const Arg carried{value...};
       for (const Binding& b : calls) b.invoke(&carried);
     }
-    // A listener may add or remove listeners; this round runs the ones present now.
-    auto round = listeners_;
-    for (auto& [id, fn] : round) detail::runGuarded(source, "an interface listener", [&] { fn(value...); });
+    if (Log* log = detail::logOf(source))
+      listeners_.raiseGuarded(*log, &source, "An interface listener", value...);
+    else
+      listeners_.raise(value...);
   }
 
   static constexpr ArgKind carries() {
@@ -135,8 +134,7 @@ class UiEvent {
   }
 
  private:
-  std::vector<std::pair<int, Listener>> listeners_;
-  int nextId_ = 1;
+  Signal<V...> listeners_;
 };
 
 }  // namespace platform

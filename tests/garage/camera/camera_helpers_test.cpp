@@ -36,7 +36,7 @@ class DragSurfaceTest : public ::testing::Test {
   CameraDragController& surface() { return *rig.surface->getComponent<CameraDragController>(); }
 
   CameraRig rig;
-  game::Notification<bool>::Token token = 0;
+  platform::Signal<bool>::Token token = 0;
   std::vector<bool> raised;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/reflection.h"
+#include "platform/engine/signal.h"
 #include "platform/engine/world.h"
 #include "platform/ui/binding.h"
 
@@ -142,6 +143,31 @@ TEST_F(World1, HooksMayAddAndRemoveHooksWhileTheyRun) {
   trace.clear();
   frame();
   EXPECT_EQ(trace, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(World1, SignalListenersMayChangeTheListWhileItIsRaisedAndOneFailureStopsNoOther) {
+  Signal<int> changed;
+  std::vector<std::string> trace;
+  Signal<int>::Token self = 0;
+  changed.add([&](int v) {
+    trace.push_back("first " + std::to_string(v));
+    for (int i = 0; i < 8; ++i) changed.add([&](int) { trace.push_back("late"); });
+  });
+  self = changed.add([&](int) {
+    trace.push_back("once");
+    changed.remove(self);
+  });
+  changed.add([](int) { throw std::runtime_error("listener broke"); });
+  changed.add([&](int) { trace.push_back("last"); });
+  changed.raiseGuarded(world.log(), nullptr, "A listener", 1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"first 1", "once", "last"}));
+  EXPECT_TRUE(logged("A listener failed: listener broke"));
+  trace.clear();
+  changed.raiseGuarded(world.log(), nullptr, "A listener", 2);
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_EQ(trace[0], "first 2");
+  EXPECT_EQ(trace[1], "last");
+  EXPECT_EQ(trace[2], "late");
 }
 
 // --- several worlds -----------------------------------------------------------
