@@ -1,6 +1,8 @@
+#include "garage/AutoDisableAfterAWhile.h"
 #include "garage/CarSelection.h"
 #include "garage/ColorAndTextChanger.h"
 #include "garage/KX_MainMenuHandler.h"
+#include "garage/MapChoiceMarks.h"
 #include "garage/StatsShower.h"
 #include "garage/UIInfos.h"
 #include "garage/UpdateLevels.h"
@@ -15,6 +17,8 @@ void registerGarageTypes(platform::TypeRegistry& registry) {
   registry.add<ColorAndTextChanger>("ColorAndTextChanger");
   registry.add<StatsShower>("StatsShower");
   registry.add<UpdateLevels>("UpdateLevels");
+  registry.add<MapChoiceMarks>("MapChoiceMarks");
+  registry.add<AutoDisableAfterAWhile>("AutoDisableAfterAWhile");
 }
 
 }  // namespace game
