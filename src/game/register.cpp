@@ -3,6 +3,7 @@
 
 #include "game/register.h"
 
+#include "garage/AutoDisableAfterAWhile.h"
 #include "garage/CameraAnimSystem.h"
 #include "garage/CameraDragController.h"
 #include "garage/CameraSetter.h"
@@ -11,6 +12,7 @@
 #include "garage/ColorAndTextChanger.h"
 #include "garage/GarageCamera.h"
 #include "garage/KX_MainMenuHandler.h"
+#include "garage/MapChoiceMarks.h"
 #include "garage/StatsShower.h"
 #include "garage/UIInfos.h"
 #include "garage/UpdateLevels.h"
@@ -40,6 +42,8 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<ColorAndTextChanger>();
   registry.add<StatsShower>();
   registry.add<UpdateLevels>();
+  registry.add<MapChoiceMarks>();
+  registry.add<AutoDisableAfterAWhile>();
   registry.add<GarageCamera>();
   registry.add<CameraDragController>();
   registry.add<CameraSetter>();

@@ -31,6 +31,7 @@ void CameraAnimSystem::PlayCarAnim(int index) {
     world().log().warning("CameraAnimSystem: no garage controller (MainSc) set; car " + std::to_string(index) + " is not shown");
   }
   setActive({CarAnim}, true);
+  showCarsName();
   if (Stats) Stats->UpdateStats();
   // The caption waits a moment itself, so the new car is registered first.
   if (a3DCanvasChanger) a3DCanvasChanger->change();
@@ -38,12 +39,17 @@ void CameraAnimSystem::PlayCarAnim(int index) {
 
 void CameraAnimSystem::PlayCarAnimBought() {
   setActive({MainCanvas, GarageCamera, Driver, BGsound, CarsNameAudio}, false);
-  const UIInfos* infos = (MainSc && MainSc->currentCar) ? MainSc->currentCar->gameObject().getComponent<UIInfos>() : nullptr;
-  if (CarsName && infos)
-    CarsName->text = infos->Name;
-  else if (CarsName)
-    world().log().warning("CameraAnimSystem: the garage shows no car with UIInfos; the showcase caption is unchanged");
+  showCarsName();
   setActive({CarAnim}, true);
+}
+
+void CameraAnimSystem::showCarsName() {
+  if (!CarsName) return;
+  const UIInfos* infos = (MainSc && MainSc->currentCar) ? MainSc->currentCar->gameObject().getComponent<UIInfos>() : nullptr;
+  if (infos)
+    CarsName->setText(infos->Name);
+  else
+    world().log().warning("CameraAnimSystem: the garage shows no car with UIInfos; the showcase caption is unchanged");
 }
 
 void CameraAnimSystem::Close() {

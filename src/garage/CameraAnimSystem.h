@@ -34,7 +34,8 @@ class CameraAnimSystem : public platform::Component {
   platform::Ref<platform::GameObject> CarsNameAudio;
   platform::Ref<platform::GameObject> CarAnim;
 
-  // Shows car `index` in the showcase (a purchase in the garage, a case win).
+  // Shows car `index` in the showcase (a purchase in the garage, a case win),
+  // with its name as caption.
   void PlayCarAnim(int index);
   // Shows the garage's current car in the showcase, with its name as caption.
   void PlayCarAnimBought();
@@ -43,6 +44,10 @@ class CameraAnimSystem : public platform::Component {
 
   // Defined in the .cpp: the component references need the full types.
   static void reflect(platform::Reflect<CameraAnimSystem>& r);
+
+ private:
+  // CarsName = the display name of the garage's current car.
+  void showCarsName();
 };
 
 }  // namespace game

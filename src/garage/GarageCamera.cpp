@@ -22,8 +22,11 @@ GarageCamera* GarageCamera::Instance() {
 }
 
 namespace {
-// Drag degrees per unit of movement and of speed: touch pixels, mouse axis.
-constexpr float kTouchDragFactor = 0.002f;
+// A finger swipe across the whole screen width turns xSpeed x 36 degrees:
+// half a turn at the default speed of 5, on any screen size. Both axes use
+// the width, so a pixel turns as far up as it does sideways.
+constexpr float kSwipeDegreesPerSpeed = 36;
+// Mouse: degrees per unit of the mouse axis and of speed.
 constexpr float kMouseDragFactor = 0.1f;
 constexpr float kPinchFactor = 0.0025f;
 // How long the camera keeps steering itself after a drag or a reset.
@@ -60,10 +63,20 @@ void GarageCamera::Init() {
   defaultMinDistance = minDistance;
   defaultMaxDistance = maxDistance;
   distance = currentDistance = desiredDistance = glm::distance(self.position(), targetPos);
+
+  // The orbit angles are read from where the camera sits around the target,
+  // signs included, and the camera is turned to face the target from there.
+  // The orbit then starts exactly at the placement: measuring the angles from
+  // the camera's own axes loses their signs and ignores where it stands, and
+  // the first frame threw the camera to another side of the car.
+  const Vec3 toTarget = targetPos - self.position();
+  const Vec3 look = glm::length(toTarget) > 1e-4f ? glm::normalize(toTarget) : self.forward();
+  xDeg = std::atan2(look.x, look.z) * platform::kRad2Deg;
+  yDeg = ClampAngle(std::asin(std::clamp(-look.y, -1.0f, 1.0f)) * platform::kRad2Deg, static_cast<float>(yMinLimit),
+                    static_cast<float>(yMaxLimit));
+  self.setRotation(platform::eulerDegrees(yDeg, xDeg, 0));
   position = self.position();
   rotation = currentRotation = desiredRotation = self.rotation();
-  xDeg = platform::angleBetween(platform::kRight, self.right());
-  yDeg = platform::angleBetween(platform::kUp, self.up());
 }
 
 void GarageCamera::LateUpdate() {
@@ -111,9 +124,13 @@ void GarageCamera::touchOrbit(bool pressing) {
   }
   if (touches > 0 && pressing) {
     const platform::Touch first = input.getTouch(0);
-    if (first.phase == platform::TouchPhase::Moved) turn(first.deltaPosition.x, first.deltaPosition.y, kTouchDragFactor);
+    if (first.phase == platform::TouchPhase::Moved) turn(first.deltaPosition.x, first.deltaPosition.y, touchDragFactor());
   }
   apply();
+}
+
+float GarageCamera::touchDragFactor() const {
+  return kSwipeDegreesPerSpeed / static_cast<float>(world().service<platform::Screen>().width());
 }
 
 void GarageCamera::mouseOrbit(bool pressing) {

@@ -3,7 +3,8 @@
 // dragging and zooms by pinching. It follows a target point with smoothing,
 // keeps its distance and pitch within limits, and steers itself only while
 // its timer runs (2 s after start, 5 s after the last drag); afterwards it
-// stays where it is and just keeps looking at the target.
+// stays where it is and just keeps looking at the target. A swipe across the
+// whole screen turns it half way round the car (at the default speed).
 
 #include "platform/engine/component.h"
 #include "platform/core/math.h"
@@ -66,7 +67,10 @@ class GarageCamera : public platform::Component {
   void LateUpdate() override;
   void OnDestroy() override;
 
-  // Measures the start state from where the scene placed camera and target.
+  // Measures the start state from where the scene placed camera and target:
+  // the distance, and the orbit angles of the camera's place around the
+  // target (pitch held to the limits). The camera is turned to face the
+  // target, so the orbit goes on from exactly where it stands.
   void Init();
   // Back to the start target, its zoom limits and a zoom of 8; steers again.
   void ResetTarget();
@@ -81,6 +85,9 @@ class GarageCamera : public platform::Component {
  private:
   void touchOrbit(bool pressing);
   void mouseOrbit(bool pressing);
+  // Touch degrees per pixel and unit of speed: a full-width swipe turns
+  // xSpeed x 36 degrees.
+  float touchDragFactor() const;
   // Turns by a drag of (dx, dy) at `factor` degrees per unit and speed.
   void turn(float dx, float dy, float factor);
   void apply();

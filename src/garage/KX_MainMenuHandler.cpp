@@ -93,6 +93,7 @@ void KX_MainMenuHandler::Awake() {
   CreateCars();
   SpawnCar();
   EnableMenu(carSelectionMenu);
+  refreshKeysText();
 
   // The online lobby is optional: a garage without one simply has no online switch target.
   w.forEachObject(true, [&](platform::GameObject& o) {
@@ -129,6 +130,13 @@ void KX_MainMenuHandler::leaveOnlinePlay() {
       relays.push_back(&o);
   });
   for (platform::GameObject* relay : relays) w.destroy(relay);
+}
+
+void KX_MainMenuHandler::refreshKeysText() {
+  // The keys display is the advertisement manager's; nothing else writes it
+  // before the first key reward, so the garage fills it as it opens.
+  platform::GameObject* scripts = world().findWithTag(kScriptsTag);
+  if (admanager* ads = scripts ? scripts->getComponent<admanager>() : nullptr) ads->UpdateKeysText();
 }
 
 void KX_MainMenuHandler::startSoundtrack() {
@@ -321,12 +329,26 @@ void KX_MainMenuHandler::SelectCar() { world().store().SetInt(kSelectedPlayerCar
 
 void KX_MainMenuHandler::SelectScene(std::string sceneName) { world().store().SetString(kSelectedScene, sceneName); }
 
+std::string KX_MainMenuHandler::chosenScene() const {
+  // An empty stored name is no choice at all.
+  std::string stored = world().store().GetString(kSelectedScene, "");
+  return stored.empty() ? defaultScene : stored;
+}
+
 void KX_MainMenuHandler::SelectMode(int mode) { world().store().SetInt(kSelectedModeIndex, mode); }
 
 void KX_MainMenuHandler::StartRace() {
   SelectCar();
   EnableMenu(loadingScreen);
-  async = world().scenes().LoadSceneAsync(world().store().GetString(kSelectedScene, ""));
+  async = world().scenes().LoadSceneAsync(chosenScene());
+}
+
+void KX_MainMenuHandler::raceLoadFailed() {
+  // The engine has logged why; the player goes back to the cars and is told.
+  const bool noMap = async->sceneName().empty();
+  async.reset();
+  EnableMenu(carSelectionMenu);
+  showAlert(noMap ? kNoMapChosen : kMapNotLoaded);
 }
 
 void KX_MainMenuHandler::SetMultiplayer(bool state) {
@@ -336,8 +358,18 @@ void KX_MainMenuHandler::SetMultiplayer(bool state) {
 
 void KX_MainMenuHandler::QuitGame() { world().service<platform::Application>().Quit(); }
 
+void KX_MainMenuHandler::SendToShownCar(std::string op) {
+  if (!currentCar) {
+    world().log().warning("KX_MainMenuHandler.SendToShownCar: no car is shown for '" + op + "'");
+    return;
+  }
+  if (currentCar->gameObject().SendMessage(op) == 0)
+    world().log().warning("KX_MainMenuHandler.SendToShownCar: '" + currentCar->gameObject().name() + "' has no '" + op + "'");
+}
+
 void KX_MainMenuHandler::Update() {
   if (currency) currency->setText(std::to_string(KX_API::GetCurrency()));
+  if (async && async->failed()) raceLoadFailed();
   if (async && !async->isDone() && loadingBar) loadingBar->setValue(async->progress());
 }
 
@@ -367,6 +399,7 @@ void KX_MainMenuHandler::reflect(platform::Reflect<KX_MainMenuHandler>& r) {
       .field("BoughtCarAudio", &H::BoughtCarAudio)
       .field("GiftUI", &H::GiftUI)
       .field("KeysNCash", &H::KeysNCash)
+      .field("defaultScene", &H::defaultScene)
       .op("CreateCars", &H::CreateCars)
       .op("SpawnCar", static_cast<void (H::*)()>(&H::SpawnCar))
       .op("SpawnCar", static_cast<void (H::*)(int)>(&H::SpawnCar))
@@ -381,7 +414,8 @@ void KX_MainMenuHandler::reflect(platform::Reflect<KX_MainMenuHandler>& r) {
       .op("StartRace", &H::StartRace)
       .op("BestScores", &H::BestScores)
       .op("SetMultiplayer", &H::SetMultiplayer)
-      .op("QuitGame", &H::QuitGame);
+      .op("QuitGame", &H::QuitGame)
+      .op("SendToShownCar", &H::SendToShownCar);
 }
 
 }  // namespace game

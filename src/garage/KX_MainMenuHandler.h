@@ -3,7 +3,8 @@
 // shows one at a time, buys the shown car with coins (or points the player
 // at the case panel when coins are short), switches the garage panels,
 // stores the chosen car, race mode, map and online switch, and loads the
-// race scene.
+// race scene (a load that fails brings the player back to the cars with a
+// message on the alert banner).
 
 #include <memory>
 #include <string>
@@ -66,9 +67,14 @@ class KX_MainMenuHandler : public platform::Component {
   platform::Ref<platform::AudioSource> BoughtCarAudio;
   platform::Ref<platform::GameObject> GiftUI;
   platform::Ref<platform::GameObject> KeysNCash;
+  // The map START loads until the player picks one. Scene content; it is
+  // not stored: "SelectedScene" holds only what the player selected.
+  std::string defaultScene;
 
   static constexpr const char* kNotEnoughCoins = "НЕДОСТАТОЧНО СРЕДСТВ !";
   static constexpr const char* kAlreadyOwned = "Car is already owned!";
+  static constexpr const char* kNoMapChosen = "CHOOSE A MAP FIRST !";
+  static constexpr const char* kMapNotLoaded = "THE MAP COULD NOT BE LOADED !";
   static constexpr const char* kSoundtrackName = "Main Menu Soundtrack";
   static constexpr float kDefaultMusicVolume = 0.35f;
   static constexpr int kTestMoney = 1000000;
@@ -92,11 +98,18 @@ class KX_MainMenuHandler : public platform::Component {
   void NegativeCarIndex();
   void EnableMenu(platform::GameObject* menu);
   void SelectScene(std::string sceneName);
+  // The map START would load: the stored choice, else (nothing or an empty
+  // name stored) defaultScene.
+  std::string chosenScene() const;
   void SelectMode(int mode);
   void StartRace();
   void BestScores();
   void SetMultiplayer(bool state);
   void QuitGame();
+  // Runs operation `op` on the shown car's components (its level texts'
+  // "updatestats", say): a button cannot name a display instance, which is
+  // made when the garage starts.
+  void SendToShownCar(std::string op);
 
   static void reflect(platform::Reflect<KX_MainMenuHandler>& r);
 
@@ -108,6 +121,8 @@ class KX_MainMenuHandler : public platform::Component {
   void showCar(int index, bool refreshRental);
   void setPriceText(const std::string& text);
   void showAlert(const std::string& text);
+  void refreshKeysText();
+  void raceLoadFailed();
 
   platform::Ref<platform::GameObject> shownCar_;  // the display car up now
   bool hidAll_ = false;                           // every other one has been hidden once

@@ -24,6 +24,8 @@ void UpdateLevels::updatestats() {
     SirenOnOff->SetActive(false);
     return;
   }
+  // Shown again: an earlier refresh may have hidden it before the siren was bought.
+  SirenOnOff->SetActive(true);
   if (auto* label = SirenOnOff->getComponentInChildren<platform::Text>(true))
     label->setText(readBool(store, sirenAttachedKey(car), false) ? "ON" : "OFF");
 }

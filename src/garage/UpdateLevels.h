@@ -1,7 +1,9 @@
 #pragma once
 // The level texts on a car: speed, handling and brake upgrade levels, and
 // the siren's price tag or its on/off label. The car identity is the name
-// of the object carrying this behaviour.
+// of the object carrying this behaviour. Refreshed each time the car is
+// shown and by the garage's controls (through the controller's
+// SendToShownCar, as a button cannot name a display instance).
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
@@ -20,6 +22,8 @@ class UpdateLevels : public platform::Component {
   platform::Ref<platform::GameObject> SirenPrice;
   platform::Ref<platform::GameObject> SirenOnOff;  // holds a text
 
+  // The stored levels show whenever the car comes on show.
+  void OnEnable() override { updatestats(); }
   void updatestats();
 
   static void reflect(platform::Reflect<UpdateLevels>& r);

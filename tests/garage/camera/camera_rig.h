@@ -13,6 +13,7 @@
 #include "platform/app/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/pointer.h"
 #include "support/test_world.h"
 
@@ -28,6 +29,9 @@ struct RigOptions {
   Vec3 cameraRotation{0, 0, 0};  // Euler degrees
   bool dragSurface = true;
   bool editor = false;
+  // A full-width swipe turns 180 degrees at the default speed, so on this
+  // screen one pixel of finger movement turns 0.1 degrees.
+  int screenWidth = 1800;
   std::string extraCameraFields;  // more GarageCamera settings: ", \"xSpeed\": 2"
   std::string extraObjects;       // more root objects: ", {...}"
 };
@@ -40,6 +44,7 @@ class CameraRig {
  public:
   explicit CameraRig(const RigOptions& o = {}) {
     t.world.service<platform::Application>().setEditor(o.editor);
+    t.world.service<platform::Screen>().setSize(o.screenWidth, 1000);
     std::string json = R"({"objects": [
       {"name": "Target", "position": )" + vec(o.targetPosition) + R"(},
       {"name": "Focus", "position": [2, 1, 0]},

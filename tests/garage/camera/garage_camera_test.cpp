@@ -46,19 +46,24 @@ TEST(GarageCameraClampAngle, BringsTheAngleOnceIntoRangeThenClamps) {
 // Start -----------------------------------------------------------------------
 
 struct InitCase {
+  const char* name;
   Vec3 targetPos, cameraPos, cameraRot;
   float distance, xDeg, yDeg;
 };
 
-TEST(GarageCameraInit, MeasuresDistanceAndUnsignedAnglesFromThePlacement) {
+TEST(GarageCameraInit, MeasuresDistanceAndOrbitAnglesFromThePlacement) {
+  // The angles are those of the camera's place around the target, with their
+  // signs; the camera's own turn does not count, it is turned to the target.
   const std::vector<InitCase> cases = {
-      {{0, 0, 0}, {0, 0, -8}, {0, 0, 0}, 8, 0, 0},
-      {{1, 1, 1}, {4, 5, 1}, {20, 30, 0}, 5, 30, 20},
-      {{0, 0, 0}, {0, 0, -2}, {0, -45, 0}, 2, 45, 0},  // the sign of the yaw is lost
-      {{0, 0, 0}, {0, 3, 0}, {-10, 0, 0}, 3, 0, 10},
+      {"behind", {0, 0, 0}, {0, 0, -8}, {0, 0, 0}, 8, 0, 0},
+      {"in front", {0, 0, 0}, {0, 0, 8}, {0, 0, 0}, 8, 180, 0},
+      {"right and above", {1, 1, 1}, {4, 5, 1}, {20, 30, 0}, 5, -90, 53.1301f},
+      {"looking away", {0, 0, 0}, {0, 0, -2}, {0, -45, 0}, 2, 0, 0},
+      {"garage placement", {0, 0.8f, 0}, {3.5f, 1.8f, -5}, {0, 0, 0}, 6.1847f, -34.992f, 9.3040f},
+      {"right overhead: pitch held to the limit", {0, 0, 0}, {0, 3, 0}, {-10, 0, 0}, 3, 0, 80},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "rotation " << c.cameraRot.x << "," << c.cameraRot.y);
+    SCOPED_TRACE(c.name);
     RigOptions o;
     o.targetPosition = c.targetPos;
     o.cameraPosition = c.cameraPos;
@@ -80,10 +85,45 @@ TEST(GarageCameraInit, MeasuresDistanceAndUnsignedAnglesFromThePlacement) {
     expectNear(cam.currentTargetPosition, c.targetPos);
     expectNear(cam.desiredTargetPosition, c.targetPos);
     expectNear(cam.position, c.cameraPos);
-    EXPECT_NEAR(std::fabs(glm::dot(cam.rotation, platform::eulerDegrees(c.cameraRot))), 1.0f, 1e-5f);
+    expectNear(rig.cameraTransform().position(), c.cameraPos);
+    EXPECT_NEAR(std::fabs(glm::dot(cam.rotation, platform::eulerDegrees(c.yDeg, c.xDeg, 0))), 1.0f, 1e-5f);
+    if (std::fabs(c.yDeg) < 80) {  // a camera held off its place just looks at the target
+      EXPECT_NEAR(std::fabs(glm::dot(rig.cameraTransform().rotation(), cam.rotation)), 1.0f, 1e-6f);
+      EXPECT_LT(offTarget(rig), 0.05f);
+    }
     EXPECT_FLOAT_EQ(cam.defaultMinDistance, 1.5f);
     EXPECT_FLOAT_EQ(cam.defaultMaxDistance, 12);
     EXPECT_TRUE(cam.isTargetReset);
+  }
+}
+
+struct PlacementCase {
+  const char* name;
+  Vec3 cameraPos, cameraRot;
+};
+
+TEST(GarageCameraInit, SteeringStartsWhereTheSceneLeftTheCameraWithoutAJump) {
+  // The camera steers itself from its first frame; it must go on from its
+  // placement, however the scene turned it, not leap onto another orbit.
+  const std::vector<PlacementCase> cases = {
+      {"garage placement, not looking at the car", {3.5f, 1.8f, -5}, {0, 0, 0}},
+      {"left, looking at the car", {-4, 0, -6.9282f}, {0, 30, 0}},
+      {"right, looking at the car", {4, 0, -6.9282f}, {0, -30, 0}},
+      {"below, looking up", {0, -2, -6}, {-18.43f, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RigOptions o;
+    o.cameraPosition = c.cameraPos;
+    o.cameraRotation = c.cameraRot;
+    CameraRig rig(o);  // its first frame has run
+    ASSERT_TRUE(rig.loaded);
+    ASSERT_GT(rig.camera->timerResetTime, 1.9f);
+    for (int frame = 0; frame < 30; ++frame) {
+      expectNear(rig.cameraTransform().position(), c.cameraPos, 1e-3f);
+      EXPECT_LT(offTarget(rig), 0.05f);
+      rig.t.frames(1);
+    }
   }
 }
 
@@ -110,7 +150,7 @@ TEST(GarageCameraInit, MissingTargetIsReportedAndNothingMoves) {
 
 struct PitchCase {
   const char* name;
-  std::vector<float> dyPerFrame;  // finger movement up the screen
+  std::vector<float> dyPerFrame;  // finger movement up the screen, 0.1 degrees a pixel
   float expectedEnd;
 };
 
@@ -119,8 +159,8 @@ TEST(GarageCameraDrag, PitchNeverLeavesTheLimits) {
       {"long drag up", std::vector<float>(30, 1000), -80},
       {"long drag down", std::vector<float>(30, -1000), 80},
       {"one huge flick", {1e6f}, -80},
-      {"back and forth", {5000, -20000, 3000, -500}, 55},
-      {"small drag stays free", {300, 300}, -6},
+      {"back and forth", {500, -2000, 300, -50}, 55},
+      {"small drag stays free", {30, 30}, -6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,13 +187,13 @@ struct YawCase {
 };
 
 TEST(GarageCameraDrag, YawWrapsKeepingTheSignOfTheTurn) {
-  // A finger movement of dx pixels turns by dx x 5 x 0.002 = dx / 100 degrees.
+  // On the rig's screen a finger movement of dx pixels turns dx / 10 degrees.
   const std::vector<YawCase> cases = {
-      {359, 200, 1},     // right past 360 goes on from 0
-      {-359, -200, -1},  // left past -360 goes on from -0
-      {0, -100, -1},     // a left turn stays negative, not 359
-      {-1, 200, 1},
-      {350, 50, 350.5f},
+      {359, 20, 1},     // right past 360 goes on from 0
+      {-359, -20, -1},  // left past -360 goes on from -0
+      {0, -10, -1},     // a left turn stays negative, not 359
+      {-1, 20, 1},
+      {350, 5, 350.5f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.start << " by " << c.dx);
@@ -167,12 +207,45 @@ TEST(GarageCameraDrag, YawWrapsKeepingTheSignOfTheTurn) {
   }
 }
 
+struct SwipeCase {
+  const char* name;
+  int screenWidth;
+  float swipeShare;  // of the screen width
+  const char* speed; // xSpeed setting, empty for the default 5
+  float expectedTurn;
+};
+
+TEST(GarageCameraDrag, FullWidthSwipeTurnsHalfWayRoundOnAnyScreen) {
+  const std::vector<SwipeCase> cases = {
+      {"headless runner's screen", 1920, 1, "", 180},
+      {"portrait phone", 1080, 1, "", 180},
+      {"wide tablet", 2560, 1, "", 180},
+      {"half a swipe", 1920, 0.5f, "", 90},
+      {"back the other way", 1920, -1, "", -180},
+      {"slower camera", 1920, 1, R"(, "xSpeed": 2.5)", 90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RigOptions o;
+    o.screenWidth = c.screenWidth;
+    o.extraCameraFields = c.speed;
+    CameraRig rig(o);
+    ASSERT_TRUE(rig.loaded);
+    rig.press();
+    rig.touch(0, {10, 500});
+    const float perFrame = static_cast<float>(c.screenWidth) * c.swipeShare / 12;
+    rig.drag({perFrame, 0}, 12);
+    EXPECT_NEAR(rig.camera->xDeg, c.expectedTurn, 0.01f);
+    EXPECT_NEAR(rig.camera->yDeg, 0, kEps);
+  }
+}
+
 TEST(GarageCameraDrag, OrbitKeepsTheDistanceAndFacesTheTarget) {
   CameraRig rig;
   ASSERT_TRUE(rig.loaded);
   rig.press();
   rig.touch(0, {500, 500});
-  rig.drag({900, -300}, 10);  // 90 degrees right, 30 degrees down
+  rig.drag({90, -30}, 10);  // 90 degrees right, 30 degrees down
   EXPECT_NEAR(rig.camera->xDeg, 90, kEps);
   EXPECT_NEAR(rig.camera->yDeg, 30, kEps);
   rig.t.frames(120);
@@ -193,7 +266,7 @@ TEST(GarageCameraDrag, OneFrameEasesRotationPositionAndTargetByTheirRates) {
   rig.touch(0, {500, 500});
   rig.camera->desiredTargetPosition = {0, 0, 12};
   const platform::Quat before = rig.cameraTransform().rotation();
-  rig.move({9000, 0});  // a 90 degree turn in one frame
+  rig.move({900, 0});  // a 90 degree turn in one frame
   const platform::Quat desired = platform::eulerDegrees(0, 90, 0);
   // Rotation: fixed step x rotationSpeedMultiplier = 0.2 of the way.
   const platform::Quat turned = platform::lerpRotation(before, desired, 0.2f);
@@ -383,9 +456,9 @@ TEST(GarageCameraFocus, ResetTargetFromTheInterfaceRestoresTheStartRange) {
 // The self-steering timer -------------------------------------------------------
 
 TEST(GarageCameraTimer, SteersItselfForTwoSecondsAfterStartThenOnlyLooks) {
-  // Placed at yaw -30 looking at the target; the start angles read yaw +30,
-  // so for two seconds the camera swings across without any drag. There is
-  // no drag surface at all in this garage.
+  // Placed at yaw -30 looking at the target, in a garage without any drag
+  // surface: for two seconds the camera steers itself, staying on its orbit
+  // where it was put, and follows the target when that moves.
   RigOptions o;
   o.cameraPosition = {4, 0, -6.9282f};
   o.cameraRotation = {0, -30, 0};
@@ -393,10 +466,11 @@ TEST(GarageCameraTimer, SteersItselfForTwoSecondsAfterStartThenOnlyLooks) {
   CameraRig rig(o);
   ASSERT_TRUE(rig.loaded);
   EXPECT_NEAR(rig.camera->timerResetTime, 2 - 1.0f / 60, 1e-4f);
+  EXPECT_NEAR(rig.camera->xDeg, -30, 0.01f);
 
   rig.t.frames(59);  // one second in
   EXPECT_NEAR(rig.camera->timerResetTime, 1, 1e-3f);
-  expectNear(rig.cameraTransform().position(), {-4, 0, -6.9282f}, 0.05f);
+  expectNear(rig.cameraTransform().position(), {4, 0, -6.9282f}, 0.01f);
 
   rig.t.frames(54);  // 1.9 s: still steering, so it follows a moving target
   ASSERT_GT(rig.camera->timerResetTime, 0.05f);
@@ -459,11 +533,11 @@ struct InputCase {
 
 TEST(GarageCameraInput, EditorTurnsByTheMouseAxesAndDevicesByTouch) {
   const std::vector<InputCase> cases = {
-      // Mouse: axis x 5 x 0.1 degrees; touch: pixels x 5 x 0.002 degrees.
+      // Mouse: axis x 5 x 0.1 degrees; touch: pixels / 10 on the rig's screen.
       {"editor, mouse", true, {4, 2}, 0, 2, -1},
       {"editor ignores touch", true, {0, 0}, 300, 0, 0},
       {"device ignores the mouse", false, {4, 2}, 0, 0, 0},
-      {"device, touch", false, {0, 0}, 300, 3, 0},
+      {"device, touch", false, {0, 0}, 30, 3, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

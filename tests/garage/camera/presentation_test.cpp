@@ -158,7 +158,8 @@ TEST_F(PresentationTest, PlayCarAnimShowsThatCarInTheShowcase) {
   // The bars show the new car at once.
   EXPECT_FLOAT_EQ(bar("MainCanvas/Stats/Engine"), game::StatsShower::barValue(800 / game::StatsShower::kEngineDivisor));
   EXPECT_FLOAT_EQ(bar("MainCanvas/Stats/Speed"), game::StatsShower::barValue(330 / game::StatsShower::kSpeedDivisor));
-  // The caption follows a moment later.
+  // The showcase names the car at once, the garage caption a moment later.
+  EXPECT_EQ(title(), "Muscle");
   EXPECT_EQ(caption(), "Hatch");
   t.frames(8);
   EXPECT_EQ(caption(), "Muscle");

@@ -1,8 +1,11 @@
-// The garage's companions: the car strip, the caption, the stat bars and
-// the level texts.
+// The garage's companions: the car strip, the caption, the stat bars, the
+// map marks, the controls that reach the shown car and the level texts.
 
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "garage/MapChoiceMarks.h"
 #include "garage_scene.h"
 #include "profile/KX_API.h"
 #include "platform/store/profile_store.h"
@@ -115,6 +118,73 @@ TEST_F(GarageTest, RatingLinkDependsOnThePlatform) {
     ASSERT_FALSE(app.openedUrls().empty());
     EXPECT_EQ(app.openedUrls().back(), c.address);
   }
+}
+
+// Map marks ------------------------------------------------------------------------------
+
+struct MarkCase {
+  const char* name;
+  const char* stored;       // null: nothing stored
+  const char* preselected;  // the garage's defaultScene
+  bool city, highway;
+};
+
+TEST_F(GarageTest, MapMarksShowTheMapStartWouldLoad) {
+  const std::vector<MarkCase> cases = {
+      {"nothing chosen or preselected", nullptr, "", false, false},
+      {"the preselected map", nullptr, "CityMap", true, false},
+      {"the player's choice over the preselection", "HighwayMap", "CityMap", false, true},
+      {"an empty choice is none", "", "HighwayMap", false, true},
+      {"a map without a mark", "Desert", "CityMap", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.stored)
+      store().SetString(game::kSelectedScene, c.stored);
+    else
+      store().DeleteKey(game::kSelectedScene);
+    if (&c == &cases.front())
+      openGarage();
+    else
+      restartGarage();
+    garage().defaultScene = c.preselected;
+    garage().EnableMenu(&object("Canvas/Scenes"));  // the panel opens
+    EXPECT_EQ(active("Canvas/Scenes/CityMark"), c.city);
+    EXPECT_EQ(active("Canvas/Scenes/HighwayMark"), c.highway);
+  }
+}
+
+TEST_F(GarageTest, MapMarksFollowAPickWhileThePanelIsOpen) {
+  openGarage();
+  garage().EnableMenu(&object("Canvas/Scenes"));
+  auto& marks = get<game::MapChoiceMarks>("Canvas/Scenes");
+  // As a map button does it: select, then refresh the marks.
+  for (const char* map : {"HighwayMap", "CityMap", "HighwayMap"}) {
+    SCOPED_TRACE(map);
+    EXPECT_TRUE(call(garage(), "SelectScene", map));
+    EXPECT_TRUE(call(marks, "Refresh"));
+    EXPECT_EQ(active("Canvas/Scenes/CityMark"), std::string(map) == "CityMap");
+    EXPECT_EQ(active("Canvas/Scenes/HighwayMark"), std::string(map) == "HighwayMap");
+  }
+}
+
+// Controls that reach the shown car ----------------------------------------------------
+
+TEST_F(GarageTest, ButtonsReachTheShownCarThroughTheController) {
+  openGarage();
+  auto pings = [&](int index) { return garage().createdCars[static_cast<size_t>(index)]->getComponent<ShownCarProbe>()->pings; };
+  garage().PositiveCarIndex();
+  EXPECT_TRUE(call(garage(), "SendToShownCar", "Ping"));
+  strip().SelectCar(3);
+  EXPECT_TRUE(call(garage(), "SendToShownCar", "Ping"));
+  EXPECT_TRUE(call(garage(), "SendToShownCar", "Ping"));
+  EXPECT_EQ(pings(0), 0);
+  EXPECT_EQ(pings(1), 1);
+  EXPECT_EQ(pings(2), 2);
+  EXPECT_EQ(pings(3), 0);
+
+  garage().SendToShownCar("Honk");
+  EXPECT_TRUE(tw.log().contains("'Muscle' has no 'Honk'"));
 }
 
 // Caption ------------------------------------------------------------------------------
@@ -238,6 +308,29 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"SirenOff", 0, 0, 0, 1, -1, "0", "0", "0", false, true, "OFF"},
                       LevelCase{"SirenNotExactlyOne", 0, 0, 0, 2, 1, "0", "0", "0", true, false, "?"}),
     [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(GarageTest, LevelTextsRefreshEachTimeTheCarIsShown) {
+  ASSERT_TRUE(tw.loadSceneText("Levels", R"({ "objects": [ { "name": "Roadster", "active": false,
+      "components": [ { "type": "UpdateLevels", "SpeedLevel": "Roadster/Speed", "SirenPrice": "Roadster/SirenPrice",
+                        "SirenOnOff": "Roadster/SirenOnOff" } ],
+      "children": [ { "name": "Speed", "components": [ { "type": "Text", "text": "?" } ] },
+                    { "name": "SirenPrice" },
+                    { "name": "SirenOnOff", "children": [ { "name": "Label", "components": [ { "type": "Text", "text": "?" } ] } ] } ] } ] })"));
+  platform::GameObject& car = object("Roadster");
+  car.SetActive(true);
+  EXPECT_EQ(text("Roadster/Speed"), "0");
+  EXPECT_FALSE(active("Roadster/SirenOnOff"));
+
+  // Upgraded and given a siren while off show: it all shows when it is back.
+  car.SetActive(false);
+  store().SetInt(game::speedLevelKey("Roadster"), 4);
+  store().SetInt(game::sirenKey("Roadster"), 1);
+  car.SetActive(true);
+  EXPECT_EQ(text("Roadster/Speed"), "4");
+  EXPECT_FALSE(active("Roadster/SirenPrice"));
+  EXPECT_TRUE(active("Roadster/SirenOnOff"));
+  EXPECT_EQ(text("Roadster/SirenOnOff/Label"), "OFF");
+}
 
 }  // namespace
 }  // namespace garage_test

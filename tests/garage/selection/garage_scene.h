@@ -38,6 +38,14 @@
 
 namespace garage_test {
 
+// On every car: counts the pings the garage sends to the shown car.
+class ShownCarProbe : public platform::Component {
+ public:
+  int pings = 0;
+  void Ping() { ++pings; }
+  static void reflect(platform::Reflect<ShownCarProbe>& r) { r.op("Ping", &ShownCarProbe::Ping); }
+};
+
 // Stands in for the rental panel: counts the garage's refresh calls.
 class RentProbe : public platform::Component {
  public:
@@ -73,7 +81,11 @@ inline const char* kGarageJson = R"({ "objects": [
   { "name": "Showcase", "active": false },
   { "name": "Canvas", "children": [
       { "name": "Options" }, { "name": "CarSelectionPanel" }, { "name": "Mods" },
-      { "name": "Scenes" }, { "name": "Credits" },
+      { "name": "Scenes",
+        "components": [ { "type": "MapChoiceMarks", "MainSc": "Garage", "Scenes": ["CityMap", "HighwayMap"],
+            "Marks": ["Canvas/Scenes/CityMark", "Canvas/Scenes/HighwayMark"] } ],
+        "children": [ { "name": "CityMark" }, { "name": "HighwayMark", "active": false } ] },
+      { "name": "Credits" },
       { "name": "Loading", "children": [ { "name": "Bar", "components": [ { "type": "Slider" } ] } ] },
       { "name": "Buy", "children": [ { "name": "Price", "components": [ { "type": "Text" } ] } ] },
       { "name": "Select" }, { "name": "Drive" }, { "name": "ModCar" },
@@ -170,6 +182,7 @@ inline std::unique_ptr<platform::GameObject> makeCarTemplate(const CarSpec& spec
   auto& infos = car->addComponent<game::UIInfos>();
   infos.Name = spec.infoName;
   infos.Stars = spec.stars;
+  car->addComponent<ShownCarProbe>();
   car->addComponent<platform::NetworkView>();
   car->createChild("Network").addComponent<platform::VehicleNetworkSync>();
   return car;
@@ -182,6 +195,7 @@ class GarageTest : public ::testing::Test {
     registry.add<game::CameraAnimSystem>("CameraAnimSystem");
     registry.add<game::admanager>("admanager");
     registry.add<RentProbe>("RentProbe");
+    registry.add<ShownCarProbe>("ShownCarProbe");
 
     auto catalogue = std::make_shared<platform::VehicleCatalogue>();
     for (const CarSpec& spec : kCars) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "garage_scene.h"
@@ -193,12 +195,75 @@ TEST_F(GarageTest, StartRaceStoresTheChoicesAndTheBarFollowsTheLoad) {
   std::remove(map.c_str());
 }
 
-TEST_F(GarageTest, StartRaceWithoutAMapLogsAndStaysInTheGarage) {
-  openGarage();
+struct FailedStartCase {
+  const char* name;
+  const char* stored;  // the stored map; null: nothing stored
+  const char* message;
+  const char* logged;
+};
+
+TEST_F(GarageTest, FailedRaceLoadGoesBackToTheCarsWithAMessage) {
+  const std::string broken = ::testing::TempDir() + "garage_broken_map.json";
+  std::ofstream(broken) << R"({ "objects": [ { "name": "Track", )";  // cut off
+  tw.world.scenes().registerScene("Broken", broken);
+  const std::vector<FailedStartCase> cases = {
+      {"no map chosen", nullptr, KX_MainMenuHandler::kNoMapChosen, "couldn't be loaded"},
+      {"an empty name", "", KX_MainMenuHandler::kNoMapChosen, "couldn't be loaded"},
+      {"a map the game does not have", "Atlantis", KX_MainMenuHandler::kMapNotLoaded, "'Atlantis' couldn't be loaded"},
+      {"a broken map file", "Broken", KX_MainMenuHandler::kMapNotLoaded, "'Broken' failed to load"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.stored)
+      store().SetString(game::kSelectedScene, c.stored);
+    else
+      store().DeleteKey(game::kSelectedScene);
+    if (&c == &cases.front())
+      openGarage();
+    else
+      restartGarage();
+    tw.log().clear();
+    garage().EnableMenu(&object("Canvas/Scenes"));
+    garage().StartRace();
+    EXPECT_TRUE(active("Canvas/Loading"));
+    for (int frame = 0; frame < 100 && active("Canvas/Loading"); ++frame) {
+      tw.world.scenes().waitForBackgroundReads();
+      tw.frames(1);
+    }
+    EXPECT_EQ(tw.world.scenes().activeSceneName(), "MainMenu");
+    EXPECT_FALSE(active("Canvas/Loading"));
+    EXPECT_TRUE(active("Canvas/CarSelectionPanel"));
+    EXPECT_TRUE(active("Canvas/Alert"));
+    EXPECT_EQ(text("Canvas/Alert/Message"), c.message);
+    EXPECT_EQ(garage().async, nullptr);
+    EXPECT_TRUE(tw.log().contains(c.logged));
+    // The choice is kept as it was.
+    EXPECT_EQ(store().HasKey(game::kSelectedScene), c.stored != nullptr);
+  }
+  std::remove(broken.c_str());
+}
+
+TEST_F(GarageTest, PreselectedMapStartsTheRaceUntilThePlayerPicksOne) {
+  for (const char* map : {"CityMap", "HighwayMap"})
+    tw.world.scenes().registerScene(map, [](platform::Scene& s) { s.createObject("Track"); });
+  std::string json = kGarageJson;
+  const std::string from = R"("KeysNCash": "Canvas/KeysNCash")";
+  json.replace(json.find(from), from.size(), from + R"(, "defaultScene": "CityMap")");
+
+  ASSERT_TRUE(tw.loadSceneText("MainMenu", json));
+  EXPECT_EQ(garage().chosenScene(), "CityMap");
   garage().StartRace();
   tw.frames(2);
-  EXPECT_EQ(tw.world.scenes().activeSceneName(), "MainMenu");
-  EXPECT_TRUE(active("Canvas/Loading"));
+  EXPECT_EQ(tw.world.scenes().activeSceneName(), "CityMap");
+  // The preselection is not the player's choice: nothing is stored for it.
+  EXPECT_FALSE(store().HasKey(game::kSelectedScene));
+
+  restartGarage();
+  garage().SelectScene("HighwayMap");
+  EXPECT_EQ(garage().chosenScene(), "HighwayMap");
+  garage().StartRace();
+  tw.frames(2);
+  EXPECT_EQ(tw.world.scenes().activeSceneName(), "HighwayMap");
 }
 
 // Lifetime ----------------------------------------------------------------------------

@@ -30,7 +30,7 @@ TEST(VehicleCatalogueContent, ShippedCatalogueLoadsInOrderWithItsTemplates) {
     bool unlocked;
     int price;
   };
-  const Expect expected[] = {{"Sedan", "Sedan", true, 0}, {"Coupe", "Coupe", false, 15000}, {"Pickup", "Pickup", false, 30000}};
+  const Expect expected[] = {{"Sedan", "Sedan", true, 0}, {"Hatchback", "Hatchback", false, 0}, {"Family Wagon", "Wagon", true, 5000}};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(cars[i].vehicleName, expected[i].name);
@@ -41,7 +41,7 @@ TEST(VehicleCatalogueContent, ShippedCatalogueLoadsInOrderWithItsTemplates) {
     EXPECT_EQ(cars[i].price, expected[i].price);
   }
   // The entries point at the library's templates, the ones spawning copies.
-  EXPECT_EQ(cars[1].playerCar, &t.world.templates().get("cars/coupe"));
+  EXPECT_EQ(cars[1].playerCar, &t.world.templates().get("cars/hatchback"));
 }
 
 TEST(VehicleCatalogueContent, OmittedKeysTakeTheirDefaults) {

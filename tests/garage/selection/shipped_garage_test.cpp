@@ -1,0 +1,128 @@
+// The shipped garage, played as a player would: the presentation gives the
+// car selection back as it was, every way of picking a car shows its stats,
+// the catalogue goes cheapest first with stats rising with price, and the
+// keys display is filled as the garage opens.
+
+#include <string>
+#include <vector>
+
+#include "garage/CameraAnimSystem.h"
+#include "garage/StatsShower.h"
+#include "garage/shipped_garage.h"
+#include "platform/racing/player_vehicle.h"
+#include "platform/racing/vehicle_catalogue.h"
+#include "platform/ui/text.h"
+#include "platform/ui/widgets.h"
+#include "profile/keys.h"
+
+namespace shipped_garage {
+namespace {
+
+// Purchase presentation ------------------------------------------------------------
+
+struct RoundTripCase {
+  const char* name;
+  std::vector<std::string> openBefore;  // overlays open when the showcase starts
+};
+
+TEST_F(ShippedGarage, ClosingTheShowcaseGivesBackExactlyTheCarSelection) {
+  // A purchase starts it from the bare car selection, a case win from the
+  // case panel with its keys-and-coins menu; closing ends on the car
+  // selection as it was, without those overlays.
+  const std::vector<RoundTripCase> cases = {
+      {"after a purchase", {}},
+      {"after a case win", {"Canvas/CasePanel", "Canvas/KeysNCash"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openGarage();
+    const auto before = activeFlags();
+    for (const auto& path : c.openBefore) object(path).SetActive(true);
+    auto& presentation = get<game::CameraAnimSystem>("Scripts");
+    presentation.PlayCarAnim(garage().carIndex);
+    world.runFrames(30, kFrame);
+    ASSERT_FALSE(object("Canvas").activeSelf());
+    play("tap Showcase/Canvas/Close\n");
+    const auto after = activeFlags();
+    for (const auto& [path, active] : before) {
+      auto it = after.find(path);
+      ASSERT_NE(it, after.end()) << path;
+      EXPECT_EQ(it->second, active) << path;
+    }
+  }
+}
+
+// Stats of the picked car ------------------------------------------------------------
+
+std::vector<float> barsOf(const platform::PlayerVehicle& car) {
+  using S = game::StatsShower;
+  return {S::barValue(car.currentEngineTorque / S::kEngineDivisor), S::barValue(car.maxEngineTorque / S::kEngineDivisor),
+          S::barValue(car.currentBrakeTorque / S::kBrakeDivisor),   S::barValue(car.maxBrakeTorque / S::kBrakeDivisor),
+          S::barValue(car.currentSpeed / S::kSpeedDivisor),         S::barValue(car.maxSpeed / S::kSpeedDivisor),
+          S::barValue(car.currentHandlingStrength * S::kHandlingFactor),
+          S::barValue(car.maxHandlingStrength * S::kHandlingFactor)};
+}
+
+const std::vector<std::string> kBars = {
+    "Engine/Current", "Engine/Max", "Brake/Current", "Brake/Max", "Speed/Current", "Speed/Max", "Handling/Current", "Handling/Max"};
+
+TEST_F(ShippedGarage, EveryWayOfPickingACarShowsThatCarsStats) {
+  openGarage();
+  std::vector<std::string> taps = {"Canvas/CarSelection/Next", "Canvas/CarSelection/Previous", "Canvas/CarSelection/Previous"};
+  // From the dearest car down, so every pick changes the bars.
+  for (int n = 12; n >= 1; --n) taps.push_back("Canvas/CarSelection/Strip/Car" + std::to_string(n));
+  for (const auto& control : taps) {
+    SCOPED_TRACE(control);
+    play("tap " + control + "\n");
+    const platform::GameObject* shown = garage().createdCars[static_cast<size_t>(garage().carIndex)];
+    ASSERT_NE(shown, nullptr);
+    const std::vector<float> expected = barsOf(*shown->getComponent<platform::PlayerVehicle>());
+    for (size_t i = 0; i < kBars.size(); ++i)
+      EXPECT_FLOAT_EQ(get<platform::Slider>("Canvas/CarSelection/Stats/" + kBars[i]).value(), expected[i]) << kBars[i];
+  }
+}
+
+// Catalogue order --------------------------------------------------------------------
+
+TEST_F(ShippedGarage, CarsGoCheapestFirstAndNoDearerCarHasALowerStat) {
+  openGarage();
+  const auto& cars = world.service<platform::VehicleCatalogue>().cars;
+  ASSERT_EQ(garage().createdCars.size(), cars.size());
+  // What the player pays: a car given away costs nothing, whatever its price.
+  auto paid = [](const platform::VehicleEntry& e) { return e.unlocked || e.price < 1 ? 0 : e.price; };
+  for (size_t i = 1; i < cars.size(); ++i) {
+    SCOPED_TRACE(cars[i].vehicleName);
+    EXPECT_LE(paid(cars[i - 1]), paid(cars[i]));
+    const auto cheaper = barsOf(*garage().createdCars[i - 1]->getComponent<platform::PlayerVehicle>());
+    const auto dearer = barsOf(*garage().createdCars[i]->getComponent<platform::PlayerVehicle>());
+    for (size_t b = 0; b < kBars.size(); ++b) EXPECT_LE(cheaper[b], dearer[b]) << kBars[b] << " after " << cars[i - 1].vehicleName;
+  }
+  // And the top of the range is really better than the bottom, on every bar.
+  const auto first = barsOf(*garage().createdCars.front()->getComponent<platform::PlayerVehicle>());
+  const auto last = barsOf(*garage().createdCars.back()->getComponent<platform::PlayerVehicle>());
+  for (size_t b = 0; b < kBars.size(); ++b) EXPECT_LT(first[b], last[b]) << kBars[b];
+}
+
+// Keys display -----------------------------------------------------------------------
+
+struct KeysCase {
+  const char* name;
+  int stored;  // -1: nothing stored
+  const char* shown;
+};
+
+TEST_F(ShippedGarage, KeysDisplayIsFilledAsTheGarageOpens) {
+  const std::vector<KeysCase> cases = {{"fresh profile", -1, "1"}, {"some keys", 7, "7"}, {"none left", 0, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.stored >= 0)
+      world.store().SetInt(game::kKeys, c.stored);
+    else
+      world.store().DeleteKey(game::kKeys);
+    openGarage();
+    EXPECT_EQ(get<platform::Text>("Canvas/TopBar/Keys").text, c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace shipped_garage
