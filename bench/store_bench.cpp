@@ -121,12 +121,18 @@ class CheckpointCounter {
   int restarts_ = 0;
 };
 
-// Frames are paced at kFrameBudget so the writer keeps up as it would in the
-// game, while it writes (and checkpoints) alongside the next frames. Enough
-// frames run for the write-ahead log to be checkpointed many times; the
-// checkpoints counter shows how many happened during the run.
+// The game thread's share of the end of frame: commitFrame alone (p50_us,
+// p99_us, p999_us, max_us) and the frame's writes plus the commit
+// (frame_p99_us). The argument is the frame budget in microseconds: frames
+// spin until it is used up, so the writer thread only gets the core by taking
+// it from the game (as on a one-core handheld under `taskset -c 0`); 0 runs
+// frames back to back. checkpoints counts the write-ahead log checkpoints
+// during the run (with saves grouped, a run this long may have none).
+// durable_lag_p99_ms / durable_lag_max_ms: at each frame, how
+// long the oldest committed frame not yet reported durable has waited, which
+// is what a crash at that moment would lose (the disk's sync time included).
 void BM_CommitFrameMainThread(benchmark::State& state) {
-  constexpr auto kFrameBudget = std::chrono::microseconds(300);
+  const auto frameBudget = std::chrono::microseconds(state.range(0));
   const std::string path = tempPath("frame");
   removeDatabase(path);
   {
@@ -134,32 +140,44 @@ void BM_CommitFrameMainThread(benchmark::State& state) {
     auto store = platform::openSqliteStore(path, &log);
     const std::vector<std::string> keys = keyNames("race.", kFrameKeys);
     CheckpointCounter checkpoints(path + "-wal");
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(state.max_iterations));
+    std::vector<double> commitMicros, frameMicros;
+    std::vector<Clock::time_point> committedAt;  // by sequence - 1
+    commitMicros.reserve(static_cast<size_t>(state.max_iterations));
+    frameMicros.reserve(static_cast<size_t>(state.max_iterations));
+    committedAt.reserve(static_cast<size_t>(state.max_iterations));
+    std::vector<double> lagMillis;
+    lagMillis.reserve(static_cast<size_t>(state.max_iterations));
     int frame = 0;
     for (auto _ : state) {
       const auto start = Clock::now();
       setFrame(*store, keys, ++frame);
+      const auto beforeCommit = Clock::now();
       store->commitFrame();
       const auto end = Clock::now();
-      const double seconds = std::chrono::duration<double>(end - start).count();
-      state.SetIterationTime(seconds);
-      micros.push_back(seconds * 1e6);
+      state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+      commitMicros.push_back(std::chrono::duration<double, std::micro>(end - beforeCommit).count());
+      frameMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+      committedAt.push_back(end);
+      const uint64_t durable = store->durableSequence();
+      lagMillis.push_back(durable < committedAt.size() ? std::chrono::duration<double, std::milli>(end - committedAt[durable]).count() : 0.0);
       checkpoints.poll();
-      while (Clock::now() - start < kFrameBudget) {
+      while (Clock::now() - start < frameBudget) {
       }
     }
     store->flush();
-    state.counters["p50_us"] = percentile(micros, 0.50);
-    state.counters["p99_us"] = percentile(micros, 0.99);
-    state.counters["p999_us"] = percentile(micros, 0.999);
-    state.counters["max_us"] = percentile(micros, 1.0);
+    state.counters["p50_us"] = percentile(commitMicros, 0.50);
+    state.counters["p99_us"] = percentile(commitMicros, 0.99);
+    state.counters["p999_us"] = percentile(commitMicros, 0.999);
+    state.counters["max_us"] = percentile(commitMicros, 1.0);
+    state.counters["frame_p99_us"] = percentile(frameMicros, 0.99);
+    state.counters["durable_lag_p99_ms"] = percentile(lagMillis, 0.99);
+    state.counters["durable_lag_max_ms"] = percentile(lagMillis, 1.0);
     state.counters["checkpoints"] = checkpoints.restarts();
     state.counters["errors"] = static_cast<double>(log.lines().size());
   }
   removeDatabase(path);
 }
-BENCHMARK(BM_CommitFrameMainThread)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitFrameMainThread)->Arg(300)->Arg(0)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // ---- Until the frame is on disk ----
 
@@ -181,16 +199,18 @@ void BM_CommitFrameUntilDurable(benchmark::State& state) {
 BENCHMARK(BM_CommitFrameUntilDurable)->Unit(benchmark::kMicrosecond);
 
 // The same 100 rows written straight to SQLite: same table, same journal
-// settings, prepared statements, one transaction.
+// settings, prepared statements, one transaction. The argument is the
+// synchronous level: 1 = NORMAL (no sync per commit), 2 = FULL (the store's:
+// each commit is synced to the disk).
 void BM_RawSqliteTransaction(benchmark::State& state) {
   const std::string path = tempPath("raw");
   removeDatabase(path);
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db,
-               "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;"
-               "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;",
-               nullptr, nullptr, nullptr);
+  const std::string setup = "PRAGMA journal_mode = WAL; PRAGMA synchronous = " + std::to_string(state.range(0)) +
+                            "; PRAGMA journal_size_limit = 4194304;"
+                            "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;";
+  sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt *begin = nullptr, *commit = nullptr, *upsert = nullptr;
   sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
   sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
@@ -230,6 +250,6 @@ void BM_RawSqliteTransaction(benchmark::State& state) {
   sqlite3_close(db);
   removeDatabase(path);
 }
-BENCHMARK(BM_RawSqliteTransaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSqliteTransaction)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace platform::store_detail {
 namespace {
@@ -39,34 +41,60 @@ std::string timestamp(std::chrono::system_clock::time_point now) {
 }  // namespace
 
 MoveAsideResult moveAside(const std::string& path, std::chrono::system_clock::time_point now) {
+  // The write-ahead log and the rollback journal hold part of the old profile
+  // and must stay with it: left here, they would be replayed into the fresh
+  // file. They move first, so that if the main file then cannot move they can
+  // be put back and everything is as it was.
+  static const char* const kLogs[] = {"-wal", "-journal"};
   MoveAsideResult result;
   const std::string base = path + ".damaged-" + timestamp(now);
-  int err = EEXIST;
-  for (int n = 0; n < 1000 && err == EEXIST; ++n) {
-    std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
+  for (int n = 0; n < 1000; ++n) {
+    const std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
     // A sibling left over under this name would be mistaken for ours.
-    if (exists(candidate + "-wal") || exists(candidate + "-shm")) continue;
-    err = renameNoReplace(path, candidate);
-    if (err == 0) result.newPath = std::move(candidate);
-  }
-  if (err != 0) {
-    result.error = "could not rename " + path + ": " + std::strerror(err);
+    if (exists(candidate) || exists(candidate + "-wal") || exists(candidate + "-journal") || exists(candidate + "-shm")) continue;
+
+    std::vector<std::pair<std::string, std::string>> done;  // (from, to), in order
+    std::string failure;
+    int err = 0;
+    for (const char* suffix : kLogs) {
+      if (!exists(path + suffix)) continue;
+      if ((err = renameNoReplace(path + suffix, candidate + suffix)) != 0) {
+        failure = "could not move " + path + suffix + ": " + std::strerror(err);
+        break;
+      }
+      done.emplace_back(path + suffix, candidate + suffix);
+    }
+    if (failure.empty()) {
+      if ((err = renameNoReplace(path, candidate)) == 0) {
+        result.moved = true;
+        result.newPath = candidate;
+        break;
+      }
+      failure = "could not rename " + path + ": " + std::strerror(err);
+    }
+    // Put back what moved, newest first.
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      if (int back = renameNoReplace(it->second, it->first); back != 0) {
+        result.untouched = false;
+        failure += "; " + it->first + " was moved to " + it->second + " and could not be moved back: " + std::strerror(back);
+      }
+    }
+    // Someone took the name in the meantime: try the next one.
+    if (err == EEXIST && result.untouched) continue;
+    result.error = std::move(failure);
     return result;
   }
-  // The write-ahead log holds the newest part of the old profile and must stay
-  // with it: left here, it would be replayed into the fresh file.
-  for (const char* suffix : {"-wal", "-shm"}) {
-    const std::string sibling = path + suffix;
-    if (!exists(sibling)) continue;
-    err = renameNoReplace(sibling, result.newPath + suffix);
-    if (err == 0) continue;
+  if (!result.moved) {
+    result.error = "could not rename " + path + ": " + std::strerror(EEXIST);
+    return result;
+  }
+  // The shared-memory index is rebuilt from the log; losing it loses nothing,
+  // and one left behind is reset when the fresh file is first opened.
+  const std::string shm = path + "-shm";
+  if (exists(shm) && renameNoReplace(shm, result.newPath + "-shm") != 0) {
     std::error_code ec;
-    // The shared-memory index is rebuilt from the log; losing it loses nothing.
-    if (std::string(suffix) == "-shm" && fs::remove(sibling, ec)) continue;
-    result.error = "moved " + path + " to " + result.newPath + " but could not move " + sibling + ": " + std::strerror(err);
-    return result;
+    fs::remove(shm, ec);
   }
-  result.moved = true;
   return result;
 }
 

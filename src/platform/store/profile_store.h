@@ -51,9 +51,10 @@ class ProfileStore {
   void flush();
 
   // Frames handed over by commitFrame so far, and how many of them are known
-  // to be on permanent storage (a crash after this point keeps them).
+  // to be on permanent storage (a crash after this point keeps them). A store
+  // that keeps nothing on disk reports 0: none of its frames survive.
   uint64_t submittedSequence() const { return sequence_; }
-  virtual uint64_t durableSequence() const { return sequence_; }
+  virtual uint64_t durableSequence() const { return 0; }
 
   // Number of keys with changes not yet handed over by commitFrame.
   size_t pendingChanges() const { return dirty_.size() + (cleared_ ? 1 : 0); }
@@ -85,7 +86,9 @@ class ProfileStore {
   uint64_t sequence_ = 0;
 };
 
-// A store that keeps nothing beyond the process: for tests and as the null fallback.
+// A store that keeps nothing beyond the process: for tests and as the
+// fallback when the profile file cannot be written. Nothing it is given is
+// durable.
 class MemoryStore final : public ProfileStore {
  public:
   MemoryStore() = default;
@@ -103,10 +106,17 @@ class MemoryStore final : public ProfileStore {
   uint64_t submitted_ = 0;
 };
 
-// SQLite-backed store (WAL). A writer thread owns the connection; the main
-// thread only queues batches. A damaged or unreadable file is moved aside
-// and the game starts with an empty profile. `log` may be null; otherwise it
-// must outlive the store, since the writer thread reports to it.
+// SQLite-backed store (WAL). A writer thread owns the connection and saves
+// the frames in groups; the main thread only hands batches over, and a group
+// is reported durable once it is synced to the disk. Only a damaged file (or
+// one whose profile table cannot be saved to) is moved aside, exactly as
+// found, and the game starts with an empty profile (or with the values that
+// could still be read). A file that is fine but cannot be written now
+// (read-only, full disk, no permission) is loaded and left as it is, and
+// nothing is saved that session; one that cannot be read is left as it is
+// and the game runs on an empty profile. Every such case is one error line
+// in `log`. `log` may be null; otherwise it must outlive the store, since the
+// writer thread reports to it.
 std::unique_ptr<ProfileStore> openSqliteStore(const std::string& path, Log* log);
 
 // The user's data directory file used when no path is given:

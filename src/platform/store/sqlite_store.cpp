@@ -1,12 +1,21 @@
 // The profile on disk: one SQLite table in WAL mode, written by a thread of
 // its own so that a frame never waits for the disk.
+//
+// The writer runs at a low priority and saves in groups: it takes
+// everything the frames handed over, at most every kGroupInterval, so on a
+// machine with one core it neither wakes up every frame nor takes the core
+// from the game. Each group is synced to the disk before it is reported
+// durable, so a crash or a power cut loses at most the last group.
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <limits>
@@ -25,6 +34,14 @@ namespace {
 
 using Batch = ProfileStore::Batch;
 using Row = std::pair<std::string, StoredValue>;
+using Clock = std::chrono::steady_clock;
+
+// Frames are saved together at most this often; with the time a save takes
+// this bounds what a crash can cost (the game's budget is 100 ms).
+constexpr auto kGroupInterval = std::chrono::milliseconds(50);
+// While saving fails (full disk, ...), how often the writer tries again even
+// when no new changes arrive.
+constexpr auto kRetryInterval = std::chrono::seconds(1);
 
 struct DbCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -43,17 +60,103 @@ void report(Log* log, LogLevel level, const std::string& text) {
 struct DbError {
   int code = SQLITE_OK;
   std::string message;
+  bool unusable = false;  // a database, but its profile table cannot hold what the game saves
 };
 
+// SQLite's words, with what the system said for file errors ("No space left
+// on device", "Permission denied"), which is what a player can act on.
 DbError errorOf(sqlite3* db, int code) {
-  return {code, std::string(sqlite3_errstr(code)) + (db ? std::string(": ") + sqlite3_errmsg(db) : std::string())};
+  std::string message = sqlite3_errstr(code);
+  if (db && message != sqlite3_errmsg(db)) message += std::string(": ") + sqlite3_errmsg(db);
+  const int primary = code & 0xff;
+  const bool fileError = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                         primary == SQLITE_READONLY || primary == SQLITE_PERM;
+  if (code == SQLITE_READONLY_DIRECTORY) {
+    message += " (its folder cannot be written)";
+  } else if (int err = db ? sqlite3_system_errno(db) : 0; fileError && err != 0) {
+    message += std::string(" (") + std::strerror(err) + ")";
+  }
+  return {code, std::move(message)};
 }
 
-// The open connection with the statements the writer repeats every frame.
+DbError unusableTable(std::string message) { return {SQLITE_ERROR, std::move(message), true}; }
+
+// Only these say the file itself is broken. Everything else (busy, full,
+// read-only, no permission, I/O) is about where the file is, not what is in it.
+bool isDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+// One stored row (key, type, value) as a value, or why it cannot be one.
+std::optional<StoredValue> decodeRow(sqlite3_stmt* stmt, std::string& why) {
+  const std::string type = columnText(stmt, 1);
+  const int kind = sqlite3_column_type(stmt, 2);
+  if (type == "int") {
+    sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+    if (kind == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) return StoredValue(static_cast<int>(v));
+    why = "not a whole number in range";
+  } else if (type == "float") {
+    if (kind == SQLITE_NULL) return StoredValue(std::numeric_limits<float>::quiet_NaN());
+    if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) return StoredValue(static_cast<float>(sqlite3_column_double(stmt, 2)));
+    why = "not a number";
+  } else if (type == "string") {
+    if (kind == SQLITE_TEXT) return StoredValue(columnText(stmt, 2));
+    why = "not text";
+  } else {
+    why = "unknown type '" + type + "'";
+  }
+  return std::nullopt;
+}
+
+// What the frames still owe the disk: the newest value of each changed key
+// (none: deleted), after a delete-all if one happened.
+struct Pending {
+  bool clearFirst = false;
+  std::unordered_map<std::string, std::optional<StoredValue>, StoreKeyHash, std::equal_to<>> changes;
+  uint64_t sequence = 0;  // the newest frame folded in
+
+  bool empty() const { return !clearFirst && changes.empty(); }
+  void clear() {
+    clearFirst = false;
+    changes.clear();
+    sequence = 0;
+  }
+  // Folds in one frame; its deletes come before its writes, as in the frame.
+  void add(Batch& batch) {
+    if (batch.clearFirst) {
+      changes.clear();
+      clearFirst = true;
+    }
+    for (std::string& key : batch.deletes) changes.insert_or_assign(std::move(key), std::nullopt);
+    for (auto& [key, value] : batch.upserts) changes.insert_or_assign(std::move(key), std::move(value));
+    sequence = batch.sequence;
+  }
+  // Folds in changes made after these.
+  void addNewer(Pending& newer) {
+    if (newer.clearFirst) {
+      changes.clear();
+      clearFirst = true;
+    }
+    for (auto& [key, value] : newer.changes) changes.insert_or_assign(key, std::move(value));
+    if (newer.sequence != 0) sequence = newer.sequence;
+  }
+};
+
+// The open connection with the statements the writer repeats every save.
 class ProfileDb {
  public:
   explicit ProfileDb(DbPtr db) : db_(std::move(db)) {}
 
+  sqlite3* get() const { return db_.get(); }
+
+  // A profile table that cannot take these statements (no key to update by,
+  // missing columns) fails here, before anything is written.
   std::optional<DbError> prepareWrites() {
     for (auto [stmt, sql] : {std::pair{&begin_, "BEGIN IMMEDIATE"},
                              {&commit_, "COMMIT"},
@@ -66,27 +169,40 @@ class ProfileDb {
       sqlite3_stmt* raw = nullptr;
       int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
       stmt->reset(raw);
-      if (rc != SQLITE_OK) return errorOf(db_.get(), rc);
+      if (rc != SQLITE_OK) {
+        DbError error = errorOf(db_.get(), rc);
+        error.unusable = (rc & 0xff) == SQLITE_ERROR;
+        return error;
+      }
     }
     return std::nullopt;
   }
 
-  // Applies the batches in order as one transaction. Returns why it failed;
-  // a failed transaction is rolled back whole.
-  std::optional<DbError> write(const std::vector<Batch>& batches) {
+  // Saves a value of each type and reads it back, in a transaction that is
+  // always rolled back, so the file keeps every byte. A table that cannot
+  // hold what the game saves (a column that turns text into numbers, a
+  // strict type, a NOT NULL column the store does not fill) shows here
+  // instead of failing every save for ever.
+  std::optional<DbError> checkWrites() {
     if (int rc = run(begin_.get()); rc != SQLITE_DONE) return errorOf(db_.get(), rc);
-    int rc = SQLITE_DONE;
-    for (const Batch& batch : batches) {
-      if (batch.clearFirst) rc = run(clear_.get());
-      for (size_t i = 0; rc == SQLITE_DONE && i < batch.deletes.size(); ++i) {
-        bindText(remove_.get(), 1, batch.deletes[i]);
+    std::optional<DbError> problem = saveAndReadBack();
+    if (!sqlite3_get_autocommit(db_.get())) run(rollback_.get());
+    return problem;
+  }
+
+  // Applies the changes as one transaction. Returns why it failed; a failed
+  // transaction is rolled back whole.
+  std::optional<DbError> write(const Pending& pending) {
+    if (int rc = run(begin_.get()); rc != SQLITE_DONE) return errorOf(db_.get(), rc);
+    int rc = pending.clearFirst ? run(clear_.get()) : SQLITE_DONE;
+    for (auto it = pending.changes.begin(); rc == SQLITE_DONE && it != pending.changes.end(); ++it) {
+      if (it->second) {
+        bindUpsert(it->first, *it->second);
+        rc = run(upsert_.get());
+      } else if (!pending.clearFirst) {
+        bindText(remove_.get(), 1, it->first);
         rc = run(remove_.get());
       }
-      for (size_t i = 0; rc == SQLITE_DONE && i < batch.upserts.size(); ++i) {
-        bindUpsert(batch.upserts[i].first, batch.upserts[i].second);
-        rc = run(upsert_.get());
-      }
-      if (rc != SQLITE_DONE) break;
     }
     if (rc == SQLITE_DONE) rc = run(commit_.get());
     if (rc == SQLITE_DONE) return std::nullopt;
@@ -96,6 +212,52 @@ class ProfileDb {
   }
 
  private:
+  std::optional<DbError> saveAndReadBack() {
+    // Looks like a number, so a key column that converts numbers shows too.
+    // The transaction is rolled back, so a player key of that name is safe.
+    const std::string key = "0042";
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_.get(), "SELECT key, type, value FROM profile WHERE key = ?1", -1, &raw, nullptr);
+    StmtPtr select(raw);
+    if (rc != SQLITE_OK) return unusableTable(errorOf(db_.get(), rc).message);
+    const StoredValue probes[] = {StoredValue(INT_MAX), StoredValue(0.5f), StoredValue(std::string("007"))};
+    for (const StoredValue& probe : probes) {
+      bindUpsert(key, probe);
+      if (rc = run(upsert_.get()); rc != SQLITE_DONE) return saveError(rc);
+      bindText(select.get(), 1, key);
+      rc = sqlite3_step(select.get());
+      std::string why = "not found again";
+      bool same = false;
+      if (rc == SQLITE_ROW && sqlite3_column_type(select.get(), 0) == SQLITE_TEXT && columnText(select.get(), 0) == key) {
+        std::optional<StoredValue> back = decodeRow(select.get(), why);
+        same = back && *back == probe;
+        if (back && !same) why = "a different value";
+      } else if (rc == SQLITE_ROW) {
+        why = "the key is not text";
+      }
+      sqlite3_reset(select.get());
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return saveError(rc);
+      if (!same) return unusableTable(std::string("a saved ") + kindName(probe) + " reads back as " + why);
+    }
+    bindText(remove_.get(), 1, key);
+    if (rc = run(remove_.get()); rc != SQLITE_DONE) return saveError(rc);
+    return std::nullopt;
+  }
+
+  // A constraint, a type the column refuses, a trigger that fails: the table
+  // is the problem. Anything else is the disk's or the lock's.
+  DbError saveError(int rc) const {
+    DbError error = errorOf(db_.get(), rc);
+    const int primary = rc & 0xff;
+    error.unusable = primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_ERROR ||
+                     primary == SQLITE_RANGE || primary == SQLITE_TOOBIG;
+    return error;
+  }
+
+  static const char* kindName(const StoredValue& value) {
+    return std::holds_alternative<int>(value) ? "whole number" : std::holds_alternative<float>(value) ? "number" : "text";
+  }
+
   static void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
   }
@@ -127,34 +289,29 @@ class ProfileDb {
   StmtPtr begin_, commit_, rollback_, clear_, remove_, upsert_;
 };
 
-// Later batches win; the result stands for all of them as one batch.
-Batch mergeBatches(std::vector<Batch>& batches) {
-  std::unordered_map<std::string, std::optional<StoredValue>> changes;
-  Batch merged;
-  for (Batch& batch : batches) {
-    if (batch.clearFirst) {
-      changes.clear();
-      merged.clearFirst = true;
-    }
-    for (std::string& key : batch.deletes) changes.insert_or_assign(std::move(key), std::nullopt);
-    for (auto& [key, value] : batch.upserts) changes.insert_or_assign(std::move(key), std::move(value));
-    merged.sequence = batch.sequence;
-  }
-  for (auto& [key, value] : changes) {
-    if (value) {
-      merged.upserts.emplace_back(key, std::move(*value));
-    } else if (!merged.clearFirst) {
-      merged.deletes.push_back(key);
-    }
-  }
-  return merged;
-}
+// A low priority for the calling thread only: on one core the writer waking
+// up no longer takes the core from the game mid-frame, it waits for the
+// game's time slice to end. Not the lowest (19): there each burst of work
+// leaves it waiting ~10 ms for its next turn, and a save finishing late is
+// what a crash would cost.
+void lowerThisThreadsPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
 
 class SqliteStore final : public ProfileStore {
  public:
-  SqliteStore(std::unique_ptr<ProfileDb> db, std::vector<Row> rows, std::string path, Log* log)
+  // `rowsToSave` were read from an old file and are not in this one yet.
+  SqliteStore(std::unique_ptr<ProfileDb> db, std::vector<Row> rows, bool rowsToSave, std::string path, Log* log)
       : path_(std::move(path)), log_(log) {
-    for (auto& [key, value] : rows) loadValue(std::move(key), std::move(value));
+    for (auto& [key, value] : rows) {
+      if (!rowsToSave) {
+        loadValue(std::move(key), std::move(value));
+      } else if (const int* i = std::get_if<int>(&value)) {
+        SetInt(key, *i);
+      } else if (const float* f = std::get_if<float>(&value)) {
+        SetFloat(key, *f);
+      } else {
+        SetString(key, std::get<std::string>(value));
+      }
+    }
     writer_ = std::thread(&SqliteStore::runWriter, this, std::move(db));
   }
 
@@ -171,71 +328,89 @@ class SqliteStore final : public ProfileStore {
   uint64_t durableSequence() const override { return durable_.load(std::memory_order_acquire); }
 
  protected:
+  // The game's thread: fold the frame into what is pending and, only when the
+  // writer sleeps with nothing to do, wake it. No disk, no waiting.
   void submit(Batch batch) override {
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
+      pending_.add(batch);
       submitted_ = batch.sequence;
-      queue_.push_back(std::move(batch));
+      wake = writerIdle_;
+      writerIdle_ = false;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
 
+  // Has the writer save everything now, without waiting for the next group,
+  // and waits until it has (or has tried and failed).
   void waitDurable() override {
     std::unique_lock lock(mutex_);
-    handled_.wait(lock, [this] { return written_ >= submitted_; });
+    if (pending_.empty() && durable_.load(std::memory_order_acquire) == submitted_) return;
+    const uint64_t ticket = ++flushesAsked_;
+    wake_.notify_one();
+    handled_.wait(lock, [&] { return flushesDone_ >= ticket; });
   }
 
  private:
   // The writer thread: owns the connection, so every transaction and every
   // checkpoint happens here and never on the game's thread.
   void runWriter(std::unique_ptr<ProfileDb> db) {
-    std::vector<Batch> work;
-    std::optional<Batch> retry;  // changes a failed save still owes the disk
+    lowerThisThreadsPriority();
+    Pending work;  // taken from the frames, being saved
+    Pending owed;  // what failed saves still owe the disk, oldest first
     bool failing = false;
+    Clock::time_point lastStart{};
+    std::unique_lock lock(mutex_);
     for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) break;
-        work.swap(queue_);
+      auto urgent = [this] { return stopping_ || flushesAsked_ > flushesDone_; };
+      if (owed.empty()) {
+        writerIdle_ = true;
+        wake_.wait(lock, [&] { return urgent() || !pending_.empty(); });
+        writerIdle_ = false;
       }
-      const uint64_t last = work.back().sequence;
-      if (retry) {
-        work.insert(work.begin(), std::move(*retry));
-        retry.reset();
+      // Let the frames gather into one save, unless the game is quitting.
+      wake_.wait_until(lock, lastStart + (owed.empty() ? Clock::duration(kGroupInterval) : Clock::duration(kRetryInterval)), urgent);
+      lastStart = Clock::now();
+      std::swap(work, pending_);
+      const uint64_t flushes = flushesAsked_;
+      const bool stop = stopping_;
+      lock.unlock();
+
+      if (!owed.empty()) {
+        owed.addNewer(work);
+        std::swap(owed, work);
+        owed.clear();
       }
-      std::optional<DbError> error = writeSafely(*db, work);
-      if (!error) {
-        durable_.store(last, std::memory_order_release);
-        if (failing) report(log_, LogLevel::Info, "saving to " + path_ + " works again");
-        failing = false;
-      } else {
-        // Report once per failing stretch, not every frame, and keep the
-        // changes: the cache still has them and the next save retries them.
-        if (!failing) {
-          report(log_, LogLevel::Error,
-                 "saving to " + path_ + " failed (" + error->message + "); the changes stay in memory and are retried with the next save");
+      if (!work.empty()) {
+        std::optional<DbError> error = writeSafely(*db, work);
+        if (!error) {
+          durable_.store(work.sequence, std::memory_order_release);
+          if (failing) report(log_, LogLevel::Info, "saving to " + path_ + " works again");
+          failing = false;
+          work.clear();
+        } else {
+          // Report once per failing stretch, not every save, and keep the
+          // changes: the cache still has them and the next save retries them.
+          if (stop) {
+            report(log_, LogLevel::Error, "the last changes could not be saved to " + path_ + " (" + error->message + ")");
+          } else if (!failing) {
+            report(log_, LogLevel::Error,
+                   "saving to " + path_ + " failed (" + error->message + "); the changes stay in memory and are retried");
+          }
+          failing = true;
+          std::swap(owed, work);
         }
-        failing = true;
-        retry = mergeBatches(work);
       }
-      work.clear();
-      {
-        std::lock_guard lock(mutex_);
-        written_ = last;
-      }
+
+      lock.lock();
+      flushesDone_ = flushes;
       handled_.notify_all();
-    }
-    if (retry) {
-      std::vector<Batch> last;
-      last.push_back(std::move(*retry));
-      if (std::optional<DbError> error = writeSafely(*db, last)) {
-        report(log_, LogLevel::Error, "the last changes could not be saved to " + path_ + " (" + error->message + ")");
-      }
+      if (stop) break;
     }
   }
 
-  static std::optional<DbError> writeSafely(ProfileDb& db, const std::vector<Batch>& work) {
+  static std::optional<DbError> writeSafely(ProfileDb& db, const Pending& work) {
     try {
       return db.write(work);
     } catch (const std::exception& e) {
@@ -246,11 +421,13 @@ class SqliteStore final : public ProfileStore {
   std::string path_;
   Log* log_;
   std::mutex mutex_;
-  std::condition_variable wake_;     // the writer: work arrived or stop
-  std::condition_variable handled_;  // flush(): the writer finished a transaction
-  std::vector<Batch> queue_;
-  uint64_t submitted_ = 0;  // last sequence handed to the writer
-  uint64_t written_ = 0;    // last sequence the writer has dealt with (saved or failed)
+  std::condition_variable wake_;     // the writer: work arrived, flush or stop
+  std::condition_variable handled_;  // flush(): the writer finished a save
+  Pending pending_;                  // handed over by the frames, not yet taken by the writer
+  uint64_t submitted_ = 0;           // last sequence handed over
+  uint64_t flushesAsked_ = 0;
+  uint64_t flushesDone_ = 0;  // flushes whose changes the writer has dealt with (saved or failed)
+  bool writerIdle_ = false;   // the writer waits for work and must be woken
   bool stopping_ = false;
   std::atomic<uint64_t> durable_{0};
   std::thread writer_;  // last: starts once everything above exists
@@ -260,38 +437,29 @@ class SqliteStore final : public ProfileStore {
 
 enum class OpenStatus {
   Ok,
-  ReadOnly,     // readable, loaded, but cannot be written
-  Damaged,      // the file is there and cannot be used as a profile
-  Unavailable,  // nothing wrong with the file (missing, locked by another run): leave it be
+  ReadOnly,     // read and loaded, but it cannot be written now
+  Damaged,      // the file is broken: it cannot be read as a database
+  Unusable,     // a database whose profile table cannot hold what the game saves
+  Unavailable,  // nothing wrong with the file, it just cannot be opened now
 };
 
 struct Opened {
   OpenStatus status = OpenStatus::Ok;
-  std::string reason;
+  DbError error;  // why, when not Ok
   std::unique_ptr<ProfileDb> db;
-  std::vector<Row> rows;
+  std::vector<Row> rows;  // what could be read
 };
 
-// Only a file with something in it can be damaged; an empty one is a new profile.
-bool hasContent(const std::string& path) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  return !ec ? size > 0 : std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
-Opened classify(bool hadContent, const DbError& error) {
+// `loaded`: every row of the file is in `rows` (a file with no profile yet
+// counts), so only writing is in question.
+Opened fault(DbError error, std::vector<Row> rows, bool loaded) {
   Opened result;
-  result.reason = error.message;
-  switch (error.code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-      result.status = OpenStatus::Unavailable;
-      break;
-    default:
-      result.status = hadContent ? OpenStatus::Damaged : OpenStatus::Unavailable;
-  }
+  result.status = error.unusable ? OpenStatus::Unusable
+                  : isDamage(error.code) ? OpenStatus::Damaged
+                  : loaded ? OpenStatus::ReadOnly
+                           : OpenStatus::Unavailable;
+  result.error = std::move(error);
+  result.rows = std::move(rows);
   return result;
 }
 
@@ -301,7 +469,7 @@ std::optional<DbError> exec(sqlite3* db, const char* sql) {
   return std::nullopt;
 }
 
-// Runs a pragma that answers with one text row and returns that text.
+// Runs a statement that answers with one text row and returns that text.
 std::optional<DbError> pragmaText(sqlite3* db, const char* sql, std::string& answer) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
@@ -309,38 +477,11 @@ std::optional<DbError> pragmaText(sqlite3* db, const char* sql, std::string& ans
   if (rc != SQLITE_OK) return errorOf(db, rc);
   rc = sqlite3_step(stmt.get());
   if (rc == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
-    answer = text ? reinterpret_cast<const char*>(text) : "";
+    answer = columnText(stmt.get(), 0);
     return std::nullopt;
   }
   if (rc == SQLITE_DONE) return std::nullopt;
   return errorOf(db, rc);
-}
-
-std::string columnText(sqlite3_stmt* stmt, int column) {
-  const unsigned char* text = sqlite3_column_text(stmt, column);
-  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
-}
-
-// One stored row as a value, or why it cannot be one.
-std::optional<StoredValue> decodeRow(sqlite3_stmt* stmt, std::string& why) {
-  const std::string type = columnText(stmt, 1);
-  const int kind = sqlite3_column_type(stmt, 2);
-  if (type == "int") {
-    sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-    if (kind == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) return StoredValue(static_cast<int>(v));
-    why = "not a whole number in range";
-  } else if (type == "float") {
-    if (kind == SQLITE_NULL) return StoredValue(std::numeric_limits<float>::quiet_NaN());
-    if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) return StoredValue(static_cast<float>(sqlite3_column_double(stmt, 2)));
-    why = "not a number";
-  } else if (type == "string") {
-    if (kind == SQLITE_TEXT) return StoredValue(columnText(stmt, 2));
-    why = "not text";
-  } else {
-    why = "unknown type '" + type + "'";
-  }
-  return std::nullopt;
 }
 
 // Reads every row. Rows that make no sense are skipped (and reported) rather
@@ -349,7 +490,11 @@ std::optional<DbError> loadRows(sqlite3* db, const std::string& path, Log* log, 
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM profile", -1, &raw, nullptr);
   StmtPtr stmt(raw);
-  if (rc != SQLITE_OK) return DbError{SQLITE_CORRUPT, std::string("not a profile database: ") + sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) {
+    DbError error = errorOf(db, rc);
+    if ((rc & 0xff) == SQLITE_ERROR) error = unusableTable(std::string("not a profile table: ") + sqlite3_errmsg(db));
+    return error;
+  }
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     std::string key = columnText(stmt.get(), 0);
     std::string why;
@@ -363,11 +508,6 @@ std::optional<DbError> loadRows(sqlite3* db, const std::string& path, Log* log, 
   }
   if (rc != SQLITE_DONE) return errorOf(db, rc);
   return std::nullopt;
-}
-
-bool hasProfileTable(sqlite3* db) {
-  std::string name;
-  return !pragmaText(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'profile'", name) && name == "profile";
 }
 
 // Checks the file page by page before anything writes to it, so a damaged
@@ -384,51 +524,115 @@ std::optional<DbError> checkIntegrity(sqlite3* db) {
   return std::nullopt;
 }
 
-Opened openDatabase(const std::string& path, Log* log) {
-  const bool hadContent = hasContent(path);
-  auto failed = [hadContent](const DbError& error) { return classify(hadContent, error); };
+void configure(sqlite3* db) {
+  sqlite3_extended_result_codes(db, 1);
+  // Closing must not fold a log into a file that turns out to be damaged.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(db, 1000);
+}
+
+// Checks the file and reads the profile without changing a byte of it.
+// `kind` says what "profile" is in it ("" when there is none yet).
+std::optional<DbError> readProfile(sqlite3* db, const std::string& path, Log* log, std::string& kind, std::vector<Row>& rows) {
+  if (auto error = checkIntegrity(db)) return error;
+  if (auto error = pragmaText(db, "SELECT type FROM sqlite_schema WHERE name = 'profile'", kind)) return error;
+  if (kind.empty()) return std::nullopt;
+  if (kind != "table") return unusableTable("'profile' is a " + kind + ", not a table");
+  return loadRows(db, path, log, rows);
+}
+
+Opened openForWriting(const std::string& path, Log* log) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   DbPtr db(raw);
-  if (rc != SQLITE_OK) return failed(errorOf(db.get(), rc));
-  sqlite3_extended_result_codes(db.get(), 1);
-  // Closing must not fold a log into a file that turns out to be damaged.
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_busy_timeout(db.get(), 1000);
+  if (rc != SQLITE_OK) return fault(errorOf(db.get(), rc), {}, false);
+  configure(db.get());
 
-  if (auto error = checkIntegrity(db.get())) return failed(*error);
+  // Read and check everything before the first write, so a file that turns
+  // out not to be usable is still moved aside exactly as found.
+  std::string kind;
+  std::vector<Row> rows;
+  if (auto error = readProfile(db.get(), path, log, kind, rows)) return fault(*error, std::move(rows), false);
+  if (sqlite3_db_readonly(db.get(), "main") == 1) return fault(DbError{SQLITE_READONLY, "the file is read-only"}, std::move(rows), true);
 
-  // Read everything before the first write, so a file that turns out not to
-  // be a profile is still moved aside untouched.
-  Opened result;
-  const bool existing = hasProfileTable(db.get());
+  auto profile = std::make_unique<ProfileDb>(std::move(db));
+  sqlite3* conn = profile->get();
+  const bool existing = !kind.empty();
   if (existing) {
-    if (auto error = loadRows(db.get(), path, log, result.rows)) return failed(*error);
-  }
-  if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    result.status = OpenStatus::ReadOnly;
-    return result;
+    if (auto error = profile->prepareWrites()) return fault(*error, std::move(rows), true);
+    if (auto error = profile->checkWrites()) return fault(*error, std::move(rows), true);
   }
 
   std::string mode;
-  if (auto error = pragmaText(db.get(), "PRAGMA journal_mode = WAL", mode)) return failed(*error);
-  if (mode != "wal") return failed(DbError{SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode " + mode + ")"});
-  // NORMAL: a commit is safe against the game crashing; only a power cut can
-  // lose the newest transactions, never the file.
-  if (auto error = exec(db.get(),
-                        "PRAGMA synchronous = NORMAL;"
+  if (auto error = pragmaText(conn, "PRAGMA journal_mode = WAL", mode)) return fault(*error, std::move(rows), true);
+  if (mode != "wal") return fault(DbError{SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode " + mode + ")"}, std::move(rows), true);
+  // FULL: each save is synced to the disk before it counts as durable, so
+  // not even a power cut loses more than the last group.
+  if (auto error = exec(conn,
+                        "PRAGMA synchronous = FULL;"
                         "PRAGMA journal_size_limit = 4194304;"
                         "CREATE TABLE IF NOT EXISTS profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;")) {
-    return failed(*error);
+    return fault(*error, std::move(rows), true);
   }
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (!existing) {
+    if (auto error = profile->prepareWrites()) return fault(*error, std::move(rows), true);
+  }
+  sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  result.db = std::make_unique<ProfileDb>(std::move(db));
-  if (auto error = result.db->prepareWrites()) return failed(*error);
+  Opened result;
+  result.db = std::move(profile);
+  result.rows = std::move(rows);
   return result;
 }
 
+std::string uriPath(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char hex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[static_cast<unsigned char>(c) >> 4];
+      uri += hex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+// For a file that is fine but cannot be opened for writing (read-only folder
+// or mount, full disk): reads it as it is on disk without creating the log
+// or index files beside it. Status ReadOnly when the profile was read.
+Opened readUnchanged(const std::string& path, Log* log) {
+  sqlite3* raw = nullptr;
+  const std::string uri = uriPath(path) + "?immutable=1";
+  int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  DbPtr db(raw);
+  if (rc != SQLITE_OK) return fault(errorOf(db.get(), rc), {}, false);
+  configure(db.get());
+  std::string kind;
+  std::vector<Row> rows;
+  if (auto error = readProfile(db.get(), path, log, kind, rows)) return fault(*error, {}, false);
+  Opened result;
+  result.status = OpenStatus::ReadOnly;
+  result.rows = std::move(rows);
+  return result;
+}
+
+// Only a file with something in it can be damaged; an empty one is a new profile.
+bool hasContent(const std::string& path) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  return !ec ? size > 0 : std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
 std::unique_ptr<ProfileStore> unsaved(std::vector<Row> rows = {}) { return std::make_unique<MemoryStore>(std::move(rows)); }
+
+std::unique_ptr<ProfileStore> readOnly(const std::string& path, Log* log, const DbError& why, std::vector<Row> rows, const std::string& note = {}) {
+  report(log, LogLevel::Error,
+         path + " cannot be written (" + why.message + ")" + note + "; the profile is loaded but nothing will be saved this session");
+  return unsaved(std::move(rows));
+}
 
 std::unique_ptr<ProfileStore> open(const std::string& path, Log* log) {
   std::error_code ec;
@@ -439,37 +643,55 @@ std::unique_ptr<ProfileStore> open(const std::string& path, Log* log) {
     return unsaved();
   }
 
-  Opened opened = openDatabase(path, log);
+  const bool hadContent = hasContent(path);
+  Opened opened = openForWriting(path, log);
   switch (opened.status) {
     case OpenStatus::Ok:
-      return std::make_unique<SqliteStore>(std::move(opened.db), std::move(opened.rows), path, log);
+      return std::make_unique<SqliteStore>(std::move(opened.db), std::move(opened.rows), false, path, log);
     case OpenStatus::ReadOnly:
-      report(log, LogLevel::Error, path + " is read-only; the profile is loaded but nothing will be saved this session");
-      return unsaved(std::move(opened.rows));
-    case OpenStatus::Unavailable:
-      report(log, LogLevel::Error, "cannot open " + path + " (" + opened.reason + "); nothing will be saved this session");
+      return readOnly(path, log, opened.error, std::move(opened.rows));
+    case OpenStatus::Unavailable: {
+      const int primary = opened.error.code & 0xff;
+      if (hadContent && primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
+        Opened read = readUnchanged(path, log);
+        if (read.status == OpenStatus::ReadOnly) {
+          // Read as it is, the file lacks what its write-ahead log holds.
+          const std::string note = hasContent(path + "-wal") ? "; the newest changes, in " + path + "-wal, may be missing" : "";
+          return readOnly(path, log, opened.error, std::move(read.rows), note);
+        }
+      }
+      report(log, LogLevel::Error,
+             "cannot " + std::string(hadContent ? "read " : "open ") + path + " (" + opened.error.message + ")" +
+                 (hadContent ? "; it is left as it is, the game runs on an empty profile" : "") + " and nothing will be saved this session");
       return unsaved();
+    }
     case OpenStatus::Damaged:
+    case OpenStatus::Unusable:
       break;
   }
 
   // The connection is closed by now, so the file can be moved as it is.
+  const bool damaged = opened.status == OpenStatus::Damaged;
+  const std::string problem = (damaged ? "cannot read " : "cannot save to ") + path + " (" + opened.error.message + ")";
+  std::vector<Row> rows = damaged ? std::vector<Row>{} : std::move(opened.rows);
   store_detail::MoveAsideResult moved = store_detail::moveAside(path, std::chrono::system_clock::now());
   if (!moved.moved) {
+    const std::string state = moved.untouched ? "; it is left as it is, " : "; ";
+    const std::string profile = rows.empty() ? "the game runs on an empty profile" : "the profile is loaded";
     report(log, LogLevel::Error,
-           "cannot read " + path + " (" + opened.reason + ") and cannot move it aside (" + moved.error +
-               "); it is left untouched, the game runs on an empty profile and nothing will be saved this session");
-    return unsaved();
+           problem + " and cannot move it aside (" + moved.error + ")" + state + profile + " and nothing will be saved this session");
+    return unsaved(std::move(rows));
   }
   report(log, LogLevel::Error,
-         "cannot read " + path + " (" + opened.reason + "); kept the damaged file as " + moved.newPath + " and started an empty profile");
+         problem + "; kept the damaged file as " + moved.newPath + " and started " +
+             (rows.empty() ? std::string("an empty profile") : "a new profile with the " + std::to_string(rows.size()) + " values it could read"));
 
-  Opened fresh = openDatabase(path, log);
+  Opened fresh = openForWriting(path, log);
   if (fresh.status != OpenStatus::Ok) {
-    report(log, LogLevel::Error, "cannot create a new profile at " + path + " (" + fresh.reason + "); nothing will be saved this session");
-    return unsaved();
+    report(log, LogLevel::Error, "cannot create a new profile at " + path + " (" + fresh.error.message + "); nothing will be saved this session");
+    return unsaved(std::move(rows));
   }
-  return std::make_unique<SqliteStore>(std::move(fresh.db), std::move(fresh.rows), path, log);
+  return std::make_unique<SqliteStore>(std::move(fresh.db), std::move(rows), true, path, log);
 }
 
 }  // namespace

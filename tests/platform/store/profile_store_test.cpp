@@ -149,6 +149,19 @@ TEST(ProfileStoreValues, SqliteStoreKeepsEachValueAcrossReopen) {
   }
 }
 
+// Nothing of a memory store survives the process, so no frame may be
+// reported durable: a caller waiting for durability must not be told "saved".
+TEST(ProfileStoreValues, MemoryStoreReportsNothingDurable) {
+  MemoryStore store({{"coins", 4321}});
+  store.SetInt("coins", 4400);
+  store.commitFrame();
+  store.SetInt("laps", 1);
+  store.flush();
+  EXPECT_EQ(store.submittedSequence(), 2u);
+  EXPECT_EQ(store.durableSequence(), 0u);
+  EXPECT_EQ(store.GetInt("coins"), 4400);
+}
+
 TEST(ProfileStoreValues, GetsWithoutDefaultReadZeroAndEmpty) {
   MemoryStore store;
   store.SetString("name", "Kai");

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,7 +46,7 @@ class SqliteStoreTest : public ::testing::Test {
     {
       auto store = openSqliteStore(path, &log);
       for (int i = 0; i < keys; ++i) store->SetString("key" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
-      store->commitFrame();
+      store->flush();  // on disk before the deletes, which then free pages
       for (int i = keep; i < keys; ++i) store->DeleteKey("key" + std::to_string(i));
     }
     std::string bytes = readFile(path);
@@ -107,7 +108,7 @@ TEST_F(SqliteStoreTest, DamagedFileIsKeptAsideAndTheGameStartsEmpty) {
   std::mt19937 rng(7);
   std::string garbage(8192, '\0');
   for (char& c : garbage) c = static_cast<char>(rng());
-  const std::string profile = makeProfileBytes(400, 400);
+  const std::string profile = makeProfileBytes(600, 600);
   ASSERT_GT(profile.size(), 8u * 4096u);
   // Garbage over the first page of the free-page list: every row still reads
   // back, but the next save that needs a page would fail for ever.
@@ -227,49 +228,102 @@ TEST_F(SqliteStoreTest, RowsThatMakeNoSenseAreSkippedAndLeftOnDisk) {
   EXPECT_EQ(store->values().size(), 3u);
 }
 
-// ---- Cases that need a child process: other permissions, a full disk ----
+// A table named "profile" that the store cannot save to is not a profile the
+// game can keep: it is set aside exactly as found (before the write-ahead log
+// changes a byte) and the values that can be read go into the new profile.
+// One the store can save to, though not made by it, is simply used.
+TEST_F(SqliteStoreTest, ProfileTableThatCannotBeSavedToIsSetAsideAndItsValuesKept) {
+  const std::string threeRows = "INSERT INTO profile (key, type, value) VALUES ('coins', 'int', 4321), ('car', 'string', 'Ember'), ('volume', 'float', 0.5);";
+  const std::map<std::string, StoredValue> threeValues = {{"coins", 4321}, {"car", std::string("Ember")}, {"volume", 0.5f}};
+  struct Case {
+    const char* name;
+    std::string sql;
+    bool setAside;
+    std::map<std::string, StoredValue> values;  // what the game sees, then and after reopening
+  };
+  const Case cases[] = {
+      {"no primary key", "CREATE TABLE profile (key TEXT, type TEXT, value);" + threeRows, true, threeValues},
+      {"an extra NOT NULL column",
+       "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value, owner TEXT NOT NULL);"
+       "INSERT INTO profile VALUES ('coins', 'int', 4321, 'kai');",
+       true,
+       {{"coins", 4321}}},
+      {"values must be whole numbers",
+       "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value INTEGER) STRICT;"
+       "INSERT INTO profile VALUES ('coins', 'int', 4321);",
+       true,
+       {{"coins", 4321}}},
+      {"values that look like numbers become numbers",
+       "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NUMERIC);" + threeRows, true, threeValues},
+      {"keys are numbers", "CREATE TABLE profile (key INTEGER PRIMARY KEY, type TEXT NOT NULL, value); INSERT INTO profile VALUES (7, 'int', 1);",
+       true,
+       {}},
+      {"an index named profile", "CREATE TABLE other (a); CREATE INDEX profile ON other (a);", true, {}},
+      {"a table with row ids", "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);" + threeRows, false, threeValues},
+      {"an extra column that may stay empty",
+       "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value, note TEXT);" + threeRows, false, threeValues},
+      {"the key unique but not the primary key",
+       "CREATE TABLE profile (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, type TEXT NOT NULL, value);" + threeRows, false,
+       threeValues},
+  };
+  auto valuesOf = [](const ProfileStore& store) { return std::map<std::string, StoredValue>(store.values().begin(), store.values().end()); };
 
-// Runs `body` in a forked child and returns what it reported ("" = passed).
-// With `unprivileged` the child first drops root, so file permissions bite.
-std::string inChild(bool unprivileged, const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string problem;
-    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) problem = "could not drop root";
-    if (problem.empty()) problem = body();
-    if (!problem.empty() && write(fds[1], problem.data(), problem.size()) < 0) _exit(2);
-    _exit(problem.empty() ? 0 : 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    log.clear();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    const std::string original = readFile(path);
+
+    {
+      auto store = openSqliteStore(path, &log);
+      EXPECT_EQ(valuesOf(*store), c.values);
+      std::vector<std::string> copies = damagedCopies();
+      if (c.setAside) {
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(readFile(copies[0]) == original) << "the copy must be the file exactly as found";
+        std::vector<std::string> errors = errorLines(log);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(copies[0]), std::string::npos) << errors[0];
+      } else {
+        EXPECT_TRUE(copies.empty());
+        EXPECT_TRUE(errorLines(log).empty()) << errorLines(log).front();
+      }
+      store->SetInt("laps", 3);
+    }
+    Log reopenLog;
+    auto store = openSqliteStore(path, &reopenLog);
+    std::map<std::string, StoredValue> expected = c.values;
+    expected.emplace("laps", 3);
+    EXPECT_EQ(valuesOf(*store), expected) << "the values are saved in the profile now in use";
+    EXPECT_TRUE(errorLines(reopenLog).empty());
   }
-  close(fds[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return "child died: " + report;
-  if (WEXITSTATUS(status) != 0 && report.empty()) return "child failed without a report";
-  return report;
 }
 
-std::string check(bool ok, const std::string& what) { return ok ? "" : what + "; "; }
+// ---- Cases that need a child process: other permissions, a full disk ----
 
+using store_test::check;
+using store_test::inChild;
+
+// None of these is damage: whatever can be read is shown, nothing is moved or
+// written, and once the permissions are back the player has everything.
 TEST_F(SqliteStoreTest, PermissionProblemsNeverCostTheOnlyCopy) {
   struct Case {
     const char* name;
     bool validProfile;  // a good profile or garbage
     mode_t fileMode;
     mode_t dirMode;
-    bool expectMovedAside;
     bool expectLoaded;  // the profile's values are readable this session
   };
   const Case cases[] = {
-      {"unreadable file is moved aside", true, 0000, 0777, true, false},
-      {"damaged file that cannot be moved stays put", false, 0644, 0755, false, false},
-      {"read-only profile is loaded but not written", true, 0444, 0777, false, true},
+      {"unreadable file is left as it is", true, 0000, 0777, false},
+      {"damaged file that cannot be moved stays put", false, 0644, 0755, false},
+      {"read-only profile is loaded but not written", true, 0444, 0777, true},
+      {"profile in a read-only folder is loaded but not written", true, 0644, 0555, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,25 +345,68 @@ TEST_F(SqliteStoreTest, PermissionProblemsNeverCostTheOnlyCopy) {
       std::string p;
       p += check(store->GetInt("coins", -1) == (c.expectLoaded ? 12 : -1), "loaded values");
       p += check(errorLines(childLog).size() == 1, "one error line");
-      p += check(!c.expectMovedAside || childLog.contains("kept the damaged file as"), "log names the copy");
-      p += check(c.expectMovedAside || childLog.contains("nothing will be saved"), "log says nothing is saved");
+      p += check(childLog.contains(path), "the log names the file");
+      p += check(childLog.contains("nothing will be saved"), "log says nothing is saved");
+      p += check(!childLog.contains("damaged"), "not called damaged");
       store->SetInt("coins", 99);
       store->flush();  // must neither throw nor write
+      p += check(store->durableSequence() == 0, "nothing is reported durable");
       return p;
     });
     EXPECT_EQ(problem, "");
 
     chmod(dir.path().c_str(), 0755);
-    std::vector<std::string> copies = damagedCopies();
-    if (c.expectMovedAside) {
-      ASSERT_EQ(copies.size(), 1u);
-      chmod(copies[0].c_str(), 0644);
-      EXPECT_TRUE(readFile(copies[0]) == original) << "the copy is the file as it was";
-    } else {
-      EXPECT_TRUE(copies.empty());
-      chmod(path.c_str(), 0644);
-      EXPECT_TRUE(readFile(path) == original) << "the file is left exactly as it was";
+    chmod(path.c_str(), 0644);
+    EXPECT_TRUE(damagedCopies().empty());
+    EXPECT_TRUE(readFile(path) == original) << "the file is left exactly as it was";
+    if (c.validProfile) {
+      Log reopenLog;
+      EXPECT_EQ(openSqliteStore(path, &reopenLog)->GetInt("coins"), 12) << "the player's values are all there";
+      EXPECT_TRUE(errorLines(reopenLog).empty());
     }
+  }
+}
+
+// A file whose log cannot follow it must not be moved without it: in a
+// shared folder (sticky bit) only the owner of a file may rename it.
+TEST_F(SqliteStoreTest, MovingAsideThatFailsHalfWayLeavesBothFilesAsFound) {
+  struct Case {
+    const char* name;
+    uid_t fileOwner;
+    uid_t logOwner;
+  };
+  const Case cases[] = {
+      {"the log cannot be moved", store_test::kNobody, 0},
+      {"the file cannot be moved, the log is put back", 0, store_test::kNobody},
+  };
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the files different owners";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    chmod(dir.path().c_str(), 01777);
+    const std::string walPath = path + "-wal";
+    writeFile(path, "not a profile");
+    writeFile(walPath, "log of the broken profile");
+    ASSERT_EQ(chown(path.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(chown(walPath.c_str(), c.logOwner, c.logOwner), 0);
+
+    std::string problem = inChild(true, [&] {
+      Log childLog;
+      auto store = openSqliteStore(path, &childLog);
+      std::string p;
+      p += check(store->values().empty(), "empty profile");
+      p += check(errorLines(childLog).size() == 1, "one error line");
+      p += check(childLog.contains("cannot move it aside"), "the log says it could not be moved");
+      p += check(childLog.contains("it is left as it is"), "the log says nothing moved");
+      store->SetInt("coins", 1);
+      store->flush();
+      return p;
+    });
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(readFile(path), "not a profile");
+    EXPECT_EQ(readFile(walPath), "log of the broken profile") << "the log stays beside its file";
+    EXPECT_TRUE(store_test::filesStartingWith(dir.path(), "profile.sqlite.damaged-").empty());
   }
 }
 
