@@ -12,20 +12,24 @@ void Log::write(LogLevel level, std::string_view text) {
     if (keep_) lines_.push_back(line);
     if (std::this_thread::get_id() != home_) {
       inbox_.push_back(std::move(line));
+      posted_.store(true, std::memory_order_release);
       return;
     }
     due.swap(inbox_);  // earlier lines from other threads go first
+    posted_.store(false, std::memory_order_relaxed);
     due.push_back(std::move(line));
   }
   deliver(due);
 }
 
 void Log::deliverPosted() {
+  if (!posted_.load(std::memory_order_acquire)) return;
   std::vector<LogLine> due;
   {
     std::lock_guard lock(mutex_);
     if (inbox_.empty() || std::this_thread::get_id() != home_) return;
     due.swap(inbox_);
+    posted_.store(false, std::memory_order_relaxed);
   }
   deliver(due);
 }

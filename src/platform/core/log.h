@@ -9,6 +9,7 @@
 // of every frame), in the order the lines were written.
 
 #include <functional>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -52,6 +53,7 @@ class Log {
   mutable std::mutex mutex_;
   const std::thread::id home_ = std::this_thread::get_id();
   std::vector<LogLine> inbox_;  // written elsewhere, sinks not yet run
+  std::atomic<bool> posted_{false};  // inbox_ has lines: the frame's check takes no lock
   std::vector<std::pair<int, Sink>> sinks_;
   std::vector<LogLine> lines_;
   int nextId_ = 1;

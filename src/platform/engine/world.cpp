@@ -85,16 +85,16 @@ ProfileStore& World::store() {
 
 int World::addPhaseHook(Phase phase, std::function<void()> fn) {
   int id = nextHookId_++;
-  hooks_[static_cast<int>(phase)].push_back(std::make_shared<PhaseHook>(PhaseHook{id, std::move(fn)}));
+  hooks_[static_cast<int>(phase)].push_back(std::make_unique<PhaseHook>(PhaseHook{id, std::move(fn)}));
   return id;
 }
 
 void World::removePhaseHook(int id) {
-  for (auto& list : hooks_)
-    for (auto& h : list)
+  for (int p = 0; p < kPhaseCount; ++p)
+    for (auto& h : hooks_[p])
       if (h->id == id) {
         h->removed = true;
-        hooksRemoved_ = true;
+        hooksRemoved_[p] = true;
       }
 }
 
@@ -103,12 +103,14 @@ void World::runHooks(Phase phase) {
   // Hooks added meanwhile wait for the next frame; the list may grow under us.
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    std::shared_ptr<PhaseHook> h = list[i];
+    // The hook itself never moves, even if the list grows during the call;
+    // removed ones leave the list only after the walk.
+    PhaseHook* h = list[i].get();
     if (!h->removed) guarded(log_, nullptr, toString(phase), h->fn);
   }
-  if (hooksRemoved_) {
-    for (auto& l : hooks_) std::erase_if(l, [](const auto& h) { return h->removed; });
-    hooksRemoved_ = false;
+  if (hooksRemoved_[static_cast<int>(phase)]) {
+    std::erase_if(list, [](const auto& h) { return h->removed; });
+    hooksRemoved_[static_cast<int>(phase)] = false;
   }
 }
 

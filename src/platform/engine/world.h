@@ -216,8 +216,8 @@ class World {
     std::function<void()> fn;
     bool removed = false;
   };
-  std::vector<std::shared_ptr<PhaseHook>> hooks_[kPhaseCount];
-  bool hooksRemoved_ = false;
+  std::vector<std::unique_ptr<PhaseHook>> hooks_[kPhaseCount];
+  bool hooksRemoved_[kPhaseCount] = {};
   int nextHookId_ = 1;
   std::map<std::type_index, Ref<Component>> instances_;
 };
