@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds with warnings as errors and runs the
 # whole suite twice: as built, and under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Then each fuzz target runs for a short while (KX_FUZZ_SECONDS, default 20).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -16,3 +17,6 @@ bash scripts/build.sh build-asan -DKX_WERROR=ON -DKX_SANITIZE=ON -DKX_BENCH=OFF
 echo "== tests (sanitizers)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+
+echo "== fuzz (libFuzzer with the sanitizers, ${KX_FUZZ_SECONDS:-20} s a target)"
+bash fuzz/run.sh
