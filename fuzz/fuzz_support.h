@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "game/boot.h"
 #include "platform/engine/world.h"
@@ -28,14 +29,19 @@ struct GameWorld {
   }
 };
 
-// This process's own folder under the system temp folder.
+// This process's own folder under the system temp folder, removed when the
+// process exits normally (a crashing input is kept by libFuzzer itself).
 inline const std::filesystem::path& scratch() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("kx_fuzz_" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  struct Folder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("kx_fuzz_" + std::to_string(getpid()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 inline std::string writeScratch(const std::string& name, const uint8_t* data, size_t size) {
