@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds with warnings as errors and runs the
 # whole suite twice: as built, and under AddressSanitizer + UndefinedBehaviorSanitizer;
-# then the threaded tests under ThreadSanitizer, and one quick pass of every
-# benchmark. The build folders and their flags are the presets of CMakePresets.json.
+# then the threaded tests under ThreadSanitizer, one quick pass of every
+# benchmark, and each fuzz target for a short while (KX_FUZZ_SECONDS, default 20).
+# The build folders and their flags are the presets of CMakePresets.json.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -31,3 +32,6 @@ echo "== build (thread sanitizer, tests only)"
 bash scripts/build.sh build-tsan
 echo "== threaded tests (thread sanitizer)"
 ctest --preset tsan --parallel "$jobs"
+
+echo "== fuzz (libFuzzer with the sanitizers, ${KX_FUZZ_SECONDS:-20} s a target)"
+bash fuzz/run.sh

@@ -1,8 +1,10 @@
 #include "platform/engine/content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"
@@ -16,12 +18,42 @@ Json readJsonFile(const std::string& path) {
   text << in.rdbuf();
   try {
     return Json::parse(text.str(), nullptr, true, true);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors, and numbers too big for a double (an out_of_range error).
     throw ContentError(path + ": not valid JSON: " + e.what());
   }
 }
 
 namespace {
+
+// Objects deeper than this are a broken (or hostile) file, not a design: the
+// shipped scenes stay under ten. The limit keeps everything that walks a tree
+// by recursion (building, copying, destroying, paths) far from the stack's end.
+constexpr int kMaxObjectDepth = 64;
+// Lists and objects inside one component field. Values are copied and read
+// by recursion, so a field nested thousands of levels deep must be refused
+// before it is touched.
+constexpr int kMaxValueDepth = 32;
+
+// Walks without recursion: the value may be nested far deeper than the stack allows.
+bool nestedDeeperThan(const Json& value, int limit) {
+  std::vector<std::pair<const Json*, int>> todo{{&value, 0}};
+  while (!todo.empty()) {
+    auto [j, depth] = todo.back();
+    todo.pop_back();
+    if (!j->is_structured()) continue;
+    if (depth >= limit) return true;
+    for (const Json& child : *j) todo.emplace_back(&child, depth + 1);
+  }
+  return false;
+}
+
+// Levels of objects in a tree, the object itself being one.
+int treeDepth(const GameObject& o) {
+  int below = 0;
+  for (size_t i = 0; i < o.childCount(); ++i) below = std::max(below, treeDepth(o.child(i)));
+  return below + 1;
+}
 
 const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "template", "components", "children"};
 
@@ -31,8 +63,9 @@ bool knownKey(const std::string& k) {
   return false;
 }
 
-std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const std::string& parentPath, TemplateLibrary* templates,
-                                        Log& log) {
+// `depth` is the level of the object being built, 1 for a root.
+std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const std::string& parentPath, int depth,
+                                        TemplateLibrary* templates, Log& log) {
   ctx.at(parentPath.empty() ? "(root)" : parentPath + "/?");
   if (!j.is_object()) ctx.fail("expected an object description");
   std::string name = "GameObject";
@@ -57,6 +90,8 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
       ctx.fail("template '" + tname + "' failed to load: " + e.what());
     }
     ctx.at(path);
+    if (depth - 1 + treeDepth(*o) > kMaxObjectDepth)
+      ctx.fail("template '" + tname + "' puts objects more than " + std::to_string(kMaxObjectDepth) + " levels deep");
     if (j.contains("name")) o->setName(name);
   } else {
     o = std::make_unique<GameObject>(name);
@@ -113,6 +148,8 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
         }
         const FieldInfo* f = info->field(key);
         if (!f) ctx.fail("unknown field");
+        if (nestedDeeperThan(value, kMaxValueDepth))
+          ctx.fail("the value is nested more than " + std::to_string(kMaxValueDepth) + " levels deep");
         f->load(*c, value, ctx);
       }
       o->attach(std::move(c), info->hooks, info);
@@ -123,7 +160,9 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
     ctx.at(path);
     const Json& list = j["children"];
     if (!list.is_array()) ctx.fail("'children' must be a list");
-    for (const Json& cj : list) o->adoptChild(buildObject(cj, ctx, path, templates, log));
+    if (!list.empty() && depth >= kMaxObjectDepth)
+      ctx.fail("objects are nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+    for (const Json& cj : list) o->adoptChild(buildObject(cj, ctx, path, depth + 1, templates, log));
   }
   return o;
 }
@@ -137,7 +176,7 @@ void buildScene(const Json& document, Scene& scene, World& world, const std::str
   std::vector<std::unique_ptr<GameObject>> roots;
   std::vector<GameObject*> raw;
   for (const Json& j : document["objects"]) {
-    roots.push_back(buildObject(j, ctx, "", &world.templates(), world.log()));
+    roots.push_back(buildObject(j, ctx, "", 1, &world.templates(), world.log()));
     raw.push_back(roots.back().get());
   }
   ctx.setRoots(raw);
@@ -164,7 +203,7 @@ const GameObject& TemplateLibrary::get(std::string_view name) {
   LoadContext ctx(world_, registry_, this, file);
   if (!doc.is_object() || !doc.contains("object")) ctx.fail("a template file needs an \"object\"");
   Log fallback;
-  auto root = buildObject(doc["object"], ctx, "", this, world_ ? world_->log() : fallback);
+  auto root = buildObject(doc["object"], ctx, "", 1, this, world_ ? world_->log() : fallback);
   ctx.setRoots({root.get()});
   ctx.runDeferred();
   return add(key, std::move(root));

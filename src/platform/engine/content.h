@@ -12,7 +12,9 @@
 // References are paths from a root of the same file ("Canvas/Panel/Buy")
 // or templates ("@cars/sedan"); null means none. Unknown types or fields,
 // wrong value types and dangling references fail the whole file with a
-// message naming the file, the object and the field.
+// message naming the file, the object and the field. So do objects nested
+// more than 64 levels deep (templates counted where they are placed) and
+// component values nested more than 32 levels deep.
 
 #include <memory>
 #include <string>

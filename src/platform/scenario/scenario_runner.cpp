@@ -1,14 +1,19 @@
 #include "platform/scenario/scenario_runner.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/ads/advertising.h"
 #include "platform/app/reachability.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/store/profile_store.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -17,6 +22,14 @@
 namespace platform {
 
 namespace {
+
+// One step plays at most this many frames (over half an hour at 60 frames a
+// second); more is a typo, and a step that size would look like a hang.
+constexpr int kMaxStepFrames = 100000;
+// Drags and pinches move at most this many pixels.
+constexpr double kMaxDragPixels = 100000;
+// Where the random source starts in every run.
+constexpr uint64_t kScenarioSeed = 1;
 
 // Splits a line into words; "double quotes" keep spaces, \" and \\ escape.
 bool tokenize(const std::string& line, std::vector<std::string>& out, std::string& error) {
@@ -56,15 +69,59 @@ bool tokenize(const std::string& line, std::vector<std::string>& out, std::strin
 bool quoted(const std::string& w) { return !w.empty() && w[0] == '\x01'; }
 std::string bare(const std::string& w) { return quoted(w) ? w.substr(1) : w; }
 
+// Numbers are plain decimals: "12", "-0.5", "2e-3". No hex, and no nan or
+// inf: a check against those would pass or fail whatever the game does.
 bool parseNumber(const std::string& w, double& out) {
-  if (quoted(w)) return false;
-  try {
-    size_t used = 0;
-    out = std::stod(w, &used);
-    return used == w.size();
-  } catch (...) {
-    return false;
+  if (quoted(w) || w.empty()) return false;
+  const char* end = w.data() + w.size();
+  auto [ptr, ec] = std::from_chars(w.data(), end, out, std::chars_format::general);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// A word of digits (with an optional minus) that fits T. `outOfRange` tells
+// a whole number too big for T from a word that is no whole number.
+template <class T>
+bool parseWhole(const std::string& w, T& out, bool* outOfRange = nullptr) {
+  if (outOfRange) *outOfRange = false;
+  if (quoted(w) || w.empty()) return false;
+  const char* end = w.data() + w.size();
+  auto [ptr, ec] = std::from_chars(w.data(), end, out);
+  if (ptr != end) return false;
+  if (ec == std::errc::result_out_of_range && outOfRange) *outOfRange = true;
+  return ec == std::errc();
+}
+
+// A value for `set key` and `expect key`: a quoted text, a whole number (an
+// int), or a decimal (a float). Anything else, or a number that does not fit
+// its type, is an error.
+bool storedValue(const std::string& word, StoredValue& out, std::string& error) {
+  if (quoted(word)) {
+    out = bare(word);
+    return true;
   }
+  bool tooBig = false;
+  int whole = 0;
+  if (parseWhole(word, whole, &tooBig)) {
+    out = whole;
+    return true;
+  }
+  double number = 0;
+  if (tooBig)
+    error = word + " is out of range for an integer (" + std::to_string(std::numeric_limits<int>::min()) + " to " +
+            std::to_string(std::numeric_limits<int>::max()) + ")";
+  else if (!parseNumber(word, number))
+    error = "the value must be a number or a quoted text";
+  else if (std::fabs(number) > std::numeric_limits<float>::max())
+    error = word + " is out of range for a float";
+  else
+    out = static_cast<float>(number);
+  return error.empty();
+}
+
+std::string show(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
 }
 
 bool parseBool(const std::string& w, bool& out) {
@@ -110,6 +167,9 @@ bool ScenarioRunner::runText(const std::string& text, const std::string& name) {
   source_ = name;
   line_ = 0;
   failure_.clear();
+  framesLeft_ = frameLimit_;
+  // Every run draws the same random numbers unless it says `seed`.
+  world_.random().seed(kScenarioSeed);
   std::istringstream lines(text);
   std::string line;
   std::vector<std::string> words;
@@ -130,6 +190,12 @@ bool ScenarioRunner::fail(const std::string& message) {
   failure_ = source_ + ":" + std::to_string(line_) + ": " + message;
   out_ << "FAILED " << failure_ << "\n";
   return false;
+}
+
+bool ScenarioRunner::reserveFrames(long long n) {
+  if (n > framesLeft_) return fail("the scenario plays more than " + std::to_string(frameLimit_) + " frames");
+  framesLeft_ -= n;
+  return true;
 }
 
 void ScenarioRunner::frames(int n) {
@@ -177,8 +243,8 @@ GameObject* ScenarioRunner::findVisibleOrFail(const std::string& path) {
 }
 
 bool ScenarioRunner::drag(GameObject& target, float dx, float dy, int n, bool pinch) {
+  if (!reserveFrames(n + 2)) return false;
   auto& input = world_.service<Input>();
-  if (n < 1) n = 1;
   Vec2 a{400, 300}, b{600, 300};
   PointerData p;
   p.position = p.pressPosition = a;
@@ -218,28 +284,46 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     return true;
   };
   double number = 0;
+  const std::string maxFrames = std::to_string(kMaxStepFrames);
 
   if (verb == "load") {
     if (!need(2, "load SCENE")) return false;
     if (!world_.scenes().hasScene(bare(w[1]))) return fail("no scene named '" + bare(w[1]) + "'");
+    if (!reserveFrames(2)) return false;
     world_.scenes().LoadScene(bare(w[1]));
     frames(2);  // the switch, then the new scene's first frame
     return true;
   }
   if (verb == "wait") {
-    if (!need(2, "wait SECONDS") || !parseNumber(w[1], number) || number < 0) return fail("usage: wait SECONDS");
-    frames(static_cast<int>(std::lround(number / frameSeconds_)));
+    if (!need(2, "wait SECONDS")) return false;
+    const double maxSeconds = kMaxStepFrames * frameSeconds_;
+    if (!parseNumber(w[1], number) || number < 0 || number > maxSeconds)
+      return fail("SECONDS must be a number from 0 to " + show(maxSeconds));
+    const int n = static_cast<int>(std::lround(number / frameSeconds_));
+    if (!reserveFrames(n)) return false;
+    frames(n);
     return true;
   }
   if (verb == "frames") {
-    if (!need(2, "frames N") || !parseNumber(w[1], number) || number < 0) return fail("usage: frames N");
-    frames(static_cast<int>(number));
+    int n = 0;
+    if (!need(2, "frames N")) return false;
+    if (!parseWhole(w[1], n) || n < 0 || n > kMaxStepFrames) return fail("N must be a whole number from 0 to " + maxFrames);
+    if (!reserveFrames(n)) return false;
+    frames(n);
+    return true;
+  }
+  if (verb == "seed") {
+    uint64_t seed = 0;
+    if (!need(2, "seed N")) return false;
+    if (!parseWhole(w[1], seed)) return fail("N must be a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()));
+    world_.random().seed(seed);
     return true;
   }
   if (verb == "tap") {
     if (!need(2, "tap PATH")) return false;
     GameObject* o = findVisibleOrFail(bare(w[1]));
     if (!o) return false;
+    if (!reserveFrames(1)) return false;
     if (tap(*o) == 0) return fail("'" + bare(w[1]) + "' did not take the tap (not a control, or not interactable)");
     frames(1);
     return true;
@@ -251,21 +335,26 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     auto* field = o->getComponent<InputField>();
     if (!field) return fail("'" + bare(w[1]) + "' is not an input field");
     if (!field->interactable) return fail("'" + bare(w[1]) + "' does not take typing");
+    if (!reserveFrames(1)) return false;
     field->text = bare(w[2]);
     frames(1);
     return true;
   }
   if (verb == "drag" || verb == "pinch") {
     bool pinch = verb == "pinch";
-    double dx = 0, dy = 0, n = 10;
+    double dx = 0, dy = 0;
+    int n = 10;
     size_t at = 2;
-    if (!need(3, pinch ? "pinch PATH PIXELS [FRAMES]" : "drag PATH DX DY [FRAMES]")) return false;
-    if (!parseNumber(w[at++], dx)) return fail("the distance must be a number");
-    if (!pinch && (w.size() < 4 || !parseNumber(w[at++], dy))) return fail("usage: drag PATH DX DY [FRAMES]");
-    if (w.size() > at && !parseNumber(w[at], n)) return fail("the frame count must be a number");
+    if (!need(pinch ? 3 : 4, pinch ? "pinch PATH PIXELS [FRAMES]" : "drag PATH DX DY [FRAMES]")) return false;
+    const std::string pixels = " must be a number from " + show(-kMaxDragPixels) + " to " + show(kMaxDragPixels);
+    auto distance = [&](const std::string& word, double& out) { return parseNumber(word, out) && std::fabs(out) <= kMaxDragPixels; };
+    if (!distance(w[at++], dx)) return fail((pinch ? "PIXELS" : "DX") + pixels);
+    if (!pinch && !distance(w[at++], dy)) return fail("DY" + pixels);
+    if (w.size() > at && (!parseWhole(w[at], n) || n < 1 || n > kMaxStepFrames))
+      return fail("FRAMES must be a whole number from 1 to " + maxFrames);
     GameObject* o = findVisibleOrFail(bare(w[1]));
     if (!o) return false;
-    return drag(*o, static_cast<float>(dx), static_cast<float>(dy), static_cast<int>(n), pinch);
+    return drag(*o, static_cast<float>(dx), static_cast<float>(dy), n, pinch);
   }
   if (verb == "set") {
     if (!need(3, "set key NAME VALUE | set ads KIND on|off | set network on|off")) return false;
@@ -273,14 +362,15 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     if (w[1] == "key") {
       if (!need(4, "set key NAME VALUE")) return false;
       const std::string key = bare(w[2]);
-      if (quoted(w[3]))
-        world_.store().SetString(key, bare(w[3]));
-      else if (!parseNumber(w[3], number))
-        return fail("the value must be a number or a quoted text");
-      else if (w[3].find_first_of(".eE") != std::string::npos)
-        world_.store().SetFloat(key, static_cast<float>(number));
+      StoredValue value;
+      std::string error;
+      if (!storedValue(w[3], value, error)) return fail(error);
+      if (auto* text = std::get_if<std::string>(&value))
+        world_.store().SetString(key, *text);
+      else if (auto* f = std::get_if<float>(&value))
+        world_.store().SetFloat(key, *f);
       else
-        world_.store().SetInt(key, static_cast<int>(number));
+        world_.store().SetInt(key, std::get<int>(value));
       return true;
     }
     if (w[1] == "ads") {
@@ -342,13 +432,16 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
   }
   if (what == "slider") {
     double want = 0, tolerance = 0.001;
-    if (w.size() < 4 || !parseNumber(w[3], want)) return fail("usage: expect slider PATH VALUE [TOLERANCE]");
-    if (w.size() > 4 && !parseNumber(w[4], tolerance)) return fail("the tolerance must be a number");
+    if (w.size() < 4) return fail("usage: expect slider PATH VALUE [TOLERANCE]");
+    if (!parseNumber(w[3], want)) return fail("VALUE must be a finite number");
+    if (w.size() > 4 && (!parseNumber(w[4], tolerance) || tolerance < 0)) return fail("TOLERANCE must be a finite number, 0 or more");
     GameObject* o = findOrFail(bare(w[2]));
     if (!o) return false;
     auto* s = o->getComponent<Slider>();
     if (!s) return fail("'" + bare(w[2]) + "' is not a slider");
-    if (std::fabs(s->value() - want) > tolerance) return mismatch("slider '" + bare(w[2]) + "'", std::to_string(want), std::to_string(s->value()));
+    // Written so that a slider showing NaN fails too.
+    if (!(std::fabs(s->value() - want) <= tolerance))
+      return mismatch("slider '" + bare(w[2]) + "'", std::to_string(want), std::to_string(s->value()));
     return true;
   }
   if (what == "key" || what == "nokey") {
@@ -359,20 +452,22 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
       return true;
     }
     if (w.size() < 4) return fail("usage: expect key NAME VALUE");
-    if (!store.HasKey(key)) return mismatch("key '" + key + "'", bare(w[3]), "no value");
-    double number = 0;
-    if (quoted(w[3])) {
-      std::string actual = store.GetString(key, "\x02");
-      if (actual != bare(w[3])) return mismatch("key '" + key + "'", "\"" + bare(w[3]) + "\"", actual == "\x02" ? "a number" : "\"" + actual + "\"");
-    } else if (!parseNumber(w[3], number)) {
-      return fail("the value must be a number or a quoted text");
-    } else if (w[3].find_first_of(".eE") != std::string::npos) {
-      float actual = store.GetFloat(key, NAN);
-      if (!(std::fabs(actual - number) <= 1e-4)) return mismatch("key '" + key + "'", w[3], std::isnan(actual) ? "not a float" : std::to_string(actual));
+    StoredValue want;
+    std::string error;
+    if (!storedValue(w[3], want, error)) return fail(error);
+    auto found = store.values().find(key);
+    if (found == store.values().end()) return mismatch("key '" + key + "'", bare(w[3]), "no value");
+    const StoredValue& actual = found->second;
+    const std::string subject = "key '" + key + "'";
+    if (auto* text = std::get_if<std::string>(&want)) {
+      auto* got = std::get_if<std::string>(&actual);
+      if (!got || *got != *text) return mismatch(subject, "\"" + *text + "\"", got ? "\"" + *got + "\"" : "a number");
+    } else if (auto* f = std::get_if<float>(&want)) {
+      auto* got = std::get_if<float>(&actual);
+      if (!got || !(std::fabs(*got - *f) <= 1e-4f)) return mismatch(subject, w[3], got ? std::to_string(*got) : "not a float");
     } else {
-      const int sentinel = -2147483647;
-      int actual = store.GetInt(key, sentinel);
-      if (actual != static_cast<int>(number)) return mismatch("key '" + key + "'", w[3], actual == sentinel ? "not an integer" : std::to_string(actual));
+      auto* got = std::get_if<int>(&actual);
+      if (!got || *got != std::get<int>(want)) return mismatch(subject, w[3], got ? std::to_string(*got) : "not an integer");
     }
     return true;
   }
@@ -388,13 +483,14 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     return fail("no log line contains \"" + want + "\"");
   }
   if (what == "shows") {
-    double want = 0;
-    if (w.size() < 4 || !parseNumber(w[3], want)) return fail("usage: expect shows rewarded|interstitial N");
+    int want = 0;
+    if (w.size() < 4) return fail("usage: expect shows rewarded|interstitial N");
+    if (!parseWhole(w[3], want) || want < 0) return fail("N must be a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()));
     SimulatedAds* ads = simulatedAds(world_);
     if (!ads) return fail("the advertising service is not the simulated one");
     AdKind kind = w[2] == "rewarded" ? AdKind::Rewarded : AdKind::Interstitial;
     int actual = ads->displayedCount(kind);
-    if (actual != static_cast<int>(want)) return mismatch(w[2] + " advertisements shown", w[3], std::to_string(actual));
+    if (actual != want) return mismatch(w[2] + " advertisements shown", w[3], std::to_string(actual));
     return true;
   }
   return fail("unknown check '" + what + "'");

@@ -3,10 +3,17 @@
 // checks of what the player sees. Headless; prints each step and what
 // changed on screen, and stops at the first failed check.
 //
+// Every run starts with the world's random source seeded with the same
+// value, so a scenario replays the same draws; `seed N` picks others.
+// Numbers are plain decimals; nan, inf, hex and numbers that do not fit
+// where they go (an int key, a frame count) fail the step, so no check can
+// pass on a value that wrapped. One step plays at most 100000 frames.
+//
 //   # a comment
 //   load MainMenu                  switch scene and play its first frame
 //   wait 1.5                       play 1.5 s of game time
 //   frames 10                      play 10 frames
+//   seed 42                        seed the random source (0 to 2^64-1)
 //   tap Canvas/Panel/Buy           tap a control (it must be visible)
 //   type Canvas/Cheat/Field "abc"  type into an input field
 //   drag Canvas/Drag 120 0 [10]    drag by (120, 0) pixels over 10 frames
@@ -24,6 +31,7 @@
 //   print Canvas/Panel             print the visible texts under an object
 
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,12 +53,18 @@ class ScenarioRunner {
 
   const std::string& failure() const { return failure_; }
 
+  // Fails a run once it would play more than `total` frames in all (keeps
+  // fuzzed scenarios short). Unlimited by default.
+  void limitFrames(long long total) { frameLimit_ = total; }
+
   // Prints every visible text of the running scenes.
   static void printScreen(World& world, std::ostream& out);
 
  private:
   bool step(const std::vector<std::string>& words);
   bool fail(const std::string& message);
+  // Takes n frames from the run's allowance; fails the step when it runs out.
+  bool reserveFrames(long long n);
   void frames(int n);
   void printScreenChanges();
   GameObject* findVisibleOrFail(const std::string& path);
@@ -64,6 +78,8 @@ class ScenarioRunner {
   std::string source_;
   int line_ = 0;
   std::string failure_;
+  long long frameLimit_ = std::numeric_limits<long long>::max();
+  long long framesLeft_ = 0;
   std::map<std::string, std::string> shown_;  // visible texts by path, as last printed
   int logSink_ = 0;
   std::vector<std::string> logSeen_;

@@ -106,14 +106,104 @@ TEST_F(ContentFixture, BrokenFilesFailWholeNamingFileObjectAndField) {
   }
 }
 
-TEST_F(ContentFixture, MalformedJsonFileIsReportedWithItsPath) {
+std::string writeFile(const std::string& name, const std::string& text) {
   auto dir = std::filesystem::temp_directory_path() / "kx_content_test";
-  std::filesystem::create_directories(dir);
-  auto file = (dir / "bad.json").string();
-  std::ofstream(file) << R"({"objects": [ {"name": )";
-  world.scenes().registerScene("Bad", file);
-  EXPECT_FALSE(world.scenes().loadNow("Bad"));
-  EXPECT_TRUE(world.log().contains(file + ": not valid JSON"));
+  std::filesystem::create_directories(dir / std::filesystem::path(name).parent_path());
+  auto file = (dir / name).string();
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+TEST_F(ContentFixture, MalformedJsonFileIsReportedWithItsPath) {
+  const char* const texts[] = {
+      R"({"objects": [ {"name": )",
+      R"({"objects": [ {"name": "A", "position": [1e400, 0, 0]} ]})",  // parses as a number too big for a double
+  };
+  for (const char* text : texts) {
+    world.log().clear();
+    auto file = writeFile("bad.json", text);
+    world.scenes().registerScene("Bad", file);
+    EXPECT_FALSE(world.scenes().loadNow("Bad")) << text;
+    EXPECT_TRUE(world.log().contains(file + ": not valid JSON")) << text;
+  }
+}
+
+// `levels` objects, each the only child of the one before; `name` is given
+// to each when not empty.
+std::string nestedObjects(int levels, const std::string& name = "A") {
+  std::string open = name.empty() ? R"({"children": [)" : R"({"name": ")" + name + R"(", "children": [)";
+  std::string s;
+  s.reserve(static_cast<size_t>(levels) * (open.size() + 2));
+  for (int i = 0; i < levels; ++i) s += open;
+  for (int i = 0; i < levels; ++i) s += "]}";
+  return s;
+}
+
+std::string nestedArrays(int levels) { return std::string(static_cast<size_t>(levels), '[') + std::string(static_cast<size_t>(levels), ']'); }
+
+std::string pathOf(int levels, const std::string& name = "A") {
+  std::string p = name;
+  for (int i = 1; i < levels; ++i) p += "/" + name;
+  return p;
+}
+
+TEST_F(ContentFixture, NestingUpToTheLimitLoads) {
+  ASSERT_TRUE(load("Deep", R"({"objects": [)" + nestedObjects(64) + "]}"));
+  EXPECT_NE(world.find(pathOf(64)), nullptr);
+}
+
+// A file nested thousands of levels deep (a mistake or a hostile file) is
+// reported like any broken file: read, refused, and thrown away without
+// running out of stack anywhere on the way.
+TEST_F(ContentFixture, DeeplyNestedFilesFailWithTheObjectPath) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const std::string tooDeep = ": object '" + pathOf(64) + "': objects are nested more than 64 levels deep";
+  const Case cases[] = {
+      {"one level past the limit", R"({"objects": [)" + nestedObjects(65) + "]}", tooDeep},
+      {"twenty thousand levels", R"({"objects": [)" + nestedObjects(20000, "") + "]}",
+       ": object '" + pathOf(64, "GameObject") + "': objects are nested more than 64 levels deep"},
+      {"deep lists in an object key", R"({"objects": [{"name": "A", "tag": )" + nestedArrays(20000) + "}]}", ": object 'A': 'tag' must be a text"},
+      {"deep lists in a field", R"({"objects": [{"name": "A", "components": [{"type": "Lamp", "steps": )" + nestedArrays(20000) + "}]}]}",
+       ": object 'A', component 'Lamp', field 'steps': the value is nested more than 32 levels deep"},
+      {"deep lists in a reference field", R"({"objects": [{"name": "A", "components": [{"type": "Lamp", "bulb": )" + nestedArrays(200000) + "}]}]}",
+       ": object 'A', component 'Lamp', field 'bulb': the value is nested more than 32 levels deep"},
+      {"deep lists in a key nobody reads", R"({"objects": [{"name": "A", "note": )" + nestedArrays(20000) + "}]}", ": object 'A': unknown key 'note'"},
+  };
+  ASSERT_TRUE(load("Start", R"({"objects": [{"name": "Keep"}]})"));
+  for (const auto& c : cases) {
+    world.log().clear();
+    auto file = writeFile("deep.json", c.text);
+    world.scenes().registerScene("DeepFile", file);
+    EXPECT_FALSE(world.scenes().loadNow("DeepFile")) << c.what;
+    EXPECT_TRUE(world.log().contains(file + c.message)) << c.what << "\nlog: " << (world.log().lines().empty() ? "" : world.log().lines().back().text);
+    EXPECT_EQ(world.scenes().activeSceneName(), "Start") << c.what;
+    EXPECT_NE(world.find("Keep"), nullptr) << c.what;
+  }
+}
+
+// The limit holds for the whole tree, templates included: a template is as
+// deep as its own tree, counted from where it is placed.
+TEST_F(ContentFixture, TemplatesCountTowardsTheNestingLimit) {
+  auto dir = std::filesystem::temp_directory_path() / "kx_content_test";
+  world.templates().setRoot(dir.string());
+  auto deepFile = writeFile("nest/deep.json", R"({"object": )" + nestedObjects(20000) + "}");
+  writeFile("nest/forty.json", R"({"object": )" + nestedObjects(40) + "}");
+
+  EXPECT_FALSE(load("UsesDeep", R"({"objects": [{"name": "Car", "template": "@nest/deep"}]})"));
+  EXPECT_TRUE(world.log().contains(deepFile + ": object '" + pathOf(64) + "': objects are nested more than 64 levels deep"));
+
+  // Forty levels fit at the top, but not under thirty objects.
+  ASSERT_TRUE(load("Fits", R"({"objects": [{"name": "Car", "template": "@nest/forty"}]})"));
+  EXPECT_NE(world.find("Car/" + pathOf(39)), nullptr);
+  std::string placed = R"({"name": "Car", "template": "@nest/forty"})";
+  for (int i = 0; i < 30; ++i) placed = R"({"name": "A", "children": [)" + placed + "]}";
+  world.log().clear();
+  EXPECT_FALSE(load("TooDeep", R"({"objects": [)" + placed + "]}"));
+  EXPECT_TRUE(world.log().contains("TooDeep.json: object '" + pathOf(30) + "/Car': template 'nest/forty' puts objects more than 64 levels deep"));
 }
 
 TEST_F(ContentFixture, BackgroundLoadReportsProgressAndHoldsActivation) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
+#include "platform/engine/random.h"
 #include "support/test_world.h"
 
 namespace {
@@ -16,6 +18,7 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "Label", "components": [{"type": "Text", "text": "hello"}]},
     {"name": "Hidden", "active": false, "components": [{"type": "Button"}]},
     {"name": "Field", "components": [{"type": "InputField"}]},
+    {"name": "Bar", "components": [{"type": "Slider", "value": 0.5}]},
     {"name": "Show", "components": [{"type": "Button", "onClick": [
       {"target": "Canvas/Hidden", "component": "GameObject", "op": "SetActive", "arg": true}]}]}
   ]}]})";
@@ -40,18 +43,90 @@ const RunCase kRuns[] = {
     {"unclosed quote", "expect text Canvas/Label \"hello\n", false, "not closed"},
 };
 
-TEST(ScenarioRunner, PlaysStepsAndStopsAtTheFirstFailedCheck) {
-  for (const auto& c : kRuns) {
-    testing_support::TestWorld t;
-    ASSERT_TRUE(t.loadSceneText("Menu", kScene));
-    std::ostringstream out;
-    platform::ScenarioRunner runner(t.world, out);
-    EXPECT_EQ(runner.runText(c.script), c.passes) << c.what << "\n" << out.str();
-    if (!c.passes) {
-      EXPECT_NE(runner.failure().find(c.failure), std::string::npos) << c.what << ": " << runner.failure();
-      EXPECT_NE(out.str().find("FAILED"), std::string::npos) << c.what;
-    }
+void play(const RunCase& c) {
+  testing_support::TestWorld t;
+  ASSERT_TRUE(t.loadSceneText("Menu", kScene));
+  std::ostringstream out;
+  platform::ScenarioRunner runner(t.world, out);
+  EXPECT_EQ(runner.runText(c.script), c.passes) << c.what << "\n" << out.str();
+  if (!c.passes) {
+    EXPECT_NE(runner.failure().find(c.failure), std::string::npos) << c.what << ": " << runner.failure();
+    EXPECT_NE(out.str().find("FAILED"), std::string::npos) << c.what;
   }
+}
+
+TEST(ScenarioRunner, PlaysStepsAndStopsAtTheFirstFailedCheck) {
+  for (const auto& c : kRuns) play(c);
+}
+
+// A number the runner cannot hold exactly, or one that is not finite, is a
+// broken step: a check must never pass because its number wrapped or
+// compares false with everything.
+const RunCase kNumbers[] = {
+    {"whole int range", "set key Big 2147483647\nexpect key Big 2147483647\nset key Low -2147483648\nexpect key Low -2147483648\n", true, ""},
+    {"floats and slider tolerance", "set key Ratio 1.5\nexpect key Ratio 1.5\nset key Tiny 2e-3\nexpect key Tiny 0.002\nexpect slider Canvas/Bar 0.6 0.2\n", true, ""},
+    {"whole seed range", "seed 0\nseed 18446744073709551615\n", true, ""},
+    {"expected key past int", "set key Currency -2147483648\nexpect key Currency 99999999999\n", false,
+     "scenario:2: 99999999999 is out of range for an integer"},
+    {"stored key past int", "set key Currency 99999999999\n", false, "scenario:1: 99999999999 is out of range for an integer"},
+    {"stored key past float", "set key Ratio 1e39\n", false, "scenario:1: 1e39 is out of range for a float"},
+    {"expected key not a number", "set key Ratio 1.5\nexpect key Ratio nan\n", false, "scenario:2: the value must be a number or a quoted text"},
+    {"stored value that is no number", "frames 1\nset key Coins inf\n", false, "scenario:2: the value must be a number or a quoted text"},
+    {"text where the integer is expected", "set key Coins \"Ann\"\nexpect key Coins -2147483647\n", false, "expected -2147483647, got not an integer"},
+    {"float where the integer is expected", "set key Coins 5.0\nexpect key Coins 5\n", false, "expected 5, got not an integer"},
+    {"integer where the float is expected", "set key Coins 5\nexpect key Coins 5.0\n", false, "expected 5.0, got not a float"},
+    {"slider value nan", "expect slider Canvas/Bar nan\n", false, "scenario:1: VALUE must be a finite number"},
+    {"slider tolerance inf", "expect slider Canvas/Bar 0.9 inf\n", false, "scenario:1: TOLERANCE must be a finite number, 0 or more"},
+    {"slider tolerance negative", "expect slider Canvas/Bar 0.5 -1\n", false, "scenario:1: TOLERANCE must be a finite number, 0 or more"},
+    {"wait nan", "wait nan\n", false, "scenario:1: SECONDS must be a number from 0 to"},
+    {"wait past the step limit", "wait 1e300\n", false, "scenario:1: SECONDS must be a number from 0 to"},
+    {"frames past int", "frames 1e10\n", false, "scenario:1: N must be a whole number from 0 to"},
+    {"frames not whole", "frames 2.5\n", false, "scenario:1: N must be a whole number from 0 to"},
+    {"frames in hex", "frames 0x10\n", false, "scenario:1: N must be a whole number from 0 to"},
+    {"drag by nan", "drag Canvas/Bar nan 0\n", false, "scenario:1: DX must be a number from"},
+    {"drag over too many frames", "drag Canvas/Bar 10 0 1e12\n", false, "scenario:1: FRAMES must be a whole number from 1 to"},
+    {"pinch by inf", "pinch Canvas/Bar inf\n", false, "scenario:1: PIXELS must be a number from"},
+    {"advertisement count not whole", "expect shows rewarded 0.5\n", false, "scenario:1: N must be a whole number from 0 to"},
+    {"seed negative", "seed -1\n", false, "scenario:1: N must be a whole number from 0 to 18446744073709551615"},
+    {"seed past 64 bits", "seed 18446744073709551616\n", false, "scenario:1: N must be a whole number from 0 to 18446744073709551615"},
+};
+
+TEST(ScenarioRunner, NumbersOutOfRangeOrNotFiniteAreBrokenSteps) {
+  for (const auto& c : kNumbers) play(c);
+}
+
+// Each run starts from the same random draws, whatever ran before it; `seed`
+// picks other draws.
+TEST(ScenarioRunner, RandomDrawsReplayTheSameInEveryRun) {
+  testing_support::TestWorld a, b;
+  a.world.random().seed(1);
+  b.world.random().seed(2);
+  b.world.random().value();
+  std::ostringstream out;
+  platform::ScenarioRunner ra(a.world, out), rb(b.world, out);
+  ASSERT_TRUE(ra.runText("# nothing but the start\n"));
+  ASSERT_TRUE(rb.runText("# nothing but the start\n"));
+  const float first = a.world.random().value();
+  EXPECT_EQ(first, b.world.random().value());
+
+  ASSERT_TRUE(ra.runText(""));
+  EXPECT_EQ(a.world.random().value(), first);  // pinned again by the next run
+
+  ASSERT_TRUE(ra.runText("seed 12345\n"));
+  platform::Random expected(12345);
+  EXPECT_EQ(a.world.random().value(), expected.value());
+  EXPECT_EQ(a.world.random().range(0, 1000), expected.range(0, 1000));
+}
+
+TEST(ScenarioRunner, AFrameLimitStopsARunThatPlaysTooLong) {
+  testing_support::TestWorld t;
+  ASSERT_TRUE(t.loadSceneText("Menu", kScene));
+  std::ostringstream out;
+  platform::ScenarioRunner runner(t.world, out);
+  runner.limitFrames(100);
+  EXPECT_FALSE(runner.runText("frames 50\nwait 0.5\nframes 21\n"));
+  EXPECT_NE(runner.failure().find("scenario:3: the scenario plays more than 100 frames"), std::string::npos) << runner.failure();
+  EXPECT_TRUE(runner.runText("frames 100\n")) << "the limit is per run";
 }
 
 TEST(ScenarioRunner, PrintsEachStepAndWhatChangedOnScreen) {

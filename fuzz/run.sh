@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang-16 (libFuzzer, ASan, UBSan) in
+# build-fuzz/ and runs each briefly, all at once, from the shipped content as
+# seed corpus. Fails when any target finds a crash, a leak, undefined
+# behaviour or an input that hangs; the input is kept in build-fuzz/artifacts/.
+#   fuzz/run.sh [SECONDS]     (default 20 a target; KX_FUZZ_SECONDS too)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+seconds="${1:-${KX_FUZZ_SECONDS:-20}}"
+
+KX_TARGET=kx_fuzz bash scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++-16 \
+  -DKX_FUZZ=ON -DBUILD_TESTING=OFF -DKX_BENCH=OFF -DKX_WERROR=ON
+
+declare -A seeds=(
+  [scene]=content/scenes
+  [template]=content/cars
+  [color]=fuzz/seeds/color
+  [scenario]=content/scenarios
+)
+out=build-fuzz/runs
+rm -rf "$out"
+mkdir -p "$out" build-fuzz/artifacts
+pids=()
+for name in scene template color scenario; do
+  # New inputs go to the first folder; the seed folder is only read.
+  mkdir -p "$out/corpus-$name"
+  build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/artifacts/$name-" "$out/corpus-$name" "${seeds[$name]}" \
+    >"$out/$name.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+i=0
+for name in scene template color scenario; do
+  if wait "${pids[$i]}"; then
+    echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$out/$name.log" || echo done), no finding"
+  else
+    failed=1
+    echo "fuzz_$name: FAILED (log: $out/$name.log)"
+    tail -n 60 "$out/$name.log"
+  fi
+  i=$((i + 1))
+done
+exit "$failed"
