@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/log.h"
+#include "platform/core/log.h"
 #include "platform/store/profile_store.h"
 #include "profile/stored_forms.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <sstream>
 
-#include "platform/engine/random.h"
+#include "platform/core/random.h"
 #include "support/test_world.h"
 
 namespace {
