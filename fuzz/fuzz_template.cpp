@@ -4,6 +4,7 @@
 // copy) and played for a few frames. Loading may only fail with a
 // ContentError: any other exception escapes and counts as a finding.
 
+#include <nlohmann/json.hpp>
 #include <filesystem>
 
 #include "fuzz_support.h"
