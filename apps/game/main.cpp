@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
   });
   // Every launch draws differently unless a seed is given; the log says which
   // seed was used, so any run can be replayed with --seed.
-  uint64_t seed = opt.seed ? *opt.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  // A scenario replays the same from its first scene on: it starts from seed 1.
+  uint64_t seed = opt.seed           ? *opt.seed
+                  : !opt.scenario.empty() ? 1
+                                          : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   world.random().seed(seed);
   world.log().info("Random seed " + std::to_string(seed));
   if (!opt.memoryStore) platform::installStore(world, platform::openSqliteStore(opt.store.empty() ? platform::defaultStorePath() : opt.store, &world.log()));
