@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 seconds="${1:-${KX_FUZZ_SECONDS:-20}}"
 
-KX_TARGET=kx_fuzz bash scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++-16 \
+KX_TARGET=kx_fuzz bash scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DKX_FUZZ=ON -DBUILD_TESTING=OFF -DKX_BENCH=OFF -DKX_WERROR=ON
 
 declare -A seeds=(
