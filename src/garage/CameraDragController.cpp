@@ -7,7 +7,7 @@ namespace game {
 platform::Signal<bool> CameraDragController::onDragEvent;
 CameraDragController& CameraDragController::Instance() {
   platform::World* w = platform::World::current();
-  if (auto* surface = w ? w->instance<CameraDragController>() : nullptr; surface && !surface->destroyed()) return *surface;
+  if (auto* surface = w ? w->instance<CameraDragController>() : nullptr) return *surface;
   // A garage without a drag surface: nobody can be dragging.
   static CameraDragController standBy;
   standBy.isPressing = false;
@@ -17,10 +17,6 @@ CameraDragController& CameraDragController::Instance() {
 CameraDragController::~CameraDragController() = default;
 
 void CameraDragController::Awake() { world().setInstance(this); }
-
-void CameraDragController::OnDestroy() {
-  if (world().instance<CameraDragController>() == this) world().setInstance<CameraDragController>(nullptr);
-}
 
 // A hidden surface gets no end-of-drag; it must not hold the camera awake.
 void CameraDragController::OnDisable() { isPressing = false; }

@@ -26,7 +26,6 @@ class CameraDragController : public platform::Component, public platform::Pointe
 
   void Awake() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
   void OnDrag(const platform::PointerData&) override;
   void OnEndDrag(const platform::PointerData&) override;

@@ -42,10 +42,6 @@ void GarageCamera::Awake() {
   if (auto* cam = gameObject().getComponent<platform::Camera>()) thisCamera = cam;
 }
 
-void GarageCamera::OnDestroy() {
-  if (world().instance<GarageCamera>() == this) world().setInstance<GarageCamera>(nullptr);
-}
-
 void GarageCamera::Start() {
   Init();
   isEditor = world().service<platform::Application>().isEditor();

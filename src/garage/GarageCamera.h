@@ -65,7 +65,6 @@ class GarageCamera : public platform::Component {
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
-  void OnDestroy() override;
 
   // Measures the start state from where the scene placed camera and target:
   // the distance, and the orbit angles of the camera's place around the

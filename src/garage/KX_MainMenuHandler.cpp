@@ -58,7 +58,7 @@ KX_MainMenuHandler* KX_MainMenuHandler::Instance() {
   platform::World* w = platform::World::current();
   if (!w) return nullptr;
   // Kept in the world's slot, which reads as null once the garage scene ends.
-  if (auto* kept = w->instance<KX_MainMenuHandler>(); kept && !kept->destroyed()) return kept;
+  if (auto* kept = w->instance<KX_MainMenuHandler>()) return kept;
   auto* found = w->findObjectOfType<KX_MainMenuHandler>(true);
   if (found) w->setInstance(found);
   return found;
@@ -161,7 +161,7 @@ void KX_MainMenuHandler::CreateCars() {
   const platform::Quat rotation = carSpawnLocation ? carSpawnLocation->transform().rotation() : platform::Quat(1, 0, 0, 0);
 
   createdCars.assign(cars.size(), nullptr);
-  hidAll_ = false;
+  shownCar_ = nullptr;
   for (size_t i = 0; i < cars.size(); ++i) {
     platform::GameObject* car = registry ? registry->SpawnVehicle(cars[i].playerCar, position, rotation, false, false, false) : nullptr;
     if (!car) {
@@ -214,15 +214,8 @@ void KX_MainMenuHandler::showCar(int index, bool refreshRental) {
     if (refreshRental && RentSys) RentSys->SendMessage("ChangeRentACarPrice");
   }
 
-  // Only one display car is up at a time: hide the one shown last, or on the
-  // first showing every one that is up.
-  if (!hidAll_) {
-    for (platform::GameObject* each : createdCars)
-      if (each && each->activeSelf()) each->SetActive(false);
-    hidAll_ = true;
-  } else if (platform::GameObject* shown = shownCar_) {
-    shown->SetActive(false);
-  }
+  // Display cars are made hidden and only one is up at a time: hide the one shown last.
+  if (platform::GameObject* shown = shownCar_) shown->SetActive(false);
   platform::GameObject* car = static_cast<size_t>(index) < createdCars.size() ? createdCars[static_cast<size_t>(index)] : nullptr;
   shownCar_ = car;
   if (!car) {

@@ -125,7 +125,6 @@ class KX_MainMenuHandler : public platform::Component {
   void raceLoadFailed();
 
   platform::Ref<platform::GameObject> shownCar_;  // the display car up now
-  bool hidAll_ = false;                           // every other one has been hidden once
 
 };
 

@@ -99,7 +99,6 @@ size_t listSize(const Json& j, LoadContext& c) {
 
 const Json& listItem(const Json& j, size_t i) { return j[i]; }
 
-void deferReference(const Json& j, LoadContext& c, std::function<void(GameObject*)> assign) { c.deferReference(j, std::move(assign)); }
 
 void failNoComponent(LoadContext& c, const GameObject& o) { c.fail("object '" + o.path() + "' has no component of the referenced type"); }
 
@@ -125,11 +124,7 @@ void reportBadArg(const Component& c, const std::string& op, ArgKind expected, c
 
 // LoadContext ----------------------------------------------------------------
 
-GameObject* LoadContext::resolveObject(const Json& value) {
-  if (value.is_null()) return nullptr;
-  if (!value.is_string()) fail("expected a reference (a path text or null)");
-  return resolvePath(value.get_ref<const std::string&>());
-}
+GameObject* LoadContext::resolveObject(const Json& value) { return resolvePath(referencePath(value)); }
 
 GameObject* LoadContext::resolvePath(const std::string& path) {
   if (path.empty()) return nullptr;
@@ -172,16 +167,17 @@ std::shared_ptr<const LoadContext::Where> LoadContext::here() const {
 
 void LoadContext::defer(std::function<void()> fixup) { deferred_.push_back(Deferred{here(), field_, std::move(fixup), {}, nullptr, {}}); }
 
-void LoadContext::deferReference(const Json& value, Ref<GameObject>* slot) {
+std::string LoadContext::referencePath(const Json& value) const {
   if (!value.is_null() && !value.is_string()) fail("expected a reference (a path text or null)");
-  std::string path = value.is_null() ? std::string() : value.get<std::string>();
-  deferred_.push_back(Deferred{here(), field_, {}, {}, slot, std::move(path)});
+  return value.is_null() ? std::string() : value.get<std::string>();
+}
+
+void LoadContext::deferReference(const Json& value, Ref<GameObject>* slot) {
+  deferred_.push_back(Deferred{here(), field_, {}, {}, slot, referencePath(value)});
 }
 
 void LoadContext::deferReference(const Json& value, std::function<void(GameObject*)> assign) {
-  if (!value.is_null() && !value.is_string()) fail("expected a reference (a path text or null)");
-  std::string path = value.is_null() ? std::string() : value.get<std::string>();
-  deferred_.push_back(Deferred{here(), field_, {}, std::move(assign), nullptr, std::move(path)});
+  deferred_.push_back(Deferred{here(), field_, {}, std::move(assign), nullptr, referencePath(value)});
 }
 
 void LoadContext::runDeferred() {

@@ -113,6 +113,7 @@ class LoadContext {
     std::string path;                          // its path ("" for none)
   };
   std::shared_ptr<const Where> here() const;
+  std::string referencePath(const Json& value) const;  // "" for null
   GameObject* resolvePath(const std::string& path);
 
   std::string file_, object_, component_, field_;
@@ -219,8 +220,6 @@ void loadString(std::string& out, const Json& j, LoadContext& c);
 void loadFloats(float* out, int n, const Json& j, LoadContext& c);
 size_t listSize(const Json& j, LoadContext& c);
 const Json& listItem(const Json& j, size_t i);
-// Resolves a reference once every object of the file exists, then hands it on.
-void deferReference(const Json& j, LoadContext& c, std::function<void(GameObject*)> assign);
 [[noreturn]] void failNoComponent(LoadContext& c, const GameObject& o);
 
 // A plain data struct's fields, listed once per type.
@@ -272,7 +271,7 @@ struct FieldCodec {
       using T = typename M::element_type;
       M* slot = &m;
       LoadContext* ctx = &c;
-      detail::deferReference(j, c, [slot, ctx](GameObject* o) {
+      c.deferReference(j, [slot, ctx](GameObject* o) {
         if (!o) {
           *slot = nullptr;
           return;

@@ -73,13 +73,20 @@ void Scheduler::start(Component* owner, Sequence sequence) {
 
 void Scheduler::cancel(Running& r) {
   if (r.cancelled) return;
+  markStopped(r);
+  if (r.handle && r.handle != running_) dropFrame(r);  // a running one is dropped when it suspends
+}
+
+void Scheduler::markStopped(Running& r) {
+  if (r.cancelled) return;
   r.cancelled = true;
   if (r.owner && r.ownerRef) --r.owner->runningSequences_;
-  if (r.handle && r.handle != running_) {
-    r.handle.destroy();
-    r.handle = {};
-    ++finishedSequences_;
-  }
+}
+
+void Scheduler::dropFrame(Running& r) {
+  r.handle.destroy();
+  r.handle = {};
+  ++finishedSequences_;
 }
 
 void Scheduler::stopSequences(Component* owner) {
@@ -109,22 +116,11 @@ void Scheduler::resume(size_t index) {
   running_ = outer;
   // The vector may have grown while the sequence ran: look the entry up again.
   Running& r = sequences_[index];
-  if (h.done()) {
-    if (auto failure = h.promise().failure) {
-      Component* who = r.ownerRef ? r.owner : nullptr;
-      detail::reportFailure(log_, who, "A timed sequence", failure);
-    }
-    if (!r.cancelled) {
-      r.cancelled = true;
-      if (r.owner && r.ownerRef) --r.owner->runningSequences_;
-    }
-    h.destroy();
-    r.handle = {};
-    ++finishedSequences_;
-  } else if (r.cancelled) {
-    h.destroy();
-    r.handle = {};
-    ++finishedSequences_;
+  if (h.done())
+    if (auto failure = h.promise().failure) detail::reportFailure(log_, r.ownerRef ? r.owner : nullptr, "A timed sequence", failure);
+  if (h.done() || r.cancelled) {
+    markStopped(r);
+    dropFrame(r);
   }
 }
 
@@ -134,10 +130,8 @@ void Scheduler::runSequences(bool physicsPass) {
     Running& r = sequences_[i];
     if (!r.handle || r.cancelled) continue;
     if (r.owner && !r.ownerRef) {  // the owner went away without a word
-      r.cancelled = true;
-      r.handle.destroy();
-      r.handle = {};
-      ++finishedSequences_;
+      markStopped(r);
+      dropFrame(r);
       continue;
     }
     if (waitOver(r.handle.promise(), physicsPass)) resume(i);

@@ -77,6 +77,8 @@ class Scheduler {
   bool alive(const Call& c) const { return !c.cancelled && (!c.owned || c.owner); }
   void resume(size_t index);
   void cancel(Running& r);
+  void markStopped(Running& r);  // no longer counted as its owner's
+  void dropFrame(Running& r);    // the coroutine frame goes
   void runSequences(bool physicsPass);
   void sweepSequences();
 

@@ -106,11 +106,12 @@ class World {
 
   // Slots the world owns for the game's named singletons (a garage
   // controller's Instance, the garage camera): a weak reference per type.
-  // Reads as null once the component is destroyed.
+  // Reads as null from the moment the component's destroy is carried out.
   template <class T>
   T* instance() const {
     auto it = instances_.find(std::type_index(typeid(T)));
-    return it == instances_.end() ? nullptr : static_cast<T*>(it->second.get());
+    Component* c = it == instances_.end() ? nullptr : it->second.get();
+    return c && !c->destroyed() ? static_cast<T*>(c) : nullptr;
   }
   template <class T>
   void setInstance(T* component) {

@@ -26,7 +26,7 @@ VehicleSceneManager* VehicleSceneManager::Instance() {
   World* w = World::current();
   if (!w) return nullptr;
   // Kept in the world's slot: a car switch must not walk the whole scene.
-  if (auto* kept = w->instance<VehicleSceneManager>(); kept && !kept->destroyed()) return kept;
+  if (auto* kept = w->instance<VehicleSceneManager>()) return kept;
   auto* found = w->findObjectOfType<VehicleSceneManager>(true);
   if (!found) found = &w->createObject("Vehicle Scene Manager").addComponent<VehicleSceneManager>();
   w->setInstance(found);

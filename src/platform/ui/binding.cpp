@@ -53,8 +53,8 @@ Log* logOf(const Component& source) {
 }
 
 void runGuarded(const Component& source, const char* what, const std::function<void()>& fn) {
-  if (World* w = source.attached() ? source.gameObject().world() : nullptr)
-    guarded(w->log(), &source, what, fn);
+  if (Log* log = logOf(source))
+    guarded(*log, &source, what, fn);
   else
     fn();
 }

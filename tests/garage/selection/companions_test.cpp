@@ -139,14 +139,7 @@ TEST_F(GarageTest, MapMarksShowTheMapStartWouldLoad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.stored)
-      store().SetString(game::kSelectedScene, c.stored);
-    else
-      store().DeleteKey(game::kSelectedScene);
-    if (&c == &cases.front())
-      openGarage();
-    else
-      restartGarage();
+    visitWithStoredMap(c.stored, &c == &cases.front());
     garage().defaultScene = c.preselected;
     garage().EnableMenu(&object("Canvas/Scenes"));  // the panel opens
     EXPECT_EQ(active("Canvas/Scenes/CityMark"), c.city);

@@ -209,6 +209,18 @@ class GarageTest : public ::testing::Test {
   // Loads (or reloads) the garage scene; the garage starts as it loads.
   void openGarage() { ASSERT_TRUE(tw.loadSceneText("MainMenu", kGarageJson)); }
   void restartGarage() { ASSERT_TRUE(tw.world.scenes().loadNow("MainMenu")); }
+  // Stores the chosen map (null: none) and opens the garage, the first time
+  // or again as a new visit.
+  void visitWithStoredMap(const char* stored, bool firstVisit) {
+    if (stored)
+      store().SetString(game::kSelectedScene, stored);
+    else
+      store().DeleteKey(game::kSelectedScene);
+    if (firstVisit)
+      openGarage();
+    else
+      restartGarage();
+  }
 
   platform::ProfileStore& store() { return tw.store(); }
   platform::GameObject& object(const std::string& path) {

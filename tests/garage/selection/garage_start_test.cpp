@@ -214,14 +214,7 @@ TEST_F(GarageTest, FailedRaceLoadGoesBackToTheCarsWithAMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.stored)
-      store().SetString(game::kSelectedScene, c.stored);
-    else
-      store().DeleteKey(game::kSelectedScene);
-    if (&c == &cases.front())
-      openGarage();
-    else
-      restartGarage();
+    visitWithStoredMap(c.stored, &c == &cases.front());
     tw.log().clear();
     garage().EnableMenu(&object("Canvas/Scenes"));
     garage().StartRace();
