@@ -1,7 +1,10 @@
 #pragma once
 // The car component of the vehicle controller: the driving values that the
-// upgrades, drive modes and garage read and write. There is no physics yet;
-// the values are the car's settings that driving will use once it exists.
+// upgrades, drive modes and garage read and write, and the car's driving on
+// the Rigidbody of its object.
+//
+// The controller only drives; whatever steers it (the player's input, the
+// AI driver, a test) writes the inputs below every frame.
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
@@ -26,6 +29,16 @@ class VehicleController : public Component {
 
   bool canControl = true;      // takes the player's input
   bool engineRunning = false;
+
+  // Inputs, written by whatever drives the car.
+  float throttleInput = 0;  // 0..1
+  float brakeInput = 0;     // 0..1; held at a standstill it backs the car up
+  float steerInput = 0;     // -1 full left .. 1 full right
+  bool handbrakeInput = false;
+  bool boostInput = false;  // nitro (with useNOS) while held
+
+  // Signed speed along the car's forward axis, km/h (negative backing up).
+  float speed() const;
 
   void StartEngine() { engineRunning = true; }
   void KillEngine() { engineRunning = false; }

@@ -1,0 +1,34 @@
+#pragma once
+// The road of a race map: straight along the world's +Z axis, with its lanes
+// side by side across X. In a one-way race every lane runs towards +Z; in a
+// two-way race the lanes left of the centre line (x < centre) come the other
+// way. The road is endless: its segments (children of the segment template)
+// are recycled ahead of the car as it advances.
+
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/reflection.h"
+
+namespace platform {
+
+class Road : public Component {
+ public:
+  int lanes = 4;             // in all, both directions together
+  float laneWidth = 3.5f;
+  float centreX = 0;         // x of the middle of the road
+  bool twoWay = false;       // set by the race for its mode
+
+  // x of the middle of a lane; lane 0 is the leftmost (smallest x).
+  float laneCentre(int lane) const;
+  // +1 when the lane runs towards +Z, -1 when it comes the other way.
+  int laneDirection(int lane) const;
+  // The lane whose middle is nearest to x (clamped to the road).
+  int laneAt(float x) const;
+  // The lanes that run in a direction, left to right.
+  std::vector<int> lanesRunning(int direction) const;
+
+  static void reflect(Reflect<Road>& r);
+};
+
+}  // namespace platform
