@@ -26,10 +26,10 @@ const std::vector<BehaviorPreset>& builtInBehaviorPresets() {
   static const std::vector<BehaviorPreset> presets = [] {
     // name, grip front/rear, slide grip, lock, lock at speed, falloff speed,
     // assists, traction control, counter-steer, handbrake grip
-    BehaviorPreset comfort{"comfort", 1.3f, 1.4f, 0.95f, 32, 6, 140, 2.0f, 2.0f, 1.0f, 0.3f, 0.6f};
-    BehaviorPreset balanced{"balanced", 1.2f, 1.2f, 0.9f, 35, 8, 160, 1.0f, 1.0f, 0.5f, 0.15f, 0.5f};
-    BehaviorPreset drift{"drift", 1.15f, 0.85f, 0.75f, 45, 14, 200, 0.3f, 0.4f, 0.0f, 0.6f, 0.35f};
-    BehaviorPreset sport{"sport", 1.35f, 1.3f, 0.85f, 30, 7, 180, 1.2f, 0.8f, 0.3f, 0.1f, 0.5f};
+    BehaviorPreset comfort{"comfort", 1.3f, 1.4f, 0.95f, 32, 4, 140, 2.0f, 2.0f, 1.0f, 0.3f, 0.6f};
+    BehaviorPreset balanced{"balanced", 1.2f, 1.2f, 0.9f, 35, 5, 160, 1.0f, 1.0f, 0.5f, 0.15f, 0.5f};
+    BehaviorPreset drift{"drift", 1.2f, 1.05f, 0.85f, 45, 10, 200, 0.6f, 0.5f, 0.2f, 0.5f, 0.35f};
+    BehaviorPreset sport{"sport", 1.35f, 1.3f, 0.85f, 30, 5, 180, 1.2f, 0.8f, 0.3f, 0.1f, 0.5f};
     return std::vector<BehaviorPreset>{comfort, balanced, drift, sport};
   }();
   return presets;

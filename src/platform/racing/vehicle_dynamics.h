@@ -80,7 +80,7 @@ DriveState stepWheels(VehicleWheels& wheels, Rigidbody& body, const Physics& phy
                       const BehaviorPreset& handling, const DriveCommand& command, float dt);
 
 // Slip angle at which a tyre grips hardest (radians).
-inline constexpr float kPeakSlipAngle = 0.14f;
+inline constexpr float kPeakSlipAngle = 0.1f;
 // How fast the assists act: at strength 1 they take this share of the
 // difference away per second.
 inline constexpr float kAssistRate = 5.0f;
