@@ -1,11 +1,20 @@
 #include "platform/racing/behavior_presets.h"
 
 #include <set>
+#include <sstream>
 
 #include "platform/engine/world.h"
 #include "platform/racing/racing_settings.h"
 
 namespace platform {
+
+namespace {
+std::string number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+}  // namespace
 
 void BehaviorPreset::fields(Fields<BehaviorPreset>& f) {
   f.field("name", &BehaviorPreset::name)
@@ -59,8 +68,7 @@ void validateBehaviorPresets(const std::vector<BehaviorPreset>& presets, LoadCon
     auto check = [&](const char* field, float value, float lo, float hi, bool loOpen = false) {
       if (value < lo || value > hi || (loOpen && value == lo)) {
         ctx.atField(field);
-        ctx.fail(std::to_string(value) + " is out of range (" + (loOpen ? "above " : "from ") + std::to_string(lo) + " to " +
-                 std::to_string(hi) + ")");
+        ctx.fail(number(value) + " is out of range (" + (loOpen ? "above " : "from ") + number(lo) + " to " + number(hi) + ")");
       }
     };
     if (p.name.empty()) {

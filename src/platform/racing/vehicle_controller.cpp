@@ -183,7 +183,7 @@ void VehicleController::FixedUpdate() {
   const float lockShare = std::clamp(std::fabs(v) * kKmh / std::max(handling.steerFalloffSpeed, 1.0f), 0.0f, 1.0f);
   const float lock = (handling.steerAngle + (handling.highSpeedSteerAngle - handling.steerAngle) * lockShare) * kDeg2Rad;
   float steerAngle = steer * lock;
-  if (v > 2) steerAngle += handling.counterSteer * state_.slipAngle;
+  if (v > 2 && std::fabs(state_.slipAngle) < 1.5f) steerAngle += handling.counterSteer * state_.slipAngle;
   const float fullLock = handling.steerAngle * kDeg2Rad;
   command.steerAngle = steerAngle_ = std::clamp(steerAngle, -fullLock, fullLock);
   command.angularAssist = clamp01(steerHelperAngularVelStrength * handling.angularAssist);

@@ -71,6 +71,7 @@ struct DriveState {
   int groundedWheels = 0;
   float forwardSpeed = 0;  // m/s along the car
   float slipAngle = 0;     // radians from the car's heading to its velocity, positive to the right
+                           // (up to ±pi for a car sliding backwards; 0 below 1 m/s)
 };
 
 // One step of `dt` seconds: ray casts, forces on the body (for the physics
