@@ -198,7 +198,8 @@ class Rigidbody : public Component {
   void MovePosition(Vec3 position);
   void MoveRotation(Quat rotation);
 
-  // Rebuilds the shape after colliders were added, removed or resized.
+  // Rebuilds the shape after colliders were added, removed or resized, or
+  // centerOfMass was changed.
   void refreshShape();
 
   void OnEnable() override;
