@@ -96,7 +96,8 @@ class CollisionListener {
 class Collider : public Component {
  public:
   Vec3 center{0, 0, 0};  // offset in the object's frame
-  // A body has one friction and bounce: those of its first collider.
+  // A body has one friction and bounce: those of its first collider. Two
+  // surfaces in contact multiply theirs.
   float friction = 0.6f;
   float restitution = 0.0f;
 
