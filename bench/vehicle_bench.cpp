@@ -4,7 +4,6 @@
 //
 // - BM_VehicleStep: one physics step of the car alone: its wheel model (four
 //   ray casts, suspension, tyres, assists) and the Bullet step. Per car.
-// - BM_VehicleWheelModel: the wheel model alone (no Bullet step). Per car.
 // - BM_VehicleRaceStep: the car among 40 kinematic traffic cars moved by game
 //   code every step, as in a race: the whole physics step of a race frame.
 
@@ -99,13 +98,6 @@ void BM_VehicleStep(benchmark::State& state) {
   perCar(state, 1);
 }
 BENCHMARK(BM_VehicleStep)->Unit(benchmark::kMicrosecond);
-
-void BM_VehicleWheelModel(benchmark::State& state) {
-  Road road(0);
-  for (auto _ : state) road.drive();
-  perCar(state, 1);
-}
-BENCHMARK(BM_VehicleWheelModel)->Unit(benchmark::kMicrosecond);
 
 void BM_VehicleRaceStep(benchmark::State& state) {
   Road road(40);
