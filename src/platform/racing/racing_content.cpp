@@ -1,5 +1,6 @@
 #include "platform/racing/racing_content.h"
 
+#include "platform/racing/race_rules.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_catalogue.h"
 
@@ -8,7 +9,8 @@ namespace platform {
 bool installRacingContent(World& world) {
   bool catalogue = installVehicleCatalogue(world);
   bool settings = installRacingSettings(world);
-  return catalogue && settings;
+  bool race = installRaceRules(world);
+  return catalogue && settings && race;
 }
 
 }  // namespace platform
