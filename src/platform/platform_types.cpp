@@ -8,7 +8,11 @@
 #include "platform/engine/reflection.h"
 #include "platform/net/network_components.h"
 #include "platform/racing/modification_applier.h"
+#include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_controller.h"
+#include "platform/racing/race_hud.h"
+#include "platform/racing/race_menu.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/racing/vehicle_scene_manager.h"
@@ -43,6 +47,11 @@ void registerPlatformTypes(TypeRegistry& registry) {
   // The car templates carry the network stand-ins, so they load with the cars.
   registry.add<NetworkView>();
   registry.add<VehicleNetworkSync>();
+  // Race
+  registry.add<RaceController>();
+  registry.add<RaceHud>();
+  registry.add<RaceMenu>();
+  registry.add<KX_CarCamera>();
 }
 
 }  // namespace platform
