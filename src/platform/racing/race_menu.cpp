@@ -2,6 +2,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/racing/KX_CarCamera.h"
 
 namespace platform {
 
@@ -36,6 +37,11 @@ void RaceMenu::Restart() { leave(world().scenes().activeSceneName()); }
 
 void RaceMenu::Garage() { leave(garageScene); }
 
+void RaceMenu::ChangeCamera() {
+  for (GameObject* o : world().findAllWithTag("ZPT_Camera"))
+    if (auto* camera = o->getComponent<KX_CarCamera>()) camera->ChangeCamera();
+}
+
 void RaceMenu::OnDestroy() {
   if (paused_) world().time().setTimeScale(1);
 }
@@ -46,7 +52,8 @@ void RaceMenu::reflect(Reflect<RaceMenu>& r) {
       .op("Pause", &RaceMenu::Pause)
       .op("Resume", &RaceMenu::Resume)
       .op("Restart", &RaceMenu::Restart)
-      .op("Garage", &RaceMenu::Garage);
+      .op("Garage", &RaceMenu::Garage)
+      .op("ChangeCamera", &RaceMenu::ChangeCamera);
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // The race's pause menu, on the HUD canvas: PAUSE freezes game time (time
 // scale 0) and shows the pause panel; RESUME carries on; RESTART loads the
 // race scene again; GARAGE loads the garage. Leaving the race any way puts
-// the time scale back, so a paused race never freezes the garage.
+// the time scale back, so a paused race never freezes the garage. The
+// camera button switches the driving camera's view (the object tagged
+// "ZPT_Camera").
 
 #include <string>
 
@@ -21,6 +23,7 @@ class RaceMenu : public Component {
   void Resume();
   void Restart();
   void Garage();
+  void ChangeCamera();
 
   void Awake() override;
   void OnDestroy() override;
