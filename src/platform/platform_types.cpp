@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
 #include "platform/net/network_components.h"
+#include "platform/physics/physics.h"
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/player_vehicle.h"
@@ -38,6 +39,13 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<ParticleSystem>();
   registry.add<Light>();
   registry.add<AnimationEvents>();
+  // Physics (a bad size, mass or grid fails the load naming the field)
+  checkOnLoad(registry.add<Rigidbody>());
+  checkOnLoad(registry.add<BoxCollider>());
+  checkOnLoad(registry.add<SphereCollider>());
+  checkOnLoad(registry.add<CapsuleCollider>());
+  checkOnLoad(registry.add<MeshCollider>());
+  checkOnLoad(registry.add<HeightfieldCollider>());
   // Racing framework
   registry.add<VehicleController>();
   registry.add<VehicleSceneManager>();

@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "platform/store/profile_store.h"
@@ -60,6 +61,8 @@ void installServices(World& world) {
 
   // Looked up each frame: a test may swap a service for its own.
   if (!world.hasStore()) installStore(world, std::make_shared<MemoryStore>());
+
+  installPhysics(world);
 
   World* w = &world;
   world.addPhaseHook(Phase::Audio, [w] { w->service<AudioListener>().advance(w->time().unscaledDeltaTime()); });

@@ -226,4 +226,12 @@ Physics& physicsOf(World& world);
 // calls it; calling it again does nothing.
 void installPhysics(World& world);
 
+// Makes a content file that sets a physics component's fields fail to load
+// when the values cannot work (a size or radius of 0 or less, a dynamic
+// body without mass, a mesh's indices, a height grid's samples), naming the
+// file, object and field. The platform's type list calls it for each
+// physics type. Components made in code are checked when they join the
+// world: a bad one is reported in the log and takes no part.
+void checkOnLoad(TypeInfo& type);
+
 }  // namespace platform
