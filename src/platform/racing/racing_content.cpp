@@ -7,8 +7,9 @@
 namespace platform {
 
 bool installRacingContent(World& world) {
-  bool catalogue = installVehicleCatalogue(world);
+  // Settings first: the car templates the catalogue loads name their handling presets.
   bool settings = installRacingSettings(world);
+  bool catalogue = installVehicleCatalogue(world);
   bool race = installRaceRules(world);
   return catalogue && settings && race;
 }
