@@ -11,12 +11,6 @@ namespace {
 void fill(float& value, float from) {
   if (value < 0) value = from;
 }
-
-// Every indicator light on, on a controller that has them.
-template <class C>
-void allIndicatorsOn(C& car) {
-  if constexpr (requires { car.indicators = decltype(car.indicators)::All; }) car.indicators = decltype(car.indicators)::All;
-}
 }  // namespace
 
 void PlayerVehicle::FillMissingStats() {
@@ -46,7 +40,7 @@ void PlayerVehicle::EndRace() {
   if (auto* car = gameObject().getComponent<VehicleController>()) {
     car->SetCanControl(false);
     car->KillEngine();
-    allIndicatorsOn(*car);
+    car->setIndicators(Indicators::All);
   }
   // The stopped car rolls out instead of coasting on for ever.
   if (auto* body = gameObject().getComponent<Rigidbody>()) body->setDrag(1);
