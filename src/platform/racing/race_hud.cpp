@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "platform/engine/game_object.h"
+#include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/text.h"
 
 namespace platform {
@@ -28,9 +30,21 @@ std::string upper(std::string s) {
 }
 }  // namespace
 
+void RaceHud::handControlsTo(GameObject& car) {
+  controlsGivenTo_ = &car;
+  auto* input = car.getComponent<PlayerCarInput>();
+  if (!input) return;
+  input->gasButton = gas.get();
+  input->brakeButton = brake.get();
+  input->leftButton = left.get();
+  input->rightButton = right.get();
+  input->nitroButton = nitro.get();
+}
+
 void RaceHud::LateUpdate() {
   RaceController* race = RaceController::Instance();
   if (!race) return;
+  if (GameObject* car = race->playerCar(); car && controlsGivenTo_.get() != car) handControlsTo(*car);
   // After the race: what the driving camera still sees rolling out.
   show(speed.get(), whole(std::fabs(race->groundSpeed())) + " KM/H");
   const RaceModeRules* rules = race->modeRules();
@@ -54,7 +68,12 @@ void RaceHud::reflect(Reflect<RaceHud>& r) {
       .field("modeLine", &RaceHud::modeLine)
       .field("damage", &RaceHud::damage)
       .field("countdown", &RaceHud::countdown)
-      .field("status", &RaceHud::status);
+      .field("status", &RaceHud::status)
+      .field("gas", &RaceHud::gas)
+      .field("brake", &RaceHud::brake)
+      .field("left", &RaceHud::left)
+      .field("right", &RaceHud::right)
+      .field("nitro", &RaceHud::nitro);
 }
 
 }  // namespace platform

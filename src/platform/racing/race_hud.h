@@ -9,12 +9,16 @@
 //   damage     "DAMAGE 35" whole points (the car is wrecked at the race rules' wreck)
 //   countdown  "3", "2", "1", "GO!"; its object is shown only while there is one
 //   status     "WRECKED", "TIME UP", "BOOM" once the race is over; hidden before
+//
+// The on-screen driving controls (gas, brake, left, right, nitro) are handed
+// to the player's car's PlayerCarInput once the car is there.
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
 
 namespace platform {
 
+class HoldButton;
 class Text;
 
 class RaceHud : public Component {
@@ -26,10 +30,19 @@ class RaceHud : public Component {
   Ref<Text> damage;
   Ref<Text> countdown;
   Ref<Text> status;
+  Ref<HoldButton> gas;
+  Ref<HoldButton> brake;
+  Ref<HoldButton> left;
+  Ref<HoldButton> right;
+  Ref<HoldButton> nitro;
 
   void LateUpdate() override;
 
   static void reflect(Reflect<RaceHud>& r);
+
+ private:
+  void handControlsTo(GameObject& car);
+  Ref<GameObject> controlsGivenTo_;
 };
 
 }  // namespace platform
