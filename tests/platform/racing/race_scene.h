@@ -42,6 +42,8 @@ struct SceneOptions {
   int mode = 0;
   bool spawnPoint = true;
   bool twoWayRoad = false;
+  bool ground = false;       // a flat static ground for cars that drive for real
+  bool shippedRace = false;  // the shipped race template instead of a bare controller and camera
   std::string extraObjects;  // more scene objects, each followed by a comma
 };
 
@@ -73,14 +75,18 @@ struct RaceScene {
   }
 
   static std::string sceneText(const SceneOptions& o) {
-    std::string spawn = o.spawnPoint ? R"({"name": "SpawnPoint", "tag": "SpawnPoint", "position": [1.75, 0, 0]},)" : "";
-    return std::string(R"({"objects": [)") + spawn + o.extraObjects +
-           R"({"name": "Road", "components": [{"type": "Road", "lanes": 4, "laneWidth": 3.5, "centreX": 0, "twoWay": )" +
-           (o.twoWayRoad ? "true" : "false") + R"(}]},
-      {"name": "Race", "components": [{"type": "RaceController", "mode": )" +
-           std::to_string(o.mode) + R"(}]},
-      {"name": "DrivingCamera", "tag": "ZPT_Camera", "components": [{"type": "Camera"}, {"type": "KX_CarCamera"}]}
-    ]})";
+    std::string objects = o.extraObjects;
+    if (o.spawnPoint) objects += R"({"name": "SpawnPoint", "tag": "SpawnPoint", "position": [1.75, 0.1, 0]},)";
+    if (o.ground)
+      objects += R"({"name": "Ground", "position": [0, -0.5, 900], "components": [{"type": "BoxCollider", "size": [40, 1, 2000]}]},)";
+    objects += R"({"name": "Road", "components": [{"type": "Road", "lanes": 4, "laneWidth": 3.5, "centreX": 0, "twoWay": )" +
+               std::string(o.twoWayRoad ? "true" : "false") + "}]},";
+    if (o.shippedRace)
+      objects += R"({"name": "Race", "template": "@race/race"})";
+    else
+      objects += R"({"name": "Race", "components": [{"type": "RaceController", "mode": )" + std::to_string(o.mode) + R"(}]},
+        {"name": "DrivingCamera", "tag": "ZPT_Camera", "components": [{"type": "Camera"}, {"type": "KX_CarCamera"}]})";
+    return R"({"objects": [)" + objects + "]}";
   }
 
   bool load(const SceneOptions& o = {}) { return t.loadSceneText("RaceTest", sceneText(o)); }
