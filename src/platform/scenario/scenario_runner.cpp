@@ -519,6 +519,8 @@ bool ScenarioRunner::expectRace(const std::vector<std::string>& w) {
   double actual = 0;
   if (what == "speed") {
     actual = race->groundSpeed();
+  } else if (what == "paid") {
+    for (int amount : race->payout()) actual += amount;
   } else if (what == "time") {
     auto* clock = dynamic_cast<const TimeAttackMode*>(race->modeRules());
     if (!clock) return fail("expect race time: the race is not a time attack");
@@ -531,7 +533,7 @@ bool ScenarioRunner::expectRace(const std::vector<std::string>& w) {
     else if (what == "nearmisses") actual = car->nearMisses;
     else if (what == "highspeed") actual = car->highSpeedTotal;
     else if (what == "opposite") actual = car->opposideDirectionTotal;
-    else return fail("unknown race figure '" + what + "' (score, distance, damage, nearmisses, highspeed, opposite, speed, time)");
+    else return fail("unknown race figure '" + what + "' (score, distance, damage, nearmisses, highspeed, opposite, speed, time, paid)");
   }
   if (!compare(actual, w[3], want)) return fail("race " + what + ": expected " + w[3] + " " + w[4] + ", got " + show(actual));
   return true;

@@ -41,7 +41,8 @@
 //   expect race mode 2             0 one-way, 1 two-way, 2 time attack, 3 bomb
 //   expect race score > 100        a race figure against a number, with < <= > >= == !=:
 //                                  score, distance (km), damage, nearmisses, highspeed (s),
-//                                  opposite (s), speed (km/h), time (time attack, s left)
+//                                  opposite (s), speed (km/h), time (time attack, s left),
+//                                  paid (the coins the race's end paid, all four amounts)
 //   expect key Currency > 3000     a stored number compared the same way
 
 #include <iosfwd>

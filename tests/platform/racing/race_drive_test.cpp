@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/engine/reflection.h"
 #include "platform/input/input.h"
+#include "platform/racing/player_car_input.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/racing_content.h"
+#include "platform/ui/hold_button.h"
 #include "race_scene.h"
 
 namespace {
@@ -20,7 +25,18 @@ struct RealCar : ::testing::Test {
     SceneOptions o;
     o.ground = true;
     o.shippedRace = true;
+    o.extraObjects = R"({"name": "Canvas", "children": [{"name": "HUD", "template": "@race/hud"}]},)";
     ASSERT_TRUE(r.load(o));
+  }
+  // The car's components of a registered type name.
+  std::vector<Component*> named(const char* type) {
+    std::vector<Component*> out;
+    for (size_t i = 0; i < r.car()->componentCount(); ++i) {
+      Component& c = r.car()->componentAt(i);
+      const TypeInfo* info = r.world.registry().typeOf(c);
+      if (info && info->name == type && !c.destroyed()) out.push_back(&c);
+    }
+    return out;
   }
 };
 
@@ -42,6 +58,38 @@ TEST_F(RealCar, TheCountdownHoldsTheCarThenTheKeysDriveIt) {
   auto* camera = r.world.findWithTag("ZPT_Camera")->getComponent<KX_CarCamera>();
   EXPECT_EQ(camera->playerCar, r.car());
   EXPECT_LT(camera->transform().position().z, r.car()->transform().position().z);
+}
+
+TEST_F(RealCar, TheHudsDrivingControlsAreTheCars) {
+  r.t.frames(2);
+  auto* input = r.car()->getComponent<PlayerCarInput>();
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->gasButton.get(), r.world.find("Canvas/HUD/Gas")->getComponent<HoldButton>());
+  EXPECT_EQ(input->brakeButton.get(), r.world.find("Canvas/HUD/Brake")->getComponent<HoldButton>());
+  EXPECT_EQ(input->leftButton.get(), r.world.find("Canvas/HUD/Left")->getComponent<HoldButton>());
+  EXPECT_EQ(input->rightButton.get(), r.world.find("Canvas/HUD/Right")->getComponent<HoldButton>());
+  EXPECT_EQ(input->nitroButton.get(), r.world.find("Canvas/HUD/Nitro")->getComponent<HoldButton>());
+}
+
+TEST_F(RealCar, TheAutopilotTakesTheCarFromThePlayerAndGivesItBack) {
+  ASSERT_TRUE(r.untilGo());
+  auto* input = r.car()->getComponent<PlayerCarInput>();
+  ASSERT_NE(input, nullptr);
+  r.race()->SetAutopilot(true);
+  ASSERT_EQ(named("AIDriver").size(), 1u);
+  Component* ai = named("AIDriver")[0];
+  EXPECT_TRUE(ai->enabled());
+  EXPECT_FALSE(input->enabled());
+  EXPECT_TRUE(r.race()->autopilot());
+  r.t.seconds(4);
+  EXPECT_GT(r.race()->speed(), 10);  // the AI drives off
+  r.race()->SetAutopilot(true);  // again: still the one driver
+  EXPECT_EQ(named("AIDriver").size(), 1u);
+
+  r.race()->SetAutopilot(false);
+  EXPECT_FALSE(ai->enabled());
+  EXPECT_TRUE(input->enabled());
+  EXPECT_FALSE(r.race()->autopilot());
 }
 
 }  // namespace

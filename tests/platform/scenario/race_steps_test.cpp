@@ -117,7 +117,7 @@ TEST(RaceSteps, ChecksTheRacesStateModeAndFigures) {
   ScenarioRunner runner(r.world, out);
   ASSERT_TRUE(runner.runText("frames 1\nexpect race state countdown\nexpect race mode 2\nwait 3.2\nexpect race state running\n"
                              "expect race time < 60\nexpect race time > 59\nexpect race damage == 0\nexpect race score >= 0\n"
-                             "expect race distance < 0.001\nexpect race speed == 0\n"))
+                             "expect race distance < 0.001\nexpect race speed == 0\nexpect race paid == 0\n"))
       << out.str();
   struct Case {
     const char* script;
