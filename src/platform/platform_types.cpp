@@ -11,6 +11,7 @@
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/racing_settings.h"
+#include "platform/racing/road.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/racing/vehicle_scene_manager.h"
 #include "platform/render/camera.h"
@@ -51,6 +52,8 @@ void registerPlatformTypes(TypeRegistry& registry) {
   // The car templates carry the network stand-ins, so they load with the cars.
   registry.add<NetworkView>();
   registry.add<VehicleNetworkSync>();
+  // Road and traffic
+  checkFieldsOnLoad(registry.add<Road>(), &Road::problem);
 }
 
 }  // namespace platform
