@@ -12,6 +12,7 @@
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/road.h"
+#include "platform/racing/road_segments.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/racing/vehicle_scene_manager.h"
 #include "platform/render/camera.h"
@@ -54,6 +55,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<VehicleNetworkSync>();
   // Road and traffic
   checkFieldsOnLoad(registry.add<Road>(), &Road::problem);
+  checkFieldsOnLoad(registry.add<RoadSegments>(), &RoadSegments::problem);
 }
 
 }  // namespace platform
