@@ -13,6 +13,7 @@
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/road.h"
 #include "platform/racing/road_segments.h"
+#include "platform/racing/traffic_car.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/racing/vehicle_scene_manager.h"
 #include "platform/render/camera.h"
@@ -56,6 +57,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   // Road and traffic
   checkFieldsOnLoad(registry.add<Road>(), &Road::problem);
   checkFieldsOnLoad(registry.add<RoadSegments>(), &RoadSegments::problem);
+  registry.add<TrafficCar>();
 }
 
 }  // namespace platform
