@@ -14,6 +14,7 @@
 #include "platform/racing/road.h"
 #include "platform/racing/road_segments.h"
 #include "platform/racing/traffic_car.h"
+#include "platform/racing/traffic_pool.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/racing/vehicle_scene_manager.h"
 #include "platform/render/camera.h"
@@ -58,6 +59,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   checkFieldsOnLoad(registry.add<Road>(), &Road::problem);
   checkFieldsOnLoad(registry.add<RoadSegments>(), &RoadSegments::problem);
   registry.add<TrafficCar>();
+  registry.add<TrafficPool>();
 }
 
 }  // namespace platform
