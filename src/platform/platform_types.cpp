@@ -8,6 +8,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
+#include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/racing_settings.h"
@@ -60,6 +61,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   checkFieldsOnLoad(registry.add<RoadSegments>(), &RoadSegments::problem);
   registry.add<TrafficCar>();
   registry.add<TrafficPool>();
+  registry.add<AIDriver>();
 }
 
 }  // namespace platform
