@@ -1,0 +1,164 @@
+// The AI driver: what it decides from the road and the traffic (lane, wanted
+// speed, the inputs it writes), and a car it really drives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/racing/ai_driver.h"
+#include "platform/racing/road.h"
+#include "platform/racing/traffic_car.h"
+#include "platform/racing/vehicle_controller.h"
+#include "support/test_world.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+// A four-lane road (lanes at x -5.25, -1.75, 1.75, 5.25) and hand-placed
+// traffic standing or crawling along it.
+struct Lanes {
+  TestWorld t;
+  Road* road = nullptr;
+  AIDriver* ai = nullptr;
+  VehicleController* controller = nullptr;
+  GameObject* car = nullptr;
+
+  explicit Lanes(bool twoWay = false) {
+    road = &t.world.createObject("Road").addComponent<Road>();
+    road->lanes = 4;
+    road->laneWidth = 3.5f;
+    road->twoWay = twoWay;
+    car = &t.world.createObject("Car");
+    controller = &car->addComponent<VehicleController>();
+    ai = &car->addComponent<AIDriver>();
+  }
+  void traffic(int lane, float z, float speed, int direction = 1) {
+    GameObject& o = t.world.createObject("Traffic" + std::to_string(lane) + "_" + std::to_string(static_cast<int>(z)));
+    o.transform().setPosition(Vec3(road->laneCentre(lane), 0, z));
+    auto& tc = o.addComponent<TrafficCar>();
+    tc.lane = lane;
+    tc.speed = speed;
+    tc.direction = direction;
+  }
+  // The AI's choice for a car in `lane` at z = 0 heading +Z at `kmh`.
+  AIDriver::Decision decide(int lane, float kmh, float xOffset = 0, Vec3 forward = Vec3(0, 0, 1)) {
+    return ai->decide(*road, Vec3(road->laneCentre(lane) + xOffset, 0, 0), forward, kmh, lane, TrafficCar::liveCars(t.world));
+  }
+};
+
+TEST(AIDriverDecisions, OnAnEmptyRoadItHoldsItsLaneAndSpeed) {
+  Lanes road;
+  road.ai->wantedSpeed = 100;
+  struct Case {
+    float kmh;
+    float xOffset;  // m right of the lane's middle
+    float heading;  // degrees right of straight ahead
+    bool throttle, brake;
+    int steer;  // sign
+  };
+  const Case cases[] = {
+      {60, 0, 0, true, false, 0},
+      {100, 0, 0, false, false, 0},
+      {140, 0, 0, false, true, 0},
+      {80, 1.0f, 0, true, false, -1},   // right of the middle: steer left
+      {80, -1.0f, 0, true, false, 1},
+      {80, 0, 10, true, false, -1},     // nose to the right: steer back
+      {80, 0, -10, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    const Vec3 forward = eulerDegrees(Vec3(0, c.heading, 0)) * Vec3(0, 0, 1);
+    const auto d = road.decide(2, c.kmh, c.xOffset, forward);
+    const std::string what = std::to_string(c.kmh) + " km/h, " + std::to_string(c.xOffset) + " m, " + std::to_string(c.heading) + " deg";
+    EXPECT_EQ(d.lane, 2) << what;
+    EXPECT_FALSE(d.blocked) << what;
+    EXPECT_FLOAT_EQ(d.speed, 100) << what;
+    EXPECT_EQ(d.throttle > 0, c.throttle) << what;
+    EXPECT_EQ(d.brake > 0, c.brake) << what;
+    EXPECT_EQ((d.steer > 1e-4f) - (d.steer < -1e-4f), c.steer) << what;
+  }
+}
+
+TEST(AIDriverDecisions, ASlowCarAheadSendsItToAFreeLaneOfItsOwnWayFirst) {
+  struct Case {
+    bool twoWay;
+    std::vector<int> alsoBlocked;  // lanes with a standing car 20 m ahead too
+    int lane;
+  };
+  const Case cases[] = {
+      {false, {}, 1},        // both sides free: the roomier, then the left
+      {false, {1}, 3},       // left taken: right
+      {true, {}, 3},         // two-way: our own way over the oncoming lane
+      {true, {3}, 1},        // our way blocked: the oncoming lane, since it is free
+  };
+  for (const Case& c : cases) {
+    Lanes road(c.twoWay);
+    road.traffic(2, 30, 5);  // a crawler in our lane
+    for (int lane : c.alsoBlocked) road.traffic(lane, 20, 0);
+    const auto d = road.decide(2, 90);
+    EXPECT_EQ(d.lane, c.lane) << "two-way " << c.twoWay;
+    EXPECT_FALSE(d.blocked);
+    EXPECT_FLOAT_EQ(d.speed, road.ai->wantedSpeed);
+  }
+  // A car beside us in the free-looking lane keeps us where we are.
+  Lanes road;
+  road.traffic(2, 30, 5);
+  road.traffic(1, 2, 25);
+  road.traffic(3, -3, 25);
+  EXPECT_TRUE(road.decide(2, 90).blocked);
+  // A faster car ahead blocks nothing: it drives away.
+  Lanes open;
+  open.traffic(2, 15, 40);
+  EXPECT_EQ(open.decide(2, 90).lane, 2);
+  EXPECT_FALSE(open.decide(2, 90).blocked);
+}
+
+TEST(AIDriverDecisions, WithEveryLaneBlockedItBrakes) {
+  Lanes road;
+  for (int lane = 0; lane < 4; ++lane) road.traffic(lane, 25, 0);
+  const auto d = road.decide(2, 90);
+  EXPECT_TRUE(d.blocked);
+  EXPECT_EQ(d.lane, 2);
+  EXPECT_LT(d.speed, 90);
+  EXPECT_EQ(d.throttle, 0);
+  EXPECT_GT(d.brake, 0.5f);
+  // Stopped short of the car ahead, it holds still rather than backing up.
+  Lanes close;
+  for (int lane = 0; lane < 4; ++lane) close.traffic(lane, 9, 0);
+  const auto held = close.decide(2, 0.5f);
+  EXPECT_FLOAT_EQ(held.speed, 0);
+  EXPECT_TRUE(held.handbrake);
+  EXPECT_EQ(held.brake, 0);
+  EXPECT_EQ(held.throttle, 0);
+}
+
+TEST(AIDriverInputs, WritesTheControllerOnlyWhileEnabled) {
+  Lanes road;
+  road.car->transform().setPosition(Vec3(road.road->laneCentre(2) + 1, 0, 0));
+  EXPECT_FALSE(road.ai->enabled());  // handed a car, it waits to be switched on
+  road.controller->throttleInput = 0.25f;
+  road.controller->steerInput = 0.5f;
+  road.t.frames(3);
+  EXPECT_FLOAT_EQ(road.controller->throttleInput, 0.25f);
+  EXPECT_FLOAT_EQ(road.controller->steerInput, 0.5f);
+
+  road.ai->setEnabled(true);
+  road.t.frames(1);
+  EXPECT_EQ(road.ai->decision().lane, 2);
+  EXPECT_FLOAT_EQ(road.controller->throttleInput, road.ai->decision().throttle);
+  EXPECT_GT(road.controller->throttleInput, 0);
+  EXPECT_LT(road.controller->steerInput, 0);
+  EXPECT_FLOAT_EQ(road.controller->brakeInput, 0);
+
+  road.ai->setEnabled(false);
+  road.controller->throttleInput = 0;
+  road.controller->steerInput = 0.75f;
+  road.t.frames(3);
+  EXPECT_FLOAT_EQ(road.controller->throttleInput, 0);
+  EXPECT_FLOAT_EQ(road.controller->steerInput, 0.75f);
+}
+
+}  // namespace
