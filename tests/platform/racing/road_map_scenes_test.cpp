@@ -9,6 +9,7 @@
 
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
+#include "platform/racing/racing_content.h"
 #include "platform/racing/road.h"
 #include "platform/racing/road_segments.h"
 #include "platform/racing/traffic_car.h"
@@ -32,6 +33,7 @@ TEST(ShippedMapScenes, HaveTheirRoadTrafficAndSpawnPoint) {
   float citySpeed = 0, highwaySpeed = 0, cityDensity = 0, highwayDensity = 0;
   for (const Case& c : cases) {
     TestWorld t;
+    ASSERT_TRUE(installRacingContent(t.world));  // the race in the map spawns a catalogue car
     std::string path = KX_CONTENT_DIR;
     path.append("/").append(c.file);
     t.world.scenes().registerScene(c.scene, [&t, path, c](Scene& s) { buildScene(readJsonFile(path), s, t.world, c.file); });
