@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -264,9 +265,11 @@ void RaceController::onRaceEnded(PlayerVehicle* car) {
              coins(static_cast<double>(car->highSpeedTotal) * m.perHighSpeedSecond),
              coins(static_cast<double>(car->opposideDirectionTotal) * m.perOppositeSecond)};
   finalScore_ = truncated(car->score);
-  say(endReason_ + ": distance " + std::to_string(car->distance) + " km, near misses " + std::to_string(car->nearMisses) +
-          ", score " + std::to_string(finalScore_),
-      false);
+  char figures[160];
+  std::snprintf(figures, sizeof figures, ": %.2f km, %d near misses, %.1f s fast, %.1f s oncoming, score %d; pays %d, %d, %d, %d",
+                static_cast<double>(car->distance), car->nearMisses, static_cast<double>(car->highSpeedTotal),
+                static_cast<double>(car->opposideDirectionTotal), finalScore_, payout_[0], payout_[1], payout_[2], payout_[3]);
+  say(endReason_ + figures, false);
   RaceEconomy& economy = w.service<RaceEconomy>();
   if (economy.installed())
     for (int amount : payout_) economy.addCurrency(amount);
