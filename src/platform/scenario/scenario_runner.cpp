@@ -408,6 +408,7 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     }
     return fail("unknown setting '" + w[1] + "'");
   }
+  if (verb == "until") return untilRace(w);
   if (verb == "press" || verb == "release" || verb == "hold" || verb == "axis" || verb == "autopilot") return drive(w);
   if (verb == "expect") return expect(w);
   if (verb == "print") {
@@ -494,6 +495,30 @@ bool ScenarioRunner::drive(const std::vector<std::string>& w) {
   race->SetAutopilot(on);
   if (race->autopilot() != on) return fail(std::string("autopilot: the car could not be handed ") + (on ? "to the AI driver" : "back"));
   return true;
+}
+
+bool ScenarioRunner::untilRace(const std::vector<std::string>& w) {
+  const char* usage = "usage: until race STATE SECONDS";
+  if (w.size() < 4 || w[1] != "race") return fail(usage);
+  const std::string want = bare(w[2]);
+  bool known = false;
+  for (RaceState s : {RaceState::Waiting, RaceState::Countdown, RaceState::Running, RaceState::Wrecked, RaceState::Finished,
+                      RaceState::Failed})
+    known = known || want == toString(s);
+  if (!known) return fail("until race: no race state '" + want + "' (waiting, countdown, running, wrecked, finished, failed)");
+  double seconds = 0;
+  const double maxSeconds = kMaxStepFrames * frameSeconds_;
+  if (!parseNumber(w[3], seconds) || seconds < 0 || seconds > maxSeconds)
+    return fail("until race: SECONDS must be a number from 0 to " + show(maxSeconds));
+  const int most = static_cast<int>(std::lround(seconds / frameSeconds_));
+  for (int played = 0;; ++played) {
+    RaceController* race = world_.instance<RaceController>();
+    if (!race) return fail("until race " + want + ": no race in the running scenes");
+    if (want == toString(race->state())) return true;
+    if (played >= most) return fail("until race " + want + ": still " + toString(race->state()) + " after " + w[3] + " s");
+    if (!reserveFrames(1)) return false;
+    frames(1);
+  }
 }
 
 bool ScenarioRunner::expectRace(const std::vector<std::string>& w) {

@@ -37,6 +37,7 @@
 //   axis Vertical 1 [2]            set a named axis; for 2 s, then back to 0
 //   hold Canvas/HUD/Gas 2          pointer down on a control, 2 s, pointer up
 //   autopilot on                   the race hands the player's car to the AI driver (off: back)
+//   until race wrecked 60          play until the race's state reads so, at most 60 s of game time
 //   expect race state running      waiting | countdown | running | wrecked | finished | failed
 //   expect race mode 2             0 one-way, 1 two-way, 2 time attack, 3 bomb
 //   expect race score > 100        a race figure against a number, with < <= > >= == !=:
@@ -90,6 +91,7 @@ class ScenarioRunner {
   bool play(const std::string& seconds, const char* usage);
   bool drive(const std::vector<std::string>& w);
   bool expectRace(const std::vector<std::string>& w);
+  bool untilRace(const std::vector<std::string>& w);
 
   World& world_;
   std::ostream& out_;

@@ -115,7 +115,7 @@ TEST(RaceSteps, ChecksTheRacesStateModeAndFigures) {
   ASSERT_TRUE(r.load());
   std::ostringstream out;
   ScenarioRunner runner(r.world, out);
-  ASSERT_TRUE(runner.runText("frames 1\nexpect race state countdown\nexpect race mode 2\nwait 3.2\nexpect race state running\n"
+  ASSERT_TRUE(runner.runText("frames 1\nexpect race state countdown\nexpect race mode 2\nuntil race running 3.2\nwait 0.2\n"
                              "expect race time < 60\nexpect race time > 59\nexpect race damage == 0\nexpect race score >= 0\n"
                              "expect race distance < 0.001\nexpect race speed == 0\nexpect race paid == 0\n"))
       << out.str();
@@ -129,6 +129,8 @@ TEST(RaceSteps, ChecksTheRacesStateModeAndFigures) {
       {"expect race damage > 5\n", "race damage: expected > 5, got 0"},
       {"expect race laps > 1\n", "unknown race figure 'laps'"},
       {"expect race score 5\n", "usage: expect race score"},
+      {"until race finished 0.5\n", "until race finished: still running after 0.5 s"},
+      {"until race over 1\n", "no race state 'over'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
