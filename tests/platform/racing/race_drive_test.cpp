@@ -1,5 +1,6 @@
-// A race with a shipped car on real physics: the countdown holds the car,
-// then the player's keys drive it and the race measures it.
+// Races with a shipped car on real physics: the countdown holds the car,
+// then the player's keys (or the AI driver) drive it and the race measures
+// it; a wall does damage; the same seed and inputs replay the same race.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,54 @@ TEST_F(RealCar, TheAutopilotTakesTheCarFromThePlayerAndGivesItBack) {
   EXPECT_FALSE(ai->enabled());
   EXPECT_TRUE(input->enabled());
   EXPECT_FALSE(r.race()->autopilot());
+}
+
+TEST(RealRace, HittingAWallDamagesTheCar) {
+  RaceScene r;
+  ASSERT_TRUE(installRacingContent(r.world));
+  SceneOptions o;
+  o.ground = true;
+  o.shippedRace = true;
+  o.extraObjects = R"({"name": "Wall", "position": [0, 1, 30], "components": [{"type": "BoxCollider", "size": [40, 2, 1]}]},)";
+  ASSERT_TRUE(r.load(o));
+  ASSERT_TRUE(r.untilGo());
+  r.world.service<Input>().pressKey(Key::W);
+  r.t.seconds(10);
+  EXPECT_LT(r.car()->transform().position().z, 30);
+  EXPECT_GT(r.figures()->damage, 5);
+}
+
+// Same seed, same inputs: the same race, figure for figure.
+TEST(RealRace, ReplaysFigureForFigure) {
+  struct Result {
+    Vec3 at;
+    float score, distance, damage, highSpeed;
+    int nearMisses;
+  };
+  auto race = [] {
+    testing_support::TestWorld t;
+    EXPECT_TRUE(installRacingContent(t.world));
+    t.store().SetInt(std::string(kRaceModeKey), 1);
+    t.world.scenes().registerScene("HighwayMap", std::string(KX_CONTENT_DIR) + "/scenes/highway_map.json");
+    t.world.random().seed(7);
+    EXPECT_TRUE(t.world.scenes().loadNow("HighwayMap"));
+    t.seconds(4);
+    RaceController* controller = RaceController::Instance();
+    EXPECT_EQ(controller->state(), RaceState::Running);
+    controller->SetAutopilot(true);
+    t.seconds(20);
+    const PlayerVehicle& f = *controller->localPlayer();
+    return Result{controller->playerCar()->transform().position(), f.score, f.distance, f.damage, f.highSpeedTotal, f.nearMisses};
+  };
+  const Result a = race();
+  const Result b = race();
+  EXPECT_GT(a.distance, 0.2f);
+  EXPECT_EQ(a.at, b.at);
+  EXPECT_EQ(a.score, b.score);
+  EXPECT_EQ(a.distance, b.distance);
+  EXPECT_EQ(a.damage, b.damage);
+  EXPECT_EQ(a.highSpeed, b.highSpeed);
+  EXPECT_EQ(a.nearMisses, b.nearMisses);
 }
 
 }  // namespace
