@@ -117,6 +117,16 @@ TEST_F(Hud, RestartRunsTheRaceAgainAndGarageLeavesUnpaused) {
   EXPECT_EQ(r.world.time().timeScale(), 1);
 }
 
+TEST_F(Hud, LeavingAPausedRaceAnyOtherWayUnfreezesTime) {
+  ASSERT_TRUE(r.load(withHud()));
+  r.t.frames(1);
+  press("Pause");
+  r.world.scenes().LoadScene("MainMenu");  // the map's own GARAGE button does this
+  r.t.frames(2);
+  EXPECT_EQ(r.world.scenes().activeSceneName(), "MainMenu");
+  EXPECT_EQ(r.world.time().timeScale(), 1);
+}
+
 // The driving camera on its own, following an object moved by hand.
 struct CarCamera : ::testing::Test {
   testing_support::TestWorld t;
