@@ -13,10 +13,27 @@
 // whose object was moved by game code since the last step is put where its
 // object now is (a dynamic body keeps its velocity); after the step each
 // dynamic body writes its pose into its object. Kinematic bodies follow
-// their objects and push dynamic ones. Scale is not applied to shapes.
+// their objects and push dynamic ones: a move is driven (the body gets the
+// velocity of the move) unless it jumps more than 5 m or turns more than
+// 90° in one step, which places the body at rest (a pooled car put back
+// ahead). Scale is not applied to shapes.
+//
+// Shapes are made before the next step or ray cast, so colliders added and
+// set up in code in the same frame are all in it; after that, a body's
+// shape changes with refreshShape() or when its colliders are enabled or
+// disabled. Ray casts see the world as the last step left it, plus bodies
+// and colliders made since.
 //
 // Bodies and colliders take part while their component is live (object
-// active in the hierarchy, component enabled).
+// active in the hierarchy, component enabled). A body that comes back
+// starts at rest where its object is. Dynamic bodies never sleep.
+//
+// Collision callbacks, after each step: a pair of bodies (or a body and a
+// static collider) enters when their shapes first press together and
+// exits once they are apart by more than about 2 cm (or one left the
+// world). Both sides hear each: first every enter, then every exit, pairs
+// in the order their bodies were made, the older body's side first.
+// Listeners may deactivate or destroy anything during their calls.
 
 #include <memory>
 #include <vector>
@@ -57,8 +74,8 @@ struct Collision {
   Ref<Rigidbody> otherBody;   // none when the other side is static
   Vec3 point{0, 0, 0};        // a contact point, world space
   Vec3 normal{0, 0, 0};       // from the other side towards this body
-  Vec3 relativeVelocity{0, 0, 0};  // this body's velocity minus the other's at the contact
-  float impulse = 0;          // N·s the contact pushed with during the step
+  Vec3 relativeVelocity{0, 0, 0};  // this body's velocity minus the other's at the contact, going into the step
+  float impulse = 0;          // N·s the contact pushed with during the step (all its points): about m·Δv of the impact
 };
 
 // Behaviours that want to hear about their body's collisions derive from
@@ -79,6 +96,7 @@ class CollisionListener {
 class Collider : public Component {
  public:
   Vec3 center{0, 0, 0};  // offset in the object's frame
+  // A body has one friction and bounce: those of its first collider.
   float friction = 0.6f;
   float restitution = 0.0f;
 
@@ -148,8 +166,10 @@ class Rigidbody : public Component {
   ~Rigidbody() override;
 
   // Settings. Change them at run time with the setters.
-  float mass = 1.0f;
-  float drag = 0.0f;          // linear damping: share of velocity lost per second
+  float mass = 1.0f;          // kg; a dynamic body needs more than 0
+  // Linear damping: share of velocity lost per second, 0..1 (0.5 halves
+  // the speed each second; 1 or more stops the body at once).
+  float drag = 0.0f;
   float angularDrag = 0.05f;  // the same for spin
   bool useGravity = true;
   bool isKinematic = false;
@@ -168,10 +188,13 @@ class Rigidbody : public Component {
   // Velocity of a world point moving with the body.
   Vec3 pointVelocity(Vec3 worldPoint) const;
 
+  // Forces and torques act on dynamic bodies only; Force and Acceleration
+  // add up until the next step and are then used up.
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
-  // Moves a kinematic body to a pose by the next step (pushing what it meets).
+  // Moves a kinematic body to a pose by the next step (pushing what it
+  // meets); its object follows after the step. A dynamic body is put there.
   void MovePosition(Vec3 position);
   void MoveRotation(Quat rotation);
 
@@ -201,8 +224,9 @@ class Physics {
   Vec3 gravity() const;
   void setGravity(Vec3 g);
 
-  // The first surface along the ray within maxDistance. Shapes of `ignore`
-  // are skipped (a car casting from inside itself).
+  // The first surface along the ray within maxDistance (at most 10 km).
+  // Shapes of `ignore` are skipped (a car casting from inside itself). No
+  // direction or no distance finds nothing; `hit` is set only on a hit.
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr,
                const Rigidbody* ignore = nullptr) const;
 

@@ -3,6 +3,8 @@
 
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +109,7 @@ void WorldImpl::enableBody(Rigidbody& rb) {
   // The shape is made before the next step or ray cast, so colliders set up
   // in the same frame are all in it.
   b.shapeDirty = true;
+  shapesDirty = true;
 }
 
 void WorldImpl::disableBody(Rigidbody& rb) { freeBody(rb.body_); }
@@ -207,7 +210,9 @@ void WorldImpl::applySettings(Body& b, Rigidbody& rb) {
 }
 
 void WorldImpl::markShapeDirty(Rigidbody& rb) {
-  if (rb.body_) rb.body_->shapeDirty = true;
+  if (!rb.body_) return;
+  rb.body_->shapeDirty = true;
+  shapesDirty = true;
 }
 
 void WorldImpl::enableCollider(Collider& c) {
@@ -226,6 +231,7 @@ void WorldImpl::enableCollider(Collider& c) {
   b.solid = std::make_unique<btCollisionObject>();
   b.solid->setUserPointer(&b);
   b.shapeDirty = true;  // made before the next step or ray cast, once its settings are in
+  shapesDirty = true;
   c.static_ = &b;
   bodies.emplace(b.id, std::move(owned));
 }
@@ -263,6 +269,8 @@ void WorldImpl::disableCollider(Collider& c) {
 // The step ---------------------------------------------------------------------
 
 void WorldImpl::flush() {
+  if (!shapesDirty) return;
+  shapesDirty = false;
   for (auto& [id, b] : bodies) {
     if (!b->shapeDirty) continue;
     if (Rigidbody* rb = b->rigidbody)
@@ -279,8 +287,8 @@ void WorldImpl::step(float seconds) {
   transformsIn(seconds);
   dynamics.stepSimulation(seconds, 0);  // exactly one step of `seconds`
   transformsOut();
+  collisions();  // a listener asking for a step meanwhile is refused
   stepping = false;
-  collisions();
 }
 
 void WorldImpl::transformsIn(float seconds) {
@@ -350,7 +358,121 @@ void WorldImpl::transformsOut() {
 
 // Collisions -------------------------------------------------------------------
 
-void WorldImpl::collisions() {}
+namespace {
+// One side of a contact pair this step, summed over its manifolds.
+struct PairContact {
+  Body* a = nullptr;
+  Body* b = nullptr;
+  float impulse = 0;
+  float strongest = -1;    // the point that pushed hardest speaks for the pair
+  btVector3 point{0, 0, 0};
+  btVector3 normalOnB{0, 0, 0};  // from b towards a
+  bool pressing = false;   // a point at or inside the surface, or one that pushed
+};
+
+btVector3 velocityBefore(const Body& b, const btVector3& at) {
+  if (!b.rigid) return btVector3(0, 0, 0);
+  return b.linearBefore + b.angularBefore.cross(at - b.centreBefore);
+}
+
+struct Event {
+  Ref<GameObject> self;
+  Collision collision;
+  bool enter;
+};
+}  // namespace
+
+void WorldImpl::collisions() {
+  // Every manifold of this step, gathered per pair of bodies by id, so the
+  // order never depends on where Bullet keeps them.
+  std::map<std::pair<uint64_t, uint64_t>, PairContact> now;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    Body* a = static_cast<Body*>(m->getBody0()->getUserPointer());
+    Body* b = static_cast<Body*>(m->getBody1()->getUserPointer());
+    if (!a || !b || a == b) continue;
+    float flip = 1;  // Bullet's normal points from body1 towards body0
+    if (a->id > b->id) {
+      std::swap(a, b);
+      flip = -1;
+    }
+    PairContact& pair = now[{a->id, b->id}];
+    pair.a = a;
+    pair.b = b;
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      pair.impulse += p.getAppliedImpulse();
+      pair.pressing = pair.pressing || p.getDistance() <= 0 || p.getAppliedImpulse() > 0;
+      const float strength = p.getAppliedImpulse() - p.getDistance();
+      if (strength > pair.strongest) {
+        pair.strongest = strength;
+        pair.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;  // between the surfaces
+        pair.normalOnB = p.m_normalWorldOnB * flip;
+      }
+    }
+  }
+
+  // Enter when the shapes press together; stay touching while Bullet keeps
+  // the pair's contact points (a couple of centimetres), so resting bodies
+  // do not flicker in and out.
+  std::vector<Event> events;
+  auto side = [&](const Touch& t, bool first) {
+    Collision c;
+    c.other = first ? t.objectB : t.objectA;
+    c.otherBody = first ? t.bodyB : t.bodyA;
+    return c;
+  };
+  for (auto& [key, pair] : now) {
+    if (touching.count(key) || !pair.pressing) continue;
+    Touch t{pair.a->object, pair.b->object, pair.a->rigidbody, pair.b->rigidbody};
+    touching.emplace(key, t);
+    const btVector3 relative = velocityBefore(*pair.a, pair.point) - velocityBefore(*pair.b, pair.point);
+    Collision ca = side(t, true);
+    ca.point = toVec(pair.point);
+    ca.normal = toVec(pair.normalOnB);
+    ca.relativeVelocity = toVec(relative);
+    ca.impulse = pair.impulse;
+    Collision cb = side(t, false);
+    cb.point = ca.point;
+    cb.normal = -ca.normal;
+    cb.relativeVelocity = -ca.relativeVelocity;
+    cb.impulse = pair.impulse;
+    events.push_back(Event{t.objectA, ca, true});
+    events.push_back(Event{t.objectB, cb, true});
+  }
+  for (auto it = touching.begin(); it != touching.end();) {
+    if (now.count(it->first)) {
+      ++it;
+      continue;
+    }
+    events.push_back(Event{it->second.objectA, side(it->second, true), false});
+    events.push_back(Event{it->second.objectB, side(it->second, false), false});
+    it = touching.erase(it);
+  }
+  if (events.empty() || !world) return;
+
+  // Listeners may deactivate or destroy anything, bodies included: all that
+  // is needed was copied above, and each call checks its listener is still live.
+  for (const Event& e : events) {
+    GameObject* o = e.self;
+    if (!o || !o->activeInHierarchy()) continue;
+    std::vector<Ref<Component>> listeners;
+    for (size_t i = 0; i < o->componentCount(); ++i)
+      if (dynamic_cast<CollisionListener*>(&o->componentAt(i))) listeners.emplace_back(&o->componentAt(i));
+    for (const Ref<Component>& ref : listeners) {
+      Component* c = ref;
+      if (!c || !c->isActiveAndEnabled()) continue;
+      auto* listener = dynamic_cast<CollisionListener*>(c);
+      if (e.enter)
+        guarded(world->log(), c, "OnCollisionEnter", [&] { listener->OnCollisionEnter(e.collision); });
+      else
+        guarded(world->log(), c, "OnCollisionExit", [&] { listener->OnCollisionExit(e.collision); });
+    }
+  }
+}
 
 // Ray casts --------------------------------------------------------------------
 
@@ -382,6 +504,8 @@ bool WorldImpl::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastH
   const float reach = std::min(maxDistance, kLongestRay);
   const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
   RayCallback cb;
+  // GJK meets boxes and spheres exactly and in few iterations.
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   if (ignore && ignore->body_ && ignore->body_->inWorld) cb.ignore = ignore->body_->object_();
   dynamics.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;

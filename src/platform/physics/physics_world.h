@@ -75,6 +75,7 @@ struct WorldImpl {
 
   World* world = nullptr;
   bool stepping = false;
+  bool shapesDirty = false;  // some body's shape waits to be made
   int hook = 0;  // the Physics phase hook, once installed
 
   btDefaultCollisionConfiguration config;
