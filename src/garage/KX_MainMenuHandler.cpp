@@ -171,6 +171,7 @@ void KX_MainMenuHandler::CreateCars() {
     createdCars[i] = car;
     // Display cars never talk to a room.
     platform::VehicleSceneManager::removeNetworkComponents(*car);
+    platform::VehicleController::makeDisplayOnly(*car);  // nor drive off the stand
     if (auto* controller = car->getComponent<platform::VehicleController>()) controller->lowBeamHeadLightsOn = false;
     car->SetActive(false);
   }

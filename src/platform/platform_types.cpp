@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
+#include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/road.h"
@@ -21,6 +22,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
 
@@ -53,6 +55,9 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<PlayerVehicle>();
   registry.add<ModificationApplier>();
   registry.add<DestroyWhenSilent>();
+  // Driving
+  registry.add<PlayerCarInput>();
+  registry.add<HoldButton>();
   // The car templates carry the network stand-ins, so they load with the cars.
   registry.add<NetworkView>();
   registry.add<VehicleNetworkSync>();

@@ -6,8 +6,9 @@
 namespace platform {
 
 bool installRacingContent(World& world) {
-  bool catalogue = installVehicleCatalogue(world);
+  // Settings first: the car templates the catalogue loads name their handling presets.
   bool settings = installRacingSettings(world);
+  bool catalogue = installVehicleCatalogue(world);
   return catalogue && settings;
 }
 

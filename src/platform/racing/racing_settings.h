@@ -7,17 +7,24 @@
 //
 //   { "testMoney": false,
 //     "garageSoundtracks": ["garage_theme_a", {"name": "garage_theme_b", "length": 142.5}],
-//     "buttonClick": "button_click" }
+//     "buttonClick": "button_click",
+//     "overrideBehavior": false, "behaviorSelectedIndex": 1,
+//     "behaviors": [{"name": "comfort", "gripFront": 1.3, ...}, ...] }
 //
 // Clips are written as AudioClip accepts them: a name, or {"name", "length"}.
+// The handling presets and their fields are described in behavior_presets.h;
+// without "behaviors" the built-in ones are used.
 //
 // Also home of the framework's sound-source helper, createAudioSource.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/signal.h"
+#include "platform/racing/behavior_presets.h"
 
 namespace platform {
 
@@ -27,10 +34,30 @@ class RacingSettings {
   std::vector<AudioClip> garageSoundtracks;  // one is picked at random in the garage
   AudioClip buttonClick;
 
+  // Handling presets. With overrideBehavior every car drives with
+  // behaviors[behaviorSelectedIndex]; without, each with its own.
+  // Change them through selectBehaviorPreset, which tells the cars.
+  bool overrideBehavior = false;
+  int behaviorSelectedIndex = 1;
+  std::vector<BehaviorPreset> behaviors = builtInBehaviorPresets();
+  // Raised when the preset in force may have changed (a selection, new settings).
+  Signal<> behaviorChanged;
+
+  // Goes up with every such change: a car re-reads its preset when it differs.
+  uint64_t behaviorRevision() const { return behaviorRevision_; }
+  // Counts the change and raises behaviorChanged (listeners guarded by `log`).
+  void notifyBehaviorChanged(Log& log);
+  // Takes the values of newly read settings, keeping the listeners and the
+  // count, and tells of the change.
+  void replaceWith(const RacingSettings& loaded, Log& log);
+
   static void fields(Fields<RacingSettings>& f) {
     f.field("testMoney", &RacingSettings::testMoney)
         .field("garageSoundtracks", &RacingSettings::garageSoundtracks)
-        .field("buttonClick", &RacingSettings::buttonClick);
+        .field("buttonClick", &RacingSettings::buttonClick)
+        .field("overrideBehavior", &RacingSettings::overrideBehavior)
+        .field("behaviorSelectedIndex", &RacingSettings::behaviorSelectedIndex)
+        .field("behaviors", &RacingSettings::behaviors);
   }
 
   // Puts a sound on `on`: a new child object named `name` at its position,
@@ -41,6 +68,9 @@ class RacingSettings {
   // (and a log line) for an object outside a scene: templates are never changed.
   static AudioSource* createAudioSource(GameObject& on, const std::string& name, const AudioClip& clip, float volume, bool loop,
                                         bool playNow, bool destroyWhenFinished, float minDistance, float maxDistance);
+
+ private:
+  uint64_t behaviorRevision_ = 0;
 };
 
 // Destroys its object once the AudioSource beside it has sounded and fallen
@@ -58,10 +88,13 @@ class DestroyWhenSilent : public Component {
 
 inline constexpr const char* kRacingSettingsFile = "racing/settings";
 
-// Reads <content>/<name>.json. Throws ContentError naming the file and key.
+// Reads <content>/<name>.json. Throws ContentError naming the file and key
+// (for a preset: its place in the list, its name and the field).
 RacingSettings readRacingSettings(World& world, const std::string& name = kRacingSettingsFile);
 // Reads the settings and installs them as world.service<RacingSettings>().
 // A broken file is logged and the installed settings stay as they were.
+// Settings already installed are updated in place, so behaviorChanged keeps
+// its listeners, and it is raised.
 bool installRacingSettings(World& world, const std::string& name = kRacingSettingsFile);
 
 }  // namespace platform
