@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/engine/world.h"
-#include "platform/physics/physics.h"
 #include "platform/racing/road.h"
 #include "platform/racing/traffic_car.h"
 #include "platform/racing/vehicle_controller.h"
@@ -22,8 +21,8 @@ AIDriver::AIDriver() { setEnabled(false); }
 
 AIDriver::AIDriver(const AIDriver& other)
     : Component(other), road(other.road), wantedSpeed(other.wantedSpeed), lookAhead(other.lookAhead), headway(other.headway),
-      sideClearance(other.sideClearance), steerGain(other.steerGain), headingDamping(other.headingDamping),
-      speedGain(other.speedGain) {}
+      sideClearance(other.sideClearance), laneGain(other.laneGain), maxLaneAngle(other.maxLaneAngle),
+      headingDamping(other.headingDamping), speedGain(other.speedGain) {}
 
 Road* AIDriver::theRoad() {
   if (road) return road;
@@ -105,10 +104,15 @@ AIDriver::Decision AIDriver::decide(const Road& r, Vec3 position, Vec3 forward, 
     d.brake = std::clamp(-error * speedGain, 0.0f, 1.0f);
   }
 
-  // Steering: towards the lane's middle, damped by the heading off the road's line.
+  // Steering: the nose is aimed back at the lane's middle, at an angle that
+  // grows with the distance off it up to maxLaneAngle, and the heading is
+  // steered to that aim. Aiming, not steering, at the middle keeps a lane
+  // change from overshooting at speed.
   const float off = (r.laneCentre(target) - position.x) * static_cast<float>(way);
+  const float maxAngle = glm::radians(std::max(0.0f, maxLaneAngle));
+  const float aim = std::clamp(laneGain * off, -maxAngle, maxAngle);
   const float heading = std::atan2(forward.x * static_cast<float>(way), forward.z * static_cast<float>(way));
-  d.steer = std::clamp(steerGain * off - headingDamping * heading, -1.0f, 1.0f);
+  d.steer = std::clamp(headingDamping * (aim - heading), -1.0f, 1.0f);
   return d;
 }
 
@@ -119,9 +123,7 @@ void AIDriver::Update() {
   if (!car) controller_ = car = gameObject().getComponent<VehicleController>();
   Road* r = theRoad();
   if (!car || !r) return;
-  Rigidbody* body = gameObject().getComponent<Rigidbody>();
-  const float kmh = body ? glm::dot(body->velocity(), transform().forward()) * 3.6f : 0.0f;
-  decision_ = decide(*r, transform().position(), transform().forward(), kmh, lane_, TrafficCar::liveCars(world()));
+  decision_ = decide(*r, transform().position(), transform().forward(), car->speed(), lane_, TrafficCar::liveCars(world()));
   lane_ = decision_.lane;
   car->throttleInput = decision_.throttle;
   car->brakeInput = decision_.brake;
@@ -136,7 +138,8 @@ void AIDriver::reflect(Reflect<AIDriver>& r) {
       .field("lookAhead", &AIDriver::lookAhead)
       .field("headway", &AIDriver::headway)
       .field("sideClearance", &AIDriver::sideClearance)
-      .field("steerGain", &AIDriver::steerGain)
+      .field("laneGain", &AIDriver::laneGain)
+      .field("maxLaneAngle", &AIDriver::maxLaneAngle)
       .field("headingDamping", &AIDriver::headingDamping)
       .field("speedGain", &AIDriver::speedGain);
 }

@@ -13,8 +13,8 @@
 //
 // Scene file (every key optional; speeds in km/h, distances in m):
 //   { "type": "AIDriver", "enabled": true, "road": "Road", "wantedSpeed": 100,
-//     "lookAhead": 30, "headway": 1.5, "sideClearance": 7, "steerGain": 0.3,
-//     "headingDamping": 1.5, "speedGain": 0.08 }
+//     "lookAhead": 30, "headway": 1.5, "sideClearance": 7, "laneGain": 0.08,
+//     "maxLaneAngle": 5, "headingDamping": 2, "speedGain": 0.08 }
 
 #include <vector>
 
@@ -34,8 +34,9 @@ class AIDriver : public Component {
   float lookAhead = 30;        // m: a car ahead nearer than this blocks the lane ...
   float headway = 1.5f;        // s: ... and this much more per m/s we close on it
   float sideClearance = 7;     // m: a lane with a car this near beside us is not free
-  float steerGain = 0.3f;      // steer per metre off the lane's middle
-  float headingDamping = 1.5f; // steer per radian the nose points off the road's line
+  float laneGain = 0.08f;      // radians the nose is aimed back per metre off the lane's middle ...
+  float maxLaneAngle = 5;      // ... up to this many degrees
+  float headingDamping = 2;    // steer per radian the heading is off that aim
   float speedGain = 0.08f;     // throttle or brake per km/h off the wanted speed
 
   AIDriver();

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/engine/world.h"
 #include "platform/racing/ai_driver.h"
+#include "platform/racing/player_car_input.h"
 #include "platform/racing/road.h"
 #include "platform/racing/traffic_car.h"
 #include "platform/racing/vehicle_controller.h"
@@ -159,6 +162,89 @@ TEST(AIDriverInputs, WritesTheControllerOnlyWhileEnabled) {
   road.t.frames(3);
   EXPECT_FLOAT_EQ(road.controller->throttleInput, 0);
   EXPECT_FLOAT_EQ(road.controller->steerInput, 0.75f);
+}
+
+}  // namespace
+
+namespace {
+
+// A shipped car driven by the AI on the shipped highway road (six lanes,
+// 3.75 m wide, lanes 3 to 5 right of the middle).
+struct Highway {
+  TestWorld t;
+  Road* road = nullptr;
+  GameObject* car = nullptr;
+  AIDriver* ai = nullptr;
+  VehicleController* controller = nullptr;
+
+  Highway() {
+    EXPECT_TRUE(t.loadSceneText("Highway", R"({"objects": [{"name": "Road", "components": [
+        {"type": "Road", "lanes": 6, "laneWidth": 3.75},
+        {"type": "RoadSegments", "segment": "@roads/highway_segment", "count": 12, "segmentLength": 50, "startZ": -80, "margin": 30}]}]})"));
+    road = t.world.find("Road")->getComponent<Road>();
+    car = &t.world.instantiate(t.world.templates().get("cars/sedan"), Vec3(road->laneCentre(3), 0.3f, 0), Quat(1, 0, 0, 0));
+    car->setTag("Player");
+    if (auto* input = car->getComponent<PlayerCarInput>()) input->setEnabled(false);
+    controller = car->getComponent<VehicleController>();
+    controller->StartEngine();
+    ai = &car->addComponent<AIDriver>();
+    ai->wantedSpeed = 100;
+    ai->setEnabled(true);
+  }
+  GameObject& traffic(const char* kind, int lane, float z, float kmh) {
+    GameObject& o = t.world.instantiate(t.world.templates().get(kind), Vec3(road->laneCentre(lane), 0, z), Quat(1, 0, 0, 0));
+    auto* tc = o.getComponent<TrafficCar>();
+    tc->lane = lane;
+    tc->speed = kmh / 3.6f;
+    tc->resetDriving();
+    return o;
+  }
+  float x() const { return car->transform().position().x; }
+  float z() const { return car->transform().position().z; }
+  void drive(double seconds) { t.seconds(seconds, 0.02); }
+};
+
+TEST(AIDriverOnTheRoad, KeepsItsLaneAndHoldsItsSpeedOnAnEmptyRoad) {
+  Highway h;
+  h.drive(15);
+  float worst = 0;
+  for (int i = 0; i < 10 * 50; ++i) {
+    h.t.frames(1, 0.02);
+    worst = std::max(worst, std::abs(h.x() - h.road->laneCentre(3)));
+  }
+  EXPECT_LT(worst, 0.3f);
+  EXPECT_NEAR(h.controller->speed(), 100, 5);
+  EXPECT_GT(h.z(), 500);
+  EXPECT_GT(glm::dot(h.car->transform().forward(), Vec3(0, 0, 1)), 0.999f);
+}
+
+TEST(AIDriverOnTheRoad, PassesASlowTruckInAnotherLane) {
+  Highway h;
+  GameObject& truck = h.traffic("traffic/truck", 3, 150, 50);
+  for (int i = 0; i < 30 * 50 && h.controller->speed() < 90; ++i) h.t.frames(1, 0.02);
+  ASSERT_LT(h.z(), truck.transform().position().z - 60);
+  float slowest = 1000;
+  for (int i = 0; i < 25 * 50 && h.z() < truck.transform().position().z + 30; ++i) {
+    h.t.frames(1, 0.02);
+    slowest = std::min(slowest, h.controller->speed());
+  }
+  EXPECT_GT(h.z(), truck.transform().position().z + 30) << "never got past";
+  EXPECT_FALSE(truck.getComponent<TrafficCar>()->knockedOut());
+  EXPECT_GT(slowest, 70);  // it moved over rather than slowing down behind
+  EXPECT_NE(h.road->laneAt(h.x()), 3);
+}
+
+TEST(AIDriverOnTheRoad, StopsBehindTrafficThatBlocksEveryLane) {
+  Highway h;
+  std::vector<GameObject*> wall;
+  for (int lane = 0; lane < 6; ++lane) wall.push_back(&h.traffic("traffic/van", lane, 180, 0));
+  h.drive(20);
+  EXPECT_NEAR(h.controller->speed(), 0, 1);
+  const float front = h.z() + 2.25f;
+  EXPECT_LT(front, 180 - 2.6f);
+  EXPECT_GT(front, 180 - 2.6f - 25);  // it drove up to them
+  for (GameObject* van : wall) EXPECT_FALSE(van->getComponent<TrafficCar>()->knockedOut());
+  EXPECT_TRUE(h.ai->decision().blocked);
 }
 
 }  // namespace

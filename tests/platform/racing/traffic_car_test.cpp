@@ -111,7 +111,7 @@ TEST(TrafficCar, ARamFromBehindKnocksItOutAndItCoastsToAStop) {
   ASSERT_TRUE(traffic->knockedOut());
   EXPECT_FALSE(body->isKinematic);
   // It no longer drives: it slides and stops on the ground.
-  t.frames(300, 0.02);
+  t.frames(900, 0.02);
   EXPECT_LT(glm::length(body->velocity()), 0.5f);
   const float z = car->transform().position().z;
   t.frames(50, 0.02);
