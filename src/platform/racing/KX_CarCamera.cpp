@@ -1,5 +1,6 @@
 #include "platform/racing/KX_CarCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/game_object.h"
@@ -42,7 +43,7 @@ void KX_CarCamera::LateUpdate() {
   const bool top = cameraMode == CameraMode::TOP;
   const Vec3 wanted = top ? carPos + Vec3{0, topHeight, 0} : carPos - ahead * distance + Vec3{0, height, 0};
   const float dt = world().time().deltaTime();
-  const float share = placed_ ? 1 - std::exp(-followRate * dt) : 1;
+  const float share = placed_ ? std::clamp(1 - std::exp(-followRate * dt), 0.0f, 1.0f) : 1;
   me.setPosition(me.position() + (wanted - me.position()) * share);
   placed_ = true;
   if (top)

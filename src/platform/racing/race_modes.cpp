@@ -19,9 +19,13 @@ std::string TimeAttackMode::hudLine() const { return "TIME " + oneDecimal(left_ 
 
 std::string TimeAttackMode::step(const RaceStep& s) {
   // Checkpoints first: reaching one on the last tick still saves the run.
-  while (s.distance >= static_cast<float>(checkpoints_ + 1) * rules_.checkpointEvery) {
-    ++checkpoints_;
-    left_ += rules_.checkpointSeconds;
+  // Counted, not walked one by one, so a car put far down the road costs nothing.
+  if (rules_.checkpointEvery > 0 && s.distance > 0) {
+    const double reached = std::floor(static_cast<double>(s.distance) / rules_.checkpointEvery);
+    if (reached > checkpoints_ && reached < 1e9) {
+      left_ += (reached - checkpoints_) * rules_.checkpointSeconds;
+      checkpoints_ = static_cast<int>(reached);
+    }
   }
   left_ -= s.seconds;
   // Within a hair of zero is zero: a 60 s clock in 0.02 s steps runs out
