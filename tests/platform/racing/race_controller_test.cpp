@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/vehicle_scene_manager.h"
@@ -166,6 +169,20 @@ TEST(RaceController, BadContentSendsThePlayerBackWithNothingWritten) {
     EXPECT_EQ(r.world.findWithTag("Player"), nullptr);
     EXPECT_EQ(r.t.store().values(), before);
   }
+}
+
+TEST(RaceController, ABadSceneFileIsNamedInTheError) {
+  RaceScene r;
+  const std::string file = (std::filesystem::temp_directory_path() / ("kx_race_scene_" + std::to_string(::getpid()) + ".json")).string();
+  SceneOptions o;
+  o.spawnPoint = false;
+  std::ofstream(file) << RaceScene::sceneText(o);
+  r.world.scenes().registerScene("FileRace", file);
+  ASSERT_TRUE(r.world.scenes().loadNow("FileRace"));
+  r.t.frames(2);
+  std::filesystem::remove(file);
+  EXPECT_TRUE(r.t.log().contains(file + ": object 'Race': no spawn point"));
+  EXPECT_EQ(r.world.scenes().activeSceneName(), "MainMenu");
 }
 
 TEST(RaceController, TheControllerSlotEmptiesWithItsScene) {
