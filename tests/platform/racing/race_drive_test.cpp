@@ -108,6 +108,20 @@ TEST(RealRace, HittingAWallDamagesTheCar) {
   EXPECT_GT(r.figures()->damage, 5);
 }
 
+TEST(RealRace, TheModeSetsWhichWayTheMapsLanesRun) {
+  for (int mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    testing_support::TestWorld t;
+    ASSERT_TRUE(installRacingContent(t.world));
+    t.store().SetInt(std::string(kRaceModeKey), mode);
+    t.world.scenes().registerScene("CityMap", std::string(KX_CONTENT_DIR) + "/scenes/city_map.json");
+    ASSERT_TRUE(t.world.scenes().loadNow("CityMap"));
+    t.seconds(1);
+    EXPECT_EQ(t.world.findObjectOfType<Road>()->twoWay, mode == 1);
+    EXPECT_EQ(RaceController::Instance()->state(), RaceState::Countdown);
+  }
+}
+
 // Same seed, same inputs: the same race, figure for figure.
 TEST(RealRace, ReplaysFigureForFigure) {
   struct Result {
