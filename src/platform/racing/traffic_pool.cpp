@@ -79,7 +79,10 @@ GameObject* TrafficPool::followed() {
   // The player may arrive after the pool starts: keep looking until it does.
   if (!found_ || !found_->compareTag("Player")) {
     GameObject* player = world().findWithTag("Player");
-    found_ = player ? player : world().findWithTag("SpawnPoint");
+    if (player)
+      found_ = player;
+    else if (!found_)
+      found_ = world().findWithTag("SpawnPoint");
   }
   return found_;
 }

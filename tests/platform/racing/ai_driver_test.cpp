@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/road.h"
 #include "platform/racing/traffic_car.h"
+#include "platform/racing/traffic_pool.h"
 #include "platform/racing/vehicle_controller.h"
 #include "support/test_world.h"
 
@@ -245,6 +247,54 @@ TEST(AIDriverOnTheRoad, StopsBehindTrafficThatBlocksEveryLane) {
   EXPECT_GT(front, 180 - 2.6f - 25);  // it drove up to them
   for (GameObject* van : wall) EXPECT_FALSE(van->getComponent<TrafficCar>()->knockedOut());
   EXPECT_TRUE(h.ai->decision().blocked);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AIDriverOnTheRoad, DrivesAMinuteThroughTheShippedMapsWithoutAKnock) {
+  struct Case {
+    const char* scene;
+    const char* file;
+    bool twoWay;
+    float wanted;  // km/h
+  };
+  const Case cases[] = {{"CityMap", "scenes/city_map.json", false, 70},
+                        {"CityMap", "scenes/city_map.json", true, 70},
+                        {"HighwayMap", "scenes/highway_map.json", false, 120},
+                        {"HighwayMap", "scenes/highway_map.json", true, 120}};
+  for (const Case& c : cases) {
+    TestWorld t;
+    t.world.random().seed(99);
+    std::string path = KX_CONTENT_DIR;
+    path.append("/").append(c.file);
+    t.world.scenes().registerScene(c.scene, [&t, path, c](Scene& s) { buildScene(readJsonFile(path), s, t.world, c.file); });
+    ASSERT_TRUE(t.world.scenes().loadNow(c.scene));
+    auto* pool = t.world.findObjectOfType<TrafficPool>();
+    pool->configure(c.twoWay);
+    Road* road = t.world.findObjectOfType<Road>();
+    GameObject* spawn = t.world.findWithTag("SpawnPoint");
+    GameObject& car = t.world.instantiate(t.world.templates().get("cars/sedan"), spawn->transform().position(), spawn->transform().rotation());
+    car.setTag("Player");
+    car.getComponent<PlayerCarInput>()->setEnabled(false);
+    car.getComponent<VehicleController>()->StartEngine();
+    auto& ai = car.addComponent<AIDriver>();
+    ai.wantedSpeed = c.wanted;
+    ai.setEnabled(true);
+    int knocks = 0;
+    pool->carToggled.add([&](GameObject* o, bool) { knocks += o->getComponent<TrafficCar>()->knockedOut() ? 1 : 0; });
+    float edge = 0;
+    for (int i = 0; i < 60 * 50; ++i) {
+      t.frames(1, 0.02);
+      edge = std::max(edge, std::abs(car.transform().position().x - road->centreX));
+    }
+    const std::string what = std::string(c.scene) + (c.twoWay ? " two-way" : " one-way");
+    for (const Ref<TrafficCar>& tc : TrafficCar::liveCars(t.world)) knocks += tc->knockedOut() ? 1 : 0;
+    EXPECT_EQ(knocks, 0) << what;
+    EXPECT_LT(edge, road->width() / 2 - 1) << what;
+    EXPECT_GT(car.transform().position().z, 60 * c.wanted / 3.6f * 0.5f) << what;
+  }
 }
 
 }  // namespace
