@@ -8,6 +8,7 @@
 #include "platform/platform_types.h"
 #include "platform/racing/racing_content.h"
 #include "platform/services.h"
+#include "profile/race_economy.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ bool boot(platform::World& world, const std::string& contentDir) {
   platform::registerPlatformTypes(world.registry());
   registerGameTypes(world.registry());
   platform::installServices(world);
+  installRaceEconomy(world);
   world.templates().setRoot(contentDir);
   if (!platform::installRacingContent(world)) return false;
   return registerScenes(world, contentDir);

@@ -8,10 +8,19 @@
 #include "platform/engine/reflection.h"
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
+#include "platform/racing/KX_CarCamera.h"
+#include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_controller.h"
+#include "platform/racing/race_hud.h"
+#include "platform/racing/race_menu.h"
 #include "platform/racing/racing_settings.h"
+#include "platform/racing/road.h"
+#include "platform/racing/road_segments.h"
+#include "platform/racing/traffic_car.h"
+#include "platform/racing/traffic_pool.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/racing/vehicle_scene_manager.h"
 #include "platform/render/camera.h"
@@ -56,6 +65,17 @@ void registerPlatformTypes(TypeRegistry& registry) {
   // The car templates carry the network stand-ins, so they load with the cars.
   registry.add<NetworkView>();
   registry.add<VehicleNetworkSync>();
+  // Road and traffic
+  checkFieldsOnLoad(registry.add<Road>(), &Road::problem);
+  checkFieldsOnLoad(registry.add<RoadSegments>(), &RoadSegments::problem);
+  registry.add<TrafficCar>();
+  registry.add<TrafficPool>();
+  registry.add<AIDriver>();
+  // Race
+  registry.add<RaceController>();
+  registry.add<RaceHud>();
+  registry.add<RaceMenu>();
+  registry.add<KX_CarCamera>();
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/platform_types.h"
 #include "platform/services.h"
 #include "platform/store/profile_store.h"
+#include "profile/race_economy.h"
 
 namespace testing_support {
 
@@ -22,6 +23,7 @@ struct TestWorld {
     platform::registerPlatformTypes(world.registry());
     game::registerGameTypes(world.registry());
     platform::installServices(world);
+    game::installRaceEconomy(world);
     world.templates().setRoot(KX_CONTENT_DIR);
   }
 

@@ -44,6 +44,11 @@ int SceneManager::indexOf(std::string_view name) const {
 
 std::string SceneManager::activeSceneName() const { return world_.active_->name(); }
 
+std::string SceneManager::fileOf(std::string_view name) const {
+  int index = indexOf(name);
+  return index < 0 ? std::string() : entries_[static_cast<size_t>(index)].file;
+}
+
 void SceneManager::LoadScene(std::string_view name) {
   int index = indexOf(name);
   if (index < 0) {

@@ -60,6 +60,8 @@ class SceneManager {
   const std::string& nameAt(int buildIndex) const { return entries_.at(static_cast<size_t>(buildIndex)).name; }
 
   std::string activeSceneName() const;
+  // The content file a scene is read from; empty for one built in code or unknown.
+  std::string fileOf(std::string_view name) const;
   // Replaces the active scene at the end of this frame. An unknown name or
   // a broken file is logged and the current scene stays.
   void LoadScene(std::string_view name);

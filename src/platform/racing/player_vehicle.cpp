@@ -1,6 +1,8 @@
 #include "platform/racing/player_vehicle.h"
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/racing/race_rules.h"
 #include "platform/racing/vehicle_controller.h"
 
 namespace platform {
@@ -24,6 +26,35 @@ void PlayerVehicle::FillMissingStats() {
   fill(maxSpeed, currentSpeed);
 }
 
+void PlayerVehicle::BeginRace() {
+  score = distance = highSpeedTotal = opposideDirectionTotal = damage = 0;
+  nearMisses = 0;
+  racing_ = true;
+  over_ = false;
+}
+
+void PlayerVehicle::EndRace() {
+  if (over_) return;
+  racing_ = false;
+  over_ = true;
+  if (auto* car = gameObject().getComponent<VehicleController>()) {
+    car->SetCanControl(false);
+    car->KillEngine();
+    car->setIndicators(Indicators::All);
+  }
+  // The stopped car rolls out instead of coasting on for ever.
+  if (auto* body = gameObject().getComponent<Rigidbody>()) body->setDrag(1);
+  raceEnded.raiseGuarded(world().log(), this, "raceEnded", this);
+}
+
+void PlayerVehicle::TakeImpact(float impulse) {
+  if (!racing_) return;
+  const DamageRules& rules = world().service<RaceRules>().damage;
+  if (!(impulse >= rules.minImpulse)) return;
+  damage += impulse * rules.perImpulse;
+  if (damage >= rules.wreck) EndRace();
+}
+
 void PlayerVehicle::reflect(Reflect<PlayerVehicle>& r) {
   r.field("score", &PlayerVehicle::score)
       .field("distance", &PlayerVehicle::distance)
@@ -38,7 +69,8 @@ void PlayerVehicle::reflect(Reflect<PlayerVehicle>& r) {
       .field("maxEngineTorque", &PlayerVehicle::maxEngineTorque)
       .field("maxBrakeTorque", &PlayerVehicle::maxBrakeTorque)
       .field("maxHandlingStrength", &PlayerVehicle::maxHandlingStrength)
-      .field("maxSpeed", &PlayerVehicle::maxSpeed);
+      .field("maxSpeed", &PlayerVehicle::maxSpeed)
+      .op("EndRace", &PlayerVehicle::EndRace);
 }
 
 }  // namespace platform

@@ -2,15 +2,24 @@
 // The racing framework's per-car record: the figures of the current race
 // and the car's stat values with their upgrade ceilings, read by the
 // garage's stat bars, the upgrades and the results panel.
+//
+// It also carries the car's own race: from BeginRace until EndRace every
+// collision of the car's body adds damage (the race rules: impulse times
+// perImpulse, touches softer than minImpulse do nothing), and reaching the
+// wreck damage ends the race. EndRace stops the car the one way a race ends:
+// player control off, engine off, every indicator light on, the body's drag
+// set to 1; then raceEnded is raised, once.
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/signal.h"
+#include "platform/physics/physics.h"
 
 namespace platform {
 
 class VehicleController;
 
-class PlayerVehicle : public Component {
+class PlayerVehicle : public Component, public CollisionListener {
  public:
   // Race figures, counted while the car races.
   float score = 0;
@@ -41,7 +50,26 @@ class PlayerVehicle : public Component {
   // change the controller).
   void FillMissingStats();
 
+  // The race of this car ------------------------------------------------------
+  // Raised once, when this car's race has ended and the car is stopped.
+  Signal<PlayerVehicle*> raceEnded;
+
+  bool racing() const { return racing_; }
+  bool raceOver() const { return over_; }
+  // The figures back to zero; collisions count as damage from now on.
+  void BeginRace();
+  // Ends this car's race (wrecked, out of time, the bomb, or the other
+  // client's word): stops the car, then raises raceEnded. Once per race.
+  void EndRace();
+  // The damage of one impact; at the wreck damage the race ends.
+  void TakeImpact(float impulse);
+  void OnCollisionEnter(const Collision& collision) override { TakeImpact(collision.impulse); }
+
   static void reflect(Reflect<PlayerVehicle>& r);
+
+ private:
+  bool racing_ = false;
+  bool over_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/racing/racing_content.h"
 
+#include "platform/racing/race_rules.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_catalogue.h"
 
@@ -9,7 +10,8 @@ bool installRacingContent(World& world) {
   // Settings first: the car templates the catalogue loads name their handling presets.
   bool settings = installRacingSettings(world);
   bool catalogue = installVehicleCatalogue(world);
-  return catalogue && settings;
+  bool race = installRaceRules(world);
+  return catalogue && settings && race;
 }
 
 }  // namespace platform

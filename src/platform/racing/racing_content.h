@@ -1,6 +1,6 @@
 #pragma once
 // Start-up loading of the racing framework's global assets from content/:
-// the vehicle catalogue and the framework settings.
+// the vehicle catalogue, the framework settings and the race rules.
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 // way. The road is endless: its segments (children of the segment template)
 // are recycled ahead of the car as it advances.
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -27,8 +28,29 @@ class Road : public Component {
   int laneAt(float x) const;
   // The lanes that run in a direction, left to right.
   std::vector<int> lanesRunning(int direction) const;
+  // Kerb to kerb.
+  float width() const;
 
+  // A road made in code with a broken count or width is logged; its lanes
+  // then read as 1 lane, 1 m wide. (A scene file with one fails to load.)
+  void Awake() override;
+
+  // What is wrong with a field's value, "" when nothing (checkFieldsOnLoad).
+  static std::string problem(const Road& r, const std::string& field);
   static void reflect(Reflect<Road>& r);
 };
+
+// Makes a content file that sets a field of T to a value T cannot work with
+// fail to load, naming the file, object and field: `problem` says what is
+// wrong with the named field of a component just read ("" when nothing).
+// The platform's type list calls it for the road and traffic types.
+template <class T>
+void checkFieldsOnLoad(TypeInfo& type, std::string (*problem)(const T&, const std::string&)) {
+  for (FieldInfo& f : type.fields)
+    f.load = [load = f.load, problem, name = f.name](Component& c, const Json& j, LoadContext& ctx) {
+      load(c, j, ctx);
+      if (std::string p = problem(static_cast<const T&>(c), name); !p.empty()) ctx.fail(p);
+    };
+}
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include "platform/app/reachability.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_controller.h"
 #include "platform/store/profile_store.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
@@ -122,6 +124,20 @@ std::string show(double v) {
   std::ostringstream s;
   s << v;
   return s.str();
+}
+
+// A comparison word of `expect race` and `expect key`; false for none.
+bool isComparison(const std::string& op) {
+  return op == "<" || op == "<=" || op == ">" || op == ">=" || op == "==" || op == "!=";
+}
+// NaN compares as nothing, so a figure gone wrong fails every check.
+bool compare(double actual, const std::string& op, double want) {
+  if (op == "<") return actual < want;
+  if (op == "<=") return actual <= want;
+  if (op == ">") return actual > want;
+  if (op == ">=") return actual >= want;
+  if (op == "==") return actual == want;
+  return actual != want && !std::isnan(actual);
 }
 
 bool parseBool(const std::string& w, bool& out) {
@@ -392,6 +408,8 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     }
     return fail("unknown setting '" + w[1] + "'");
   }
+  if (verb == "until") return untilRace(w);
+  if (verb == "press" || verb == "release" || verb == "hold" || verb == "axis" || verb == "autopilot") return drive(w);
   if (verb == "expect") return expect(w);
   if (verb == "print") {
     if (!need(2, "print PATH")) return false;
@@ -405,8 +423,150 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
   return fail("unknown step '" + verb + "'");
 }
 
+bool ScenarioRunner::play(const std::string& seconds, const char* usage) {
+  double number = 0;
+  const double maxSeconds = kMaxStepFrames * frameSeconds_;
+  if (!parseNumber(seconds, number) || number < 0 || number > maxSeconds)
+    return fail(std::string(usage) + ": SECONDS must be a number from 0 to " + show(maxSeconds));
+  const int n = static_cast<int>(std::lround(number / frameSeconds_));
+  if (!reserveFrames(n)) return false;
+  frames(n);
+  return true;
+}
+
+bool ScenarioRunner::drive(const std::vector<std::string>& w) {
+  const std::string& verb = w[0];
+  auto& input = world_.service<Input>();
+  auto keyAt = [&](size_t i, Key& key) {
+    key = w.size() > i ? keyFromName(bare(w[i])) : Key::None;
+    if (key == Key::None) return fail("unknown key '" + (w.size() > i ? bare(w[i]) : std::string()) + "'"), false;
+    return true;
+  };
+  if (verb == "press" || verb == "release") {
+    Key key = Key::None;
+    if (w.size() < 3 || w[1] != "key") return fail("usage: " + verb + " key NAME");
+    if (!keyAt(2, key)) return false;
+    if (verb == "press")
+      input.pressKey(key);
+    else
+      input.releaseKey(key);
+    return true;
+  }
+  if (verb == "hold" && w.size() >= 2 && w[1] == "key") {
+    Key key = Key::None;
+    if (w.size() < 4) return fail("usage: hold key NAME SECONDS");
+    if (!keyAt(2, key)) return false;
+    input.pressKey(key);
+    const bool played = play(w[3], "hold key NAME SECONDS");
+    input.releaseKey(key);
+    return played;
+  }
+  if (verb == "hold") {
+    if (w.size() < 3) return fail("usage: hold PATH SECONDS");
+    GameObject* o = findVisibleOrFail(bare(w[1]));
+    if (!o) return false;
+    double seconds = 0;
+    if (!parseNumber(w[2], seconds)) return fail("hold PATH SECONDS: SECONDS must be a number");
+    PointerData p;
+    p.position = p.pressPosition = Vec2{400, 300};
+    if (sendPointerEvent(*o, PointerEvent::Down, p) == 0) return fail("'" + bare(w[1]) + "' does not take a press");
+    const bool played = play(w[2], "hold PATH SECONDS");
+    // Let go even if the control went away meanwhile (the object may be gone).
+    if (GameObject* still = world_.find(bare(w[1]), true)) sendPointerEvent(*still, PointerEvent::Up, p);
+    return played;
+  }
+  if (verb == "axis") {
+    double value = 0;
+    if (w.size() < 3) return fail("usage: axis NAME VALUE [SECONDS]");
+    if (!parseNumber(w[2], value) || std::fabs(value) > 1) return fail("axis NAME VALUE: VALUE must be a number from -1 to 1");
+    const std::string name = bare(w[1]);
+    input.setAxis(name, static_cast<float>(value));
+    if (w.size() < 4) return true;  // held until set again
+    const bool played = play(w[3], "axis NAME VALUE SECONDS");
+    input.setAxis(name, 0);
+    return played;
+  }
+  // autopilot on|off
+  bool on = false;
+  if (w.size() < 2 || !parseBool(w[1], on)) return fail("usage: autopilot on|off");
+  RaceController* race = world_.instance<RaceController>();
+  if (!race) return fail("autopilot: no race in the running scenes");
+  if (!race->playerCar()) return fail("autopilot: the race has no player's car");
+  race->SetAutopilot(on);
+  if (race->autopilot() != on) return fail(std::string("autopilot: the car could not be handed ") + (on ? "to the AI driver" : "back"));
+  return true;
+}
+
+bool ScenarioRunner::untilRace(const std::vector<std::string>& w) {
+  const char* usage = "usage: until race STATE SECONDS";
+  if (w.size() < 4 || w[1] != "race") return fail(usage);
+  const std::string want = bare(w[2]);
+  bool known = false;
+  for (RaceState s : {RaceState::Waiting, RaceState::Countdown, RaceState::Running, RaceState::Wrecked, RaceState::Finished,
+                      RaceState::Failed})
+    known = known || want == toString(s);
+  if (!known) return fail("until race: no race state '" + want + "' (waiting, countdown, running, wrecked, finished, failed)");
+  double seconds = 0;
+  const double maxSeconds = kMaxStepFrames * frameSeconds_;
+  if (!parseNumber(w[3], seconds) || seconds < 0 || seconds > maxSeconds)
+    return fail("until race: SECONDS must be a number from 0 to " + show(maxSeconds));
+  const int most = static_cast<int>(std::lround(seconds / frameSeconds_));
+  for (int played = 0;; ++played) {
+    RaceController* race = world_.instance<RaceController>();
+    if (!race) return fail("until race " + want + ": no race in the running scenes");
+    if (want == toString(race->state())) return true;
+    if (played >= most) return fail("until race " + want + ": still " + toString(race->state()) + " after " + w[3] + " s");
+    if (!reserveFrames(1)) return false;
+    frames(1);
+  }
+}
+
+bool ScenarioRunner::expectRace(const std::vector<std::string>& w) {
+  RaceController* race = world_.instance<RaceController>();
+  if (!race) return fail("expect race: no race in the running scenes");
+  if (w.size() < 4) return fail("usage: expect race state NAME | expect race mode N | expect race FIGURE OP NUMBER");
+  const std::string& what = w[2];
+  if (what == "state") {
+    const std::string actual = toString(race->state());
+    if (actual != bare(w[3])) return fail("race state: expected " + bare(w[3]) + ", got " + actual);
+    return true;
+  }
+  if (what == "mode") {
+    int want = 0;
+    if (!parseWhole(w[3], want)) return fail("expect race mode N: N must be a whole number");
+    if (race->mode != want) return fail("race mode: expected " + w[3] + ", got " + std::to_string(race->mode));
+    return true;
+  }
+  if (w.size() < 5 || !isComparison(w[3])) return fail("usage: expect race " + what + " < | <= | > | >= | == | != NUMBER");
+  double want = 0;
+  if (!parseNumber(w[4], want)) return fail("expect race " + what + ": NUMBER must be a finite number");
+  const PlayerVehicle* car = race->localPlayer();
+  double actual = 0;
+  if (what == "speed") {
+    actual = race->groundSpeed();
+  } else if (what == "paid") {
+    for (int amount : race->payout()) actual += amount;
+  } else if (what == "time") {
+    auto* clock = dynamic_cast<const TimeAttackMode*>(race->modeRules());
+    if (!clock) return fail("expect race time: the race is not a time attack");
+    actual = clock->secondsLeft();
+  } else {
+    if (!car) return fail("expect race " + what + ": the race has no player's car");
+    if (what == "score") actual = car->score;
+    else if (what == "distance") actual = car->distance;
+    else if (what == "damage") actual = car->damage;
+    else if (what == "nearmisses") actual = car->nearMisses;
+    else if (what == "highspeed") actual = car->highSpeedTotal;
+    else if (what == "opposite") actual = car->opposideDirectionTotal;
+    else return fail("unknown race figure '" + what + "' (score, distance, damage, nearmisses, highspeed, opposite, speed, time, paid)");
+  }
+  if (!compare(actual, w[3], want)) return fail("race " + what + ": expected " + w[3] + " " + w[4] + ", got " + show(actual));
+  return true;
+}
+
 bool ScenarioRunner::expect(const std::vector<std::string>& w) {
   if (w.size() < 3) return fail("usage: expect WHAT ...");
+  if (w[1] == "race") return expectRace(w);
   const std::string& what = w[1];
   auto mismatch = [&](const std::string& subject, const std::string& expected, const std::string& actual) {
     return fail(subject + ": expected " + expected + ", got " + actual);
@@ -452,6 +612,21 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
       return true;
     }
     if (w.size() < 4) return fail("usage: expect key NAME VALUE");
+    if (w.size() >= 5 && isComparison(w[3])) {
+      double bound = 0;
+      if (!parseNumber(w[4], bound)) return fail("expect key NAME OP NUMBER: NUMBER must be a finite number");
+      auto found = store.values().find(key);
+      if (found == store.values().end()) return mismatch("key '" + key + "'", w[3] + " " + w[4], "no value");
+      double actual = 0;
+      if (auto* i = std::get_if<int>(&found->second))
+        actual = *i;
+      else if (auto* f = std::get_if<float>(&found->second))
+        actual = *f;
+      else
+        return mismatch("key '" + key + "'", w[3] + " " + w[4], "a text");
+      if (!compare(actual, w[3], bound)) return mismatch("key '" + key + "'", w[3] + " " + w[4], show(actual));
+      return true;
+    }
     StoredValue want;
     std::string error;
     if (!storedValue(w[3], want, error)) return fail(error);

@@ -29,6 +29,22 @@
 //   expect log "Car is already owned!"
 //   expect shows rewarded 2        advertisements shown of that kind
 //   print Canvas/Panel             print the visible texts under an object
+//
+// Driving and the race:
+//   press key w                    hold a key down (names as keyFromName: w, space, up arrow...)
+//   release key w                  let it go
+//   hold key w 3                   hold a key for 3 s of game time, then let go
+//   axis Vertical 1 [2]            set a named axis; for 2 s, then back to 0
+//   hold Canvas/HUD/Gas 2          pointer down on a control, 2 s, pointer up
+//   autopilot on                   the race hands the player's car to the AI driver (off: back)
+//   until race wrecked 60          play until the race's state reads so, at most 60 s of game time
+//   expect race state running      waiting | countdown | running | wrecked | finished | failed
+//   expect race mode 2             0 one-way, 1 two-way, 2 time attack, 3 bomb
+//   expect race score > 100        a race figure against a number, with < <= > >= == !=:
+//                                  score, distance (km), damage, nearmisses, highspeed (s),
+//                                  opposite (s), speed (km/h), time (time attack, s left),
+//                                  paid (the coins the race's end paid, all four amounts)
+//   expect key Currency > 3000     a stored number compared the same way
 
 #include <iosfwd>
 #include <limits>
@@ -71,6 +87,11 @@ class ScenarioRunner {
   GameObject* findOrFail(const std::string& path);
   bool expect(const std::vector<std::string>& w);
   bool drag(GameObject& target, float dx, float dy, int frames, bool pinch);
+  // Plays `seconds` of game time (a step's own wait).
+  bool play(const std::string& seconds, const char* usage);
+  bool drive(const std::vector<std::string>& w);
+  bool expectRace(const std::vector<std::string>& w);
+  bool untilRace(const std::vector<std::string>& w);
 
   World& world_;
   std::ostream& out_;

@@ -1,0 +1,169 @@
+#pragma once
+// The gameplay controller of a race scene (one per scene, reached through
+// RaceController::Instance()). It runs one race from the garage's choices:
+//
+//   Awake    the mode: the stored "SelectedModeIndex" (0 one-way, 1 two-way,
+//            2 time attack, 3 bomb; absent is 0). Any other value, above 3
+//            or negative, keeps the scene's own `mode`. The scene's traffic
+//            pool is told which way the lanes run before anything starts.
+//   Start    spawns the stored "SelectedPlayerCarIndex" catalogue car at the
+//            object tagged "SpawnPoint", registered as the player vehicle,
+//            tagged "Player", engine running, not yet controllable, and hands
+//            it to the driving camera. Offline the countdown starts at once;
+//            with "Multiplayer" = 1 it waits for StartCountdown (the relay).
+//   Countdown "3", "2", "1" a step each (race rules), then "GO!": the race
+//            starts with GO! (the car becomes controllable) and GO! stays up
+//            one more step.
+//   Running  every physics step: the distance along the road (+Z, the
+//            furthest reached, in km on the PlayerVehicle), the scoring, the
+//            mode's step (the clock, the bomb), the wreck.
+//   Wrecked  the race ended (wrecked, "time up", "boom"): the car is stopped,
+//            the four amounts are paid in order (distance, near misses, high
+//            speed, opposite direction), RaceEvents::playerDied is raised
+//            with the car and the amounts.
+//   Finished one second after the end: the score, truncated, is stored as
+//            the mode's score whether or not it is higher; the garage loads a
+//            little later (race rules: finish.backToGarage).
+//
+// Bad content (no spawn point, a car index outside the catalogue, a car
+// template without a Rigidbody) is logged naming the scene file and this
+// object, writes nothing, and sends the game back to the garage (Failed).
+//
+// Speeds are km/h along the road, measured from the car's movement over the
+// last physics step, so they mean the same for a driven car and a moved one.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/engine/component.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/signal.h"
+#include "platform/racing/race_modes.h"
+#include "platform/racing/race_scoring.h"
+
+namespace platform {
+
+class PlayerVehicle;
+class Road;
+
+// The stored keys the race reads. They are the game's keys (profile/keys.h);
+// the framework cannot include the game, so they are spelled here too.
+inline constexpr std::string_view kRaceModeKey = "SelectedModeIndex";
+inline constexpr std::string_view kRaceCarKey = "SelectedPlayerCarIndex";
+inline constexpr std::string_view kRaceMultiplayerKey = "Multiplayer";
+
+// How a race pays coins and stores its score: the game installs the real one
+// (profile/race_economy.h) as world.service<RaceEconomy>(). The stand-by one
+// is not installed: the race then says so in the log and pays nothing.
+class RaceEconomy {
+ public:
+  virtual ~RaceEconomy() = default;
+  virtual bool installed() const { return false; }
+  virtual void addCurrency(int) {}
+  // The score of the last race of a mode (the framework's mode order).
+  virtual void saveScore(int, int) {}
+};
+
+// The race's notifications, world.service<RaceEvents>(). Listeners added by
+// scene objects remove themselves when they go.
+class RaceEvents {
+ public:
+  // The player's car is stopped for good: its PlayerVehicle and the coins
+  // paid for distance, near misses, high speed and opposite direction.
+  Signal<PlayerVehicle*, std::array<int, 4>> playerDied;
+  // The score was stored: the mode index and the score.
+  Signal<int, int> raceFinished;
+};
+
+enum class RaceState { Waiting, Countdown, Running, Wrecked, Finished, Failed };
+// "waiting", "countdown", "running", "wrecked", "finished", "failed".
+const char* toString(RaceState state);
+
+class RaceController : public Component {
+ public:
+  RaceController() = default;
+  // A copy (from the race template) takes the settings only.
+  RaceController(const RaceController& other);
+
+  // Settings.
+  int mode = 0;                   // the scene's mode (see Awake above)
+  float maxDistance = 5000;       // metres: the length of an online race
+  Ref<PlayerVehicle> opponent;    // the other client's car, set by the online relay
+  std::string garageScene = "MainMenu";
+
+  // The running world's race controller, or null.
+  static RaceController* Instance();
+
+  RaceState state() const { return state_; }
+  bool raceStarted() const { return state_ == RaceState::Running; }
+  RaceMode raceMode() const { return static_cast<RaceMode>(mode); }
+  // The mode's rules (the clock, the bomb); null before Awake.
+  const RaceModeRules* modeRules() const { return rules_.get(); }
+  // The PlayerVehicle of the player's car, once spawned.
+  PlayerVehicle* localPlayer() const;
+  GameObject* playerCar() const { return car_.get(); }
+  // The local car's z minus the opponent's, every frame while the race
+  // runs; 0 without an opponent.
+  float overtakingDistance() const { return overtaking_; }
+  float distanceMetres() const { return furthest_; }
+  float speed() const { return speed_; }              // km/h along the road
+  float groundSpeed() const { return groundSpeed_; }  // km/h, any direction
+  const std::string& countdownText() const { return countdownText_; }
+  // Why the race ended: "wrecked", "time up", "boom", "ended"; empty before.
+  const std::string& endReason() const { return endReason_; }
+  const std::array<int, 4>& payout() const { return payout_; }
+  int finalScore() const { return finalScore_; }
+  bool autopilot() const { return autopilot_; }
+
+  // The start-of-race countdown; once, and only before the race.
+  void StartCountdown();
+  // Hands the player's car to the AI driver (the component registered as
+  // "AIDriver", added if the car has none) and takes PlayerCarInput off it;
+  // false gives the car back.
+  void SetAutopilot(bool on);
+  // Ends the local player's race now, the way a wreck does.
+  void EndRace();
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  static void reflect(Reflect<RaceController>& r);
+
+ private:
+  bool spawnPlayer();
+  void failContent(const std::string& message);
+  Sequence countdown();
+  void begin();
+  void onRaceEnded(PlayerVehicle* car);
+  void finish();
+  void say(const std::string& line, bool error);
+
+  RaceState state_ = RaceState::Waiting;
+  std::unique_ptr<RaceModeRules> rules_;
+  RaceScoring scoring_;
+  Ref<GameObject> car_;
+  Ref<PlayerVehicle> local_;
+  Ref<Road> road_;
+  bool carReady_ = false;
+  bool countdownAsked_ = false;
+  bool autopilot_ = false;
+  std::string countdownText_;
+  std::string endReason_;
+  Vec3 last_{0, 0, 0};
+  float startZ_ = 0;
+  float furthest_ = 0;
+  float speed_ = 0;
+  float groundSpeed_ = 0;
+  float overtaking_ = 0;
+  std::array<int, 4> payout_{};
+  int finalScore_ = 0;
+  uint64_t endListener_ = 0;
+};
+
+}  // namespace platform

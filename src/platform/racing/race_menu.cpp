@@ -1,0 +1,59 @@
+#include "platform/racing/race_menu.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/racing/KX_CarCamera.h"
+
+namespace platform {
+
+void RaceMenu::Awake() {
+  if (GameObject* panel = pausePanel.get()) panel->SetActive(false);
+}
+
+void RaceMenu::Pause() {
+  if (paused_) return;
+  paused_ = true;
+  world().time().setTimeScale(0);
+  if (GameObject* panel = pausePanel.get()) panel->SetActive(true);
+}
+
+void RaceMenu::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  world().time().setTimeScale(1);
+  if (GameObject* panel = pausePanel.get()) panel->SetActive(false);
+}
+
+void RaceMenu::leave(const std::string& scene) {
+  Resume();
+  World& w = world();
+  if (w.scenes().hasScene(scene))
+    w.scenes().LoadScene(scene);
+  else
+    w.log().error("RaceMenu: no scene '" + scene + "' to load");
+}
+
+void RaceMenu::Restart() { leave(world().scenes().activeSceneName()); }
+
+void RaceMenu::Garage() { leave(garageScene); }
+
+void RaceMenu::ChangeCamera() {
+  for (GameObject* o : world().findAllWithTag("ZPT_Camera"))
+    if (auto* camera = o->getComponent<KX_CarCamera>()) camera->ChangeCamera();
+}
+
+void RaceMenu::OnDestroy() {
+  if (paused_) world().time().setTimeScale(1);
+}
+
+void RaceMenu::reflect(Reflect<RaceMenu>& r) {
+  r.field("pausePanel", &RaceMenu::pausePanel)
+      .field("garageScene", &RaceMenu::garageScene)
+      .op("Pause", &RaceMenu::Pause)
+      .op("Resume", &RaceMenu::Resume)
+      .op("Restart", &RaceMenu::Restart)
+      .op("Garage", &RaceMenu::Garage)
+      .op("ChangeCamera", &RaceMenu::ChangeCamera);
+}
+
+}  // namespace platform

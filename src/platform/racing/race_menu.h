@@ -1,0 +1,38 @@
+#pragma once
+// The race's pause menu, on the HUD canvas: PAUSE freezes game time (time
+// scale 0) and shows the pause panel; RESUME carries on; RESTART loads the
+// race scene again; GARAGE loads the garage. Leaving the race any way puts
+// the time scale back, so a paused race never freezes the garage. The
+// camera button switches the driving camera's view (the object tagged
+// "ZPT_Camera").
+
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/reflection.h"
+
+namespace platform {
+
+class RaceMenu : public Component {
+ public:
+  Ref<GameObject> pausePanel;
+  std::string garageScene = "MainMenu";
+
+  bool paused() const { return paused_; }
+  void Pause();
+  void Resume();
+  void Restart();
+  void Garage();
+  void ChangeCamera();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  static void reflect(Reflect<RaceMenu>& r);
+
+ private:
+  void leave(const std::string& scene);
+  bool paused_ = false;
+};
+
+}  // namespace platform
