@@ -96,7 +96,8 @@ class CollisionListener {
 class Collider : public Component {
  public:
   Vec3 center{0, 0, 0};  // offset in the object's frame
-  // A body has one friction and bounce: those of its first collider.
+  // A body has one friction and bounce: those of its first collider. Two
+  // surfaces in contact multiply theirs.
   float friction = 0.6f;
   float restitution = 0.0f;
 
@@ -198,7 +199,8 @@ class Rigidbody : public Component {
   void MovePosition(Vec3 position);
   void MoveRotation(Quat rotation);
 
-  // Rebuilds the shape after colliders were added, removed or resized.
+  // Rebuilds the shape after colliders were added, removed or resized, or
+  // centerOfMass was changed.
   void refreshShape();
 
   void OnEnable() override;

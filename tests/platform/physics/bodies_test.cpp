@@ -17,6 +17,12 @@ TEST(PhysicsBodies, ServicesStepPhysicsWithDefaultGravity) {
   s.steps(1);
   EXPECT_EQ(s.physics().bodyCount(), 1u);
   EXPECT_LT(positionOf(rb).y, 10.0f);
+
+  s.physics().setGravity({0, 0, -2});
+  const Vec3 before = rb.velocity();
+  s.steps(1);
+  EXPECT_NEAR(rb.velocity().z - before.z, -2 * kStep, 1e-5);
+  EXPECT_EQ(rb.velocity().y, before.y);
 }
 
 // Free fall from rest: ½gt², give or take what one fixed step of
@@ -101,6 +107,20 @@ TEST(PhysicsBodies, AForceOffCentreSpinsTheBodyAndPointVelocityShowsIt) {
   rb.setAngularVelocity({0, 0, 0});
   rb.AddTorque({0, 3, 0}, ForceMode::VelocityChange);
   EXPECT_NEAR(rb.angularVelocity().y, 3.0f, 1e-5);
+}
+
+TEST(PhysicsBodies, ABodyTurnsAboutItsCentreOfMass) {
+  PhysicsScene s;
+  Rigidbody& rb = s.box("Door", {0, 5, 0});
+  rb.setUseGravity(false);
+  rb.setAngularDrag(0);
+  rb.centerOfMass = {0.5f, 0, 0};
+  rb.refreshShape();
+  rb.setAngularVelocity({0, glm::pi<float>(), 0});
+  s.steps(50);  // half a turn about x = 0.5: the object's origin ends at x = 1
+  EXPECT_NEAR(positionOf(rb).x, 1.0f, 1e-3);
+  EXPECT_NEAR(positionOf(rb).z, 0.0f, 1e-3);
+  EXPECT_NEAR(rb.pointVelocity({0.5f, 5, 0}).z, 0.0f, 1e-4);  // the centre stays put
 }
 
 TEST(PhysicsBodies, GameCodeMovingADynamicBodyTeleportsItWithItsVelocity) {
