@@ -1,11 +1,20 @@
 #include "platform/racing/behavior_presets.h"
 
 #include <set>
+#include <sstream>
 
 #include "platform/engine/world.h"
 #include "platform/racing/racing_settings.h"
 
 namespace platform {
+
+namespace {
+std::string number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+}  // namespace
 
 void BehaviorPreset::fields(Fields<BehaviorPreset>& f) {
   f.field("name", &BehaviorPreset::name)
@@ -26,10 +35,10 @@ const std::vector<BehaviorPreset>& builtInBehaviorPresets() {
   static const std::vector<BehaviorPreset> presets = [] {
     // name, grip front/rear, slide grip, lock, lock at speed, falloff speed,
     // assists, traction control, counter-steer, handbrake grip
-    BehaviorPreset comfort{"comfort", 1.3f, 1.4f, 0.95f, 32, 6, 140, 2.0f, 2.0f, 1.0f, 0.3f, 0.6f};
-    BehaviorPreset balanced{"balanced", 1.2f, 1.2f, 0.9f, 35, 8, 160, 1.0f, 1.0f, 0.5f, 0.15f, 0.5f};
-    BehaviorPreset drift{"drift", 1.15f, 0.85f, 0.75f, 45, 14, 200, 0.3f, 0.4f, 0.0f, 0.6f, 0.35f};
-    BehaviorPreset sport{"sport", 1.35f, 1.3f, 0.85f, 30, 7, 180, 1.2f, 0.8f, 0.3f, 0.1f, 0.5f};
+    BehaviorPreset comfort{"comfort", 1.3f, 1.4f, 0.95f, 32, 4, 140, 2.0f, 2.0f, 1.0f, 0.3f, 0.6f};
+    BehaviorPreset balanced{"balanced", 1.2f, 1.2f, 0.9f, 35, 5, 160, 1.0f, 1.0f, 0.5f, 0.15f, 0.5f};
+    BehaviorPreset drift{"drift", 1.2f, 1.05f, 0.85f, 45, 10, 200, 0.6f, 0.5f, 0.2f, 0.5f, 0.35f};
+    BehaviorPreset sport{"sport", 1.35f, 1.3f, 0.85f, 30, 5, 180, 1.2f, 0.8f, 0.3f, 0.1f, 0.5f};
     return std::vector<BehaviorPreset>{comfort, balanced, drift, sport};
   }();
   return presets;
@@ -59,8 +68,7 @@ void validateBehaviorPresets(const std::vector<BehaviorPreset>& presets, LoadCon
     auto check = [&](const char* field, float value, float lo, float hi, bool loOpen = false) {
       if (value < lo || value > hi || (loOpen && value == lo)) {
         ctx.atField(field);
-        ctx.fail(std::to_string(value) + " is out of range (" + (loOpen ? "above " : "from ") + std::to_string(lo) + " to " +
-                 std::to_string(hi) + ")");
+        ctx.fail(number(value) + " is out of range (" + (loOpen ? "above " : "from ") + number(lo) + " to " + number(hi) + ")");
       }
     };
     if (p.name.empty()) {

@@ -29,7 +29,7 @@ struct BehaviorPreset {
   // Steering lock in degrees at a standstill, the lock left at speed, and
   // the speed (km/h) from which only that is left.
   float steerAngle = 35;
-  float highSpeedSteerAngle = 8;
+  float highSpeedSteerAngle = 5;
   float steerFalloffSpeed = 160;
   // Multipliers of the car's own steer assists (its handling stat).
   float angularAssist = 1;

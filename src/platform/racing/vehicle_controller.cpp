@@ -153,11 +153,13 @@ void VehicleController::FixedUpdate() {
   const float pedal = reversing_ ? brake : throttle;
   const float brakePedal = std::max(reversing_ ? throttle : brake, clamp01(brakeHold));
 
-  // Nitro burns with the throttle down and refills while unused.
-  nitroActive_ = useNOS && canControl && boostInput && engineRunning && !reversing_ && pedal > 0 && nitroTank_ > 0;
+  // Nitro burns with the throttle down and refills once let go of (not
+  // while the button is held on an empty tank).
+  const bool boost = canControl && boostInput;
+  nitroActive_ = useNOS && boost && engineRunning && !reversing_ && pedal > 0 && nitroTank_ > 0;
   if (nitroActive_)
     nitroTank_ = std::max(0.0f, nitroTank_ - dt / std::max(nitroCapacity, 0.01f));
-  else
+  else if (!boost)
     nitroTank_ = std::min(1.0f, nitroTank_ + dt / std::max(nitroRefillTime, 0.01f));
 
   const float torque = maxEngineTorque * (useTurbo ? 1 + turboTorqueBonus : 1.0f);
@@ -181,7 +183,7 @@ void VehicleController::FixedUpdate() {
   const float lockShare = std::clamp(std::fabs(v) * kKmh / std::max(handling.steerFalloffSpeed, 1.0f), 0.0f, 1.0f);
   const float lock = (handling.steerAngle + (handling.highSpeedSteerAngle - handling.steerAngle) * lockShare) * kDeg2Rad;
   float steerAngle = steer * lock;
-  if (v > 2) steerAngle += handling.counterSteer * state_.slipAngle;
+  if (v > 2 && std::fabs(state_.slipAngle) < 1.5f) steerAngle += handling.counterSteer * state_.slipAngle;
   const float fullLock = handling.steerAngle * kDeg2Rad;
   command.steerAngle = steerAngle_ = std::clamp(steerAngle, -fullLock, fullLock);
   command.angularAssist = clamp01(steerHelperAngularVelStrength * handling.angularAssist);

@@ -72,7 +72,7 @@ class VehicleController : public Component {
   float maxReverseSpeed = 30;      // km/h
   // Nitro (useNOS, boostInput, throttle): extra drive as a share of the
   // engine's, a higher top speed, from a tank of nitroCapacity seconds that
-  // refills in nitroRefillTime seconds while unused.
+  // refills in nitroRefillTime seconds once the button is let go.
   float nitroForce = 0.6f;
   float nitroTopSpeedBonus = 40;   // km/h
   float nitroCapacity = 4;

@@ -142,7 +142,7 @@ DriveState stepWheels(VehicleWheels& wheels, Rigidbody& body, const Physics& phy
   const Vec3 flat = velocity - up * glm::dot(velocity, up);
   const float vForward = glm::dot(flat, forward);
   state.forwardSpeed = glm::dot(velocity, forward);
-  if (vForward > 0.5f) state.slipAngle = std::atan2(glm::dot(flat, right), vForward);
+  if (glm::length(flat) > 1.0f) state.slipAngle = std::atan2(glm::dot(flat, right), vForward);
   if (state.groundedWheels >= 2 && vForward > 2.0f) {
     if (command.angularAssist > 0) {
       // Yaw towards what the wheels ask for on this path, no faster than the tyres can hold.

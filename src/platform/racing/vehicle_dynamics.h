@@ -71,6 +71,7 @@ struct DriveState {
   int groundedWheels = 0;
   float forwardSpeed = 0;  // m/s along the car
   float slipAngle = 0;     // radians from the car's heading to its velocity, positive to the right
+                           // (up to ±pi for a car sliding backwards; 0 below 1 m/s)
 };
 
 // One step of `dt` seconds: ray casts, forces on the body (for the physics
@@ -80,7 +81,7 @@ DriveState stepWheels(VehicleWheels& wheels, Rigidbody& body, const Physics& phy
                       const BehaviorPreset& handling, const DriveCommand& command, float dt);
 
 // Slip angle at which a tyre grips hardest (radians).
-inline constexpr float kPeakSlipAngle = 0.14f;
+inline constexpr float kPeakSlipAngle = 0.1f;
 // How fast the assists act: at strength 1 they take this share of the
 // difference away per second.
 inline constexpr float kAssistRate = 5.0f;
