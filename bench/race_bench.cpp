@@ -107,6 +107,7 @@ void BM_RaceFrame(benchmark::State& state) {
   for (int i = 0; i < 15 * 50; ++i) race.frame();  // up to speed, traffic all round
   const float from = car.transform().position().z;
   for (auto _ : state) race.frame();
+  state.SetLabel(car.name() + " in " + race.world.activeScene().name());
   state.counters["traffic_live"] = static_cast<double>(TrafficCar::liveCars(race.world).size());
   int knocked = 0;
   for (const Ref<TrafficCar>& t : TrafficCar::liveCars(race.world)) knocked += t->knockedOut() ? 1 : 0;

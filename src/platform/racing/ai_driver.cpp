@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/engine/world.h"
 #include "platform/racing/road.h"
@@ -116,13 +117,22 @@ AIDriver::Decision AIDriver::decide(const Road& r, Vec3 position, Vec3 forward, 
   return d;
 }
 
-void AIDriver::OnEnable() { lane_ = -1; }
+void AIDriver::OnEnable() {
+  lane_ = -1;
+  reported_ = false;
+}
 
 void AIDriver::Update() {
+  if (reported_) return;  // nothing to drive with until enabled again
   VehicleController* car = controller_;
   if (!car) controller_ = car = gameObject().getComponent<VehicleController>();
-  Road* r = theRoad();
-  if (!car || !r) return;
+  Road* r = car ? theRoad() : nullptr;
+  if (!car || !r) {
+    world().log().error("AIDriver '" + gameObject().path() + "': " + (car ? "no Road in the scene" : "no VehicleController beside it") +
+                          "; it drives nothing");
+    reported_ = true;
+    return;
+  }
   decision_ = decide(*r, transform().position(), transform().forward(), car->speed(), lane_, TrafficCar::liveCars(world()));
   lane_ = decision_.lane;
   car->throttleInput = decision_.throttle;

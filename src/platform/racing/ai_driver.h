@@ -76,6 +76,7 @@ class AIDriver : public Component {
   std::vector<LaneView> lanes_;
   Decision decision_;
   int lane_ = -1;
+  bool reported_ = false;  // no road or controller: said once, then idle until enabled again
   Ref<VehicleController> controller_;
   Ref<Road> foundRoad_;
 };

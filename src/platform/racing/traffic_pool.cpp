@@ -89,6 +89,10 @@ GameObject* TrafficPool::followed() {
 
 void TrafficPool::Start() {
   if (!cars_.empty()) return;
+  if (!theRoad()) {
+    world().log().error("TrafficPool '" + gameObject().path() + "': no Road ('road', on its object or in the scene); the road stays empty");
+    return;
+  }
   if (settings.cars.empty()) {
     world().log().error("TrafficPool '" + gameObject().path() + "': no kinds of car in 'settings.cars'; the road stays empty");
     return;
@@ -260,7 +264,7 @@ void TrafficPool::fill(float followedZ) {
 }
 
 void TrafficPool::FixedUpdate() {
-  if (cars_.empty() || !theRoad()) return;
+  if (cars_.empty() || !theRoad()) return;  // (Start said why)
   GameObject* f = followed();
   if (!f) return;
   const float fz = f->transform().position().z;

@@ -166,6 +166,24 @@ TEST(AIDriverInputs, WritesTheControllerOnlyWhileEnabled) {
   EXPECT_FLOAT_EQ(road.controller->steerInput, 0.75f);
 }
 
+TEST(AIDriverInputs, WithoutARoadItSaysSoOnceAndDrivesNothing) {
+  TestWorld t;
+  GameObject& car = t.world.createObject("Lost");
+  auto& controller = car.addComponent<VehicleController>();
+  auto& ai = car.addComponent<AIDriver>();
+  controller.throttleInput = 0.3f;
+  ai.setEnabled(true);
+  t.frames(5);
+  EXPECT_FLOAT_EQ(controller.throttleInput, 0.3f);
+  int errors = 0;
+  for (const auto& line : t.log().lines())
+    if (line.level == LogLevel::Error) {
+      ++errors;
+      EXPECT_NE(line.text.find("AIDriver 'Lost': no Road"), std::string::npos) << line.text;
+    }
+  EXPECT_EQ(errors, 1);
+}
+
 }  // namespace
 
 namespace {

@@ -237,6 +237,17 @@ TEST(TrafficPool, TwoWayTrafficComesTheOtherWayInTheLeftLanes) {
   for (GameObject* car : traffic.active()) EXPECT_EQ(car->getComponent<TrafficCar>()->direction, 1);
 }
 
+TEST(TrafficPool, WithoutARoadItSaysSoAndPlacesNothing) {
+  TestWorld t;
+  ASSERT_TRUE(t.loadSceneText("NoRoad", R"({"objects": [{"name": "Traffic", "components": [{"type": "TrafficPool",
+      "settings": {"cars": [{"car": "@traffic/hatch"}]}}]}, {"name": "Player", "tag": "Player"}]})"));
+  t.frames(5, 0.02);
+  EXPECT_TRUE(t.world.find("Traffic")->getComponent<TrafficPool>()->cars().empty());
+  EXPECT_TRUE(TrafficCar::liveCars(t.world).empty());
+  ASSERT_FALSE(t.log().lines().empty());
+  EXPECT_NE(t.log().lines().back().text.find("TrafficPool 'Traffic': no Road"), std::string::npos);
+}
+
 TEST(TrafficPool, BadSettingsAreRefusedNamingTheField) {
   struct Case {
     const char* settings;
