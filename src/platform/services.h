@@ -14,12 +14,12 @@ class World;
 // before is flushed and replaced.
 void installStore(World& world, std::shared_ptr<ProfileStore> store);
 
-// Sets the default services of a new world (input, sound, physics, advertising with
-// the simulated provider, reachability, the application, screen and render
-// settings, an in-memory profile store unless one is installed) and the
-// frame work they need: physics steps in the Physics phase, sound playback
-// moves on in the Audio phase, input
-// edges are cleared after LateUpdate. A service set before the call is
+// Sets the default services of a new world (input, sound, physics,
+// advertising with the simulated provider, reachability, the application,
+// screen and render settings, an in-memory profile store unless one is
+// installed) and the frame work they need: physics steps in the Physics
+// phase, sound playback moves on in the Audio phase, input edges are
+// cleared after LateUpdate. A service set before the call is
 // kept. Calling it again on the same world does nothing.
 void installServices(World& world);
 
