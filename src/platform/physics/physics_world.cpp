@@ -477,20 +477,92 @@ void WorldImpl::collisions() {
 // Ray casts --------------------------------------------------------------------
 
 namespace {
+// Where a ray from `from` to `to` (t from 0 to 1) enters a box, by the slab
+// test in the box's own frame. The dynamics library's general ray test loses
+// its way on long boxes (a slab of road kilometres long), so boxes are met
+// exactly here. A ray that starts inside the box does not hit it.
+bool rayEntersBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to, btScalar& t,
+                  btVector3& normal) {
+  const btTransform inverse = pose.inverse();
+  const btVector3 o = inverse * from;
+  const btVector3 d = inverse.getBasis() * (to - from);
+  const btVector3 h = box.getHalfExtentsWithMargin();
+  btScalar enter = 0, leave = 1;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < btScalar(1e-12)) {
+      if (o[i] < -h[i] || o[i] > h[i]) return false;
+      continue;
+    }
+    btScalar t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) enter = t1, axis = i;
+    leave = std::min(leave, t2);
+    if (enter > leave) return false;
+  }
+  if (axis < 0) return false;  // starts inside
+  btVector3 local(0, 0, 0);
+  local[axis] = d[axis] > 0 ? -1 : 1;
+  t = enter;
+  normal = pose.getBasis() * local;
+  return true;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
   const btCollisionObject* ignore = nullptr;
-  btVector3 normal{0, 0, 0};
-  int part = -1;
+  btVector3 from, to;
+  mutable btVector3 normal{0, 0, 0};
+  mutable int part = -1;
 
+  RayCallback(const btVector3& f, const btVector3& t) : from(f), to(t) {}
+
+  // Boxes, alone or as parts of a compound, are met here and the library's
+  // test is skipped for them; every other shape goes through it.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (proxy->m_clientObject == ignore) return false;
-    return RayResultCallback::needsCollision(proxy);
+    if (!RayResultCallback::needsCollision(proxy)) return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      meetBox(object, static_cast<const btBoxShape&>(*shape), pose, -1);
+      return false;
+    }
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
+    const auto& compound = static_cast<const btCompoundShape&>(*shape);
+    bool others = false;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound.getChildShape(i);
+      if (child->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        meetBox(object, static_cast<const btBoxShape&>(*child), pose * compound.getChildTransform(i), i);
+      else
+        others = true;
+    }
+    if (!others) return false;
+    // Mixed compound: the library tests it whole; its box parts hit here
+    // already, and a box part it finds again is dropped in addSingleResult.
+    return true;
+  }
+  void meetBox(const btCollisionObject* object, const btBoxShape& box, const btTransform& pose, int index) const {
+    btScalar t;
+    btVector3 n;
+    if (!rayEntersBox(box, pose, from, to, t, n) || t >= m_closestHitFraction) return;
+    auto* self = const_cast<RayCallback*>(this);
+    self->m_closestHitFraction = t;
+    self->m_collisionObject = object;
+    normal = n;
+    part = index;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btCollisionShape* shape = r.m_collisionObject->getCollisionShape();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && index >= 0 &&
+        static_cast<const btCompoundShape*>(shape)->getChildShape(index)->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      return m_closestHitFraction;  // met exactly in needsCollision
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     normal = normalInWorldSpace ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    part = index;
     return r.m_hitFraction;
   }
 };
@@ -503,8 +575,8 @@ bool WorldImpl::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastH
   const Vec3 dir = direction / length;
   const float reach = std::min(maxDistance, kLongestRay);
   const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
-  RayCallback cb;
-  // GJK meets boxes and spheres exactly and in few iterations.
+  RayCallback cb(from, to);
+  // GJK meets spheres and capsules exactly and in few iterations.
   cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   if (ignore && ignore->body_ && ignore->body_->inWorld) cb.ignore = ignore->body_->object_();
   dynamics.rayTest(from, to, cb);

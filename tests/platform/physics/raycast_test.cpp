@@ -68,3 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
                       MissCase{"no distance", {0, 1, 0}, {0, 0, 1}, 0}));
 
 }  // namespace
+
+// Wheels cast short rays down onto ground that may be one long slab: the
+// hit must be exact wherever on the slab it lands, not only near its middle.
+TEST(PhysicsRaycast, ShortRaysDownOntoOneLongSlabHitItsTop) {
+  PhysicsScene s;
+  s.staticBox("Slab", {0, -0.5f, 0}, {400, 1, 10000});
+  s.steps(1);
+  const Vec3 points[] = {{0, 0.8f, 0}, {1.3f, 0.8f, 17.2f}, {-150, 0.8f, 4321}, {120, 0.8f, -4990}, {3.1f, 0.6f, 2500.5f}};
+  for (Vec3 p : points) {
+    RaycastHit hit;
+    ASSERT_TRUE(s.physics().Raycast(p, {0, -1, 0}, 1.5f, &hit)) << p.x << ", " << p.z;
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3) << p.x << ", " << p.z;
+    EXPECT_NEAR(hit.distance, p.y, 1e-3) << p.x << ", " << p.z;
+  }
+}
