@@ -29,46 +29,37 @@ void Collider::OnDestroy() {
   if (static_) physicsOf(world()).impl().disableCollider(*this);
 }
 
-void Collider::reflect(Reflect<Collider>& r) {
-  r.field("center", &Collider::center).field("friction", &Collider::friction).field("restitution", &Collider::restitution);
+namespace {
+// The settings every collider has, first in each kind's list.
+template <class T>
+Reflect<T>& colliderFields(Reflect<T>& r) {
+  return r.field("center", &Collider::center).field("friction", &Collider::friction).field("restitution", &Collider::restitution);
 }
+}  // namespace
+
+void Collider::reflect(Reflect<Collider>& r) { colliderFields(r); }
 
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
-  r.field("center", &Collider::center)
-      .field("friction", &Collider::friction)
-      .field("restitution", &Collider::restitution)
-      .field("size", &BoxCollider::size);
+  colliderFields(r).field("size", &BoxCollider::size);
 }
 
 void SphereCollider::reflect(Reflect<SphereCollider>& r) {
-  r.field("center", &Collider::center)
-      .field("friction", &Collider::friction)
-      .field("restitution", &Collider::restitution)
-      .field("radius", &SphereCollider::radius);
+  colliderFields(r).field("radius", &SphereCollider::radius);
 }
 
 void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
-  r.field("center", &Collider::center)
-      .field("friction", &Collider::friction)
-      .field("restitution", &Collider::restitution)
-      .field("radius", &CapsuleCollider::radius)
+  colliderFields(r).field("radius", &CapsuleCollider::radius)
       .field("height", &CapsuleCollider::height)
       .field("direction", &CapsuleCollider::direction);
 }
 
 void MeshCollider::reflect(Reflect<MeshCollider>& r) {
-  r.field("center", &Collider::center)
-      .field("friction", &Collider::friction)
-      .field("restitution", &Collider::restitution)
-      .field("vertices", &MeshCollider::vertices)
+  colliderFields(r).field("vertices", &MeshCollider::vertices)
       .field("triangles", &MeshCollider::triangles);
 }
 
 void HeightfieldCollider::reflect(Reflect<HeightfieldCollider>& r) {
-  r.field("center", &Collider::center)
-      .field("friction", &Collider::friction)
-      .field("restitution", &Collider::restitution)
-      .field("columns", &HeightfieldCollider::columns)
+  colliderFields(r).field("columns", &HeightfieldCollider::columns)
       .field("rows", &HeightfieldCollider::rows)
       .field("cellSize", &HeightfieldCollider::cellSize)
       .field("heights", &HeightfieldCollider::heights);
