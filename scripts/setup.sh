@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
+  libopenal-dev
   clang-16 libclang-rt-16-dev
 )
 

@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,8 @@ namespace platform {
 
 namespace {
 float clampVolume(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+// Shared by every world: worlds may run on several threads.
+std::atomic<uint64_t> nextPlayId{0};
 }  // namespace
 
 void AudioClip::loadField(AudioClip& clip, const Json& j, LoadContext& c) {
@@ -68,9 +71,14 @@ void AudioSource::Play() {
   AudioListener& listener = w->service<AudioListener>();
   state_ = State::Playing;
   position_ = 0;
+  playId_ = ++nextPlayId;
   listener.add(this);
   listener.record(PlayedSound{gameObject().path(), clip_.name, w->time().realtimeSinceStartup(),
                               mute ? 0.0f : volume() * listener.volume(), loop});
+}
+
+void AudioSource::learnClipLength(float seconds) {
+  if (clip_.length <= 0 && seconds > 0) clip_.length = seconds;
 }
 
 void AudioSource::Pause() {

@@ -4,8 +4,10 @@
 // Headless there is no sound device: a playing source only advances its
 // playback position with real time (times its pitch), and the listener
 // records every sound started, so tests and the scenario runner can check
-// what the player would have heard.
+// what the player would have heard. With a device (sound_device.h) the same
+// happens, and the device plays what the listener holds.
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -60,6 +62,11 @@ class AudioSource : public Component {
   bool isPaused() const { return state_ == State::Paused; }
   // Playback position in seconds.
   float time() const { return position_; }
+  // Different for every start of every source, so a sound device can tell a
+  // restart from a sound that goes on.
+  uint64_t playId() const { return playId_; }
+  // A sound device gives a clip its recipe's length when the content gave none.
+  void learnClipLength(float seconds);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -76,6 +83,7 @@ class AudioSource : public Component {
   float volume_ = 1;
   State state_ = State::Stopped;
   float position_ = 0;
+  uint64_t playId_ = 0;
 };
 
 // One sound start, as the headless listener heard it.
