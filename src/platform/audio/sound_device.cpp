@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,7 +31,7 @@ class SoundDevice {
  public:
   SoundDevice(World& world, ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render)
       : world_(world), device_(device), context_(context), render_(render) {
-    recipesFile_ = world.templates().root() + "/sounds/clips.json";
+    recipesFile_ = (std::filesystem::path(world.templates().root()) / "sounds" / "clips.json").string();
     recipes_ = loadClipRecipes(recipesFile_, world.log());
     alcMakeContextCurrent(context_);
     // Every voice is heard at the listener, unattenuated.

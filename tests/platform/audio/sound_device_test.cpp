@@ -59,6 +59,26 @@ TEST_F(SoundDeviceTest, HornSoundsAtItsTwoTonesAndNotBetween) {
   EXPECT_GT(powerAt(mix, 440), 100 * powerAt(mix, 880));  // a square wave has no even harmonics
 }
 
+TEST_F(SoundDeviceTest, PitchMovesTheTones) {
+  AudioSource& horn = source("Car", "horn");
+  horn.pitch = 2;
+  horn.Play();
+  t.frames(1);
+  render(kRate / 50);
+  const auto mix = render();
+  EXPECT_GT(powerAt(mix, 1108), 100 * powerAt(mix, 440));
+  EXPECT_GT(powerAt(mix, 880), 100 * powerAt(mix, 1000));
+}
+
+TEST_F(SoundDeviceTest, PlayingAgainStartsFromTheTop) {
+  AudioSource& horn = play("Car", "horn");
+  render(kRate * 3 / 4);  // into the fade at the end of the 0.8 s clip
+  horn.Play();
+  t.frames(1);
+  render(kRate / 50);
+  EXPECT_GT(rms(render()), 0.1);  // a voice left running would have ended by now
+}
+
 TEST_F(SoundDeviceTest, NothingPlayingIsSilence) {
   EXPECT_LT(peak(render()), kSilent);
 }
@@ -174,6 +194,28 @@ TEST_F(SoundDeviceTest, ClosedDeviceLeavesTheGameHeadless) {
   EXPECT_TRUE(render().empty());
   t.frames(2);
   EXPECT_TRUE(engine.isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// Machines without sound (this one, CI) get a warning and stay headless.
+TEST(DefaultSoundDeviceTest, OpensOrLeavesTheGameHeadless) {
+  testing_support::ServiceWorld t;
+  if (platform::openSoundDevice(t.world)) {
+    EXPECT_TRUE(platform::hasSoundDevice(t.world));
+    EXPECT_TRUE(platform::renderSound(t.world, 64).empty());  // only a loopback device renders to memory
+  } else {
+    EXPECT_FALSE(platform::hasSoundDevice(t.world));
+    EXPECT_TRUE(t.log().contains("no sound device"));
+  }
+  AudioSource& s = t.world.createObject("Radio").addComponent<AudioSource>();
+  s.setClip(AudioClip{"horn", 0});
+  s.Play();
+  t.frames(1);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(t.service<AudioListener>().timesPlayed("horn"), 1);
 }
 
 }  // namespace
