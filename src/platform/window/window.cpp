@@ -61,7 +61,7 @@ bool Window::open(const WindowSettings& settings, std::string* error) {
   };
   lastGlfwError().clear();
   glfwSetErrorCallback(onGlfwError);
-  if (!glfwInit()) return fail("no display for a window");
+  if (!glfwInit()) return fail("no display");
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -94,7 +94,12 @@ bool Window::open(const WindowSettings& settings, std::string* error) {
   });
   glfwSetMouseButtonCallback(win, [](GLFWwindow* gw, int button, int action, int) {
     Impl& impl = *Impl::of(gw).impl_;
-    if (impl.input && impl.feedInput) impl.input->mouseButton(button, action);
+    if (!impl.input || !impl.feedInput) return;
+    // A press can come before any motion (the window just appeared under the cursor).
+    double x = 0, y = 0;
+    glfwGetCursorPos(gw, &x, &y);
+    impl.input->cursorMoved(x, y);
+    impl.input->mouseButton(button, action);
   });
   glfwSetWindowFocusCallback(win, [](GLFWwindow* gw, int focused) {
     Impl& impl = *Impl::of(gw).impl_;

@@ -28,6 +28,7 @@ struct WindowSettings {
 // bytes over 255, so a screenshot reads back exactly (110, 160, 220).
 constexpr Vec4 kSkyColour{110 / 255.0f, 160 / 255.0f, 220 / 255.0f, 1};
 
+// One window per process: GLFW is started by open and ended by close.
 class Window {
  public:
   Window();
