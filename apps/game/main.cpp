@@ -94,6 +94,7 @@ bool parse(int argc, char** argv, Options& o) {
     else throw std::runtime_error("unknown option " + a);
   }
   if (o.fps <= 0) throw std::runtime_error("--fps must be positive");
+  if (!o.screenshot.empty() && !o.scenario.empty()) throw std::runtime_error("--screenshot does not go with --scenario");
   return true;
 }
 
@@ -182,8 +183,8 @@ int main(int argc, char** argv) {
       ++drawn;
       if (!last()) return;
       done = true;
-      std::string error;
       if (!shot) return;
+      std::string error;
       if (window.saveScreenshot(opt.screenshot, &error)) {
         world.log().info("Screenshot written to " + opt.screenshot);
       } else {

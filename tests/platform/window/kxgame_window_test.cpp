@@ -84,12 +84,25 @@ TEST(KxgameWindow, HeadlessIsForcedEvenWithADisplay) {
   EXPECT_NE(r.output.find("stopped after 0.03 s"), std::string::npos) << r.output;
 }
 
-TEST(KxgameWindow, AScreenshotWithoutAWindowIsRefused) {
-  const std::string png = tempFile("none.png");
-  const Outcome r = launch("env -u DISPLAY -u WAYLAND_DISPLAY", "--frames 1 --screenshot '" + png + "'");
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find("--screenshot needs a window"), std::string::npos) << r.output;
-  EXPECT_FALSE(std::filesystem::exists(png));
+TEST(KxgameWindow, ScreenshotsThatCannotBeTakenAreRefused) {
+  struct Case {
+    const char* environment;
+    const char* arguments;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY", "--frames 1", 1, "--screenshot needs a window"},
+      {"", "--headless --frames 1", 1, "--screenshot needs a window"},
+      {"", "--scenario " KX_CONTENT_DIR "/scenarios/choosing_a_map.txt", 2, "--screenshot does not go with --scenario"},
+  };
+  for (const Case& c : cases) {
+    const std::string png = tempFile("refused.png");
+    const Outcome r = launch(c.environment, std::string(c.arguments) + " --screenshot '" + png + "'");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+    EXPECT_FALSE(std::filesystem::exists(png)) << c.arguments;
+  }
 }
 
 }  // namespace
