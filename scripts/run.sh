@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the game and starts it. Arguments go
-# to the game (see `kxgame --help`).
+# Installs what the build needs, builds the game and starts it: in a window
+# when there is a display, headless otherwise or with --headless. Arguments
+# go to the game (see `kxgame --help`).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. Quick when they are present.
 # clang-16 and its runtime libraries build the fuzz targets (libFuzzer, ASan, UBSan).
+# The window: GLFW, the GL libraries, stb for screenshots; Xvfb, xauth and
+# Mesa's software renderer run the window tests without a screen.
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
   libopenal-dev
+  libglfw3-dev libgl-dev libopengl-dev libstb-dev
+  xvfb xauth libgl1-mesa-dri
   clang-16 libclang-rt-16-dev
 )
 

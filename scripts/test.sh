@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds with warnings as errors and runs the
-# whole suite twice: as built, and under AddressSanitizer + UndefinedBehaviorSanitizer;
+# whole suite twice: as built (the window's tests under Xvfb), and under
+# AddressSanitizer + UndefinedBehaviorSanitizer (without the window's);
 # then the threaded tests under ThreadSanitizer, one quick pass of every
 # benchmark, and each fuzz target for a short while (KX_FUZZ_SECONDS, default 20).
 # The build folders and their flags are the presets of CMakePresets.json.
@@ -13,7 +14,12 @@ jobs="$(nproc)"
 echo "== build"
 bash scripts/build.sh build
 echo "== tests"
-ctest --preset ci --parallel "$jobs"
+ctest --preset ci --parallel "$jobs" --label-exclude window
+# The window's tests open real windows: on a virtual screen, with Mesa's
+# software renderer, whatever display the caller has.
+echo "== window tests (Xvfb)"
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+  ctest --preset ci --parallel "$jobs" --label-regex window
 
 # -- benchmarks: one pass of each, so that none of them rots. Google
 # Benchmark 1.7 takes --benchmark_min_time in seconds; 0 means a single
@@ -24,7 +30,8 @@ build/bench/kx_bench --benchmark_min_time=0
 echo "== build (address and undefined-behaviour sanitizers)"
 bash scripts/build.sh build-asan
 echo "== tests (sanitizers)"
-ctest --preset asan --parallel "$jobs"
+# Not the window's: the GL driver's own allocations are no finding of ours.
+ctest --preset asan --parallel "$jobs" --label-exclude window
 
 # -- thread sanitizer: the test program only, and only the tests that run
 # threads (the filter is in the tsan test preset).

@@ -1,9 +1,12 @@
-// The game runner. Headless for now: plays the scenes, prints the
-// diagnostic log, and can play a scenario file of taps, waits and checks.
+// The game runner: plays the scenes in a window when there is a display,
+// headless otherwise (or with --headless), prints the diagnostic log, and
+// can play a scenario file of taps, waits and checks.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,16 +20,25 @@
 #include "platform/scenario/scenario_runner.h"
 #include "platform/services.h"
 #include "platform/store/profile_store.h"
+#include "platform/window/frame_loop.h"
+#include "platform/window/window.h"
 
 namespace {
 
-const char* kUsage = R"(kxgame: the game, headless.
+const char* kUsage = R"(kxgame: the game, in a window when there is a display (DISPLAY or
+WAYLAND_DISPLAY), headless otherwise.
 
-  --seconds S        play S seconds of game time (default 10)
+  --headless         never open a window
+  --seconds S        play S seconds of game time (default 10 headless; in a
+                     window: until it is closed)
   --frames N         play N frames instead
-  --fps F            frames per second of the simulated clock (default 60)
-  --realtime         run on the real clock, sleeping between frames
+  --fps F            frames per second of the simulated clock (default 60);
+                     a scenario in a window is shown at this rate
+  --realtime         headless: run on the real clock, sleeping between frames
   --scenario FILE    play a scenario file; exit code 1 on the first failed check
+                     (in a window every frame is drawn as it plays)
+  --screenshot FILE  in a window: write the last frame as a PNG and exit
+                     (after --frames N, default 1)
   --store PATH       profile file (default: the user's data directory)
   --memory-store     keep the profile in memory only
   --content DIR      content folder (default: the one built in)
@@ -40,10 +52,12 @@ struct Options {
   long frames = -1;
   double fps = 60;
   bool realtime = false;
+  bool headless = false;
+  bool lengthGiven = false;
   bool memoryStore = false;
   bool quiet = false;
   std::optional<uint64_t> seed;
-  std::string scenario, store, content = KX_CONTENT_DIR;
+  std::string scenario, store, screenshot, content = KX_CONTENT_DIR;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -56,8 +70,14 @@ bool parse(int argc, char** argv, Options& o) {
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       std::exit(0);
-    } else if (a == "--seconds") o.seconds = std::stod(value("--seconds"));
-    else if (a == "--frames") o.frames = std::stol(value("--frames"));
+    } else if (a == "--seconds") {
+      o.seconds = std::stod(value("--seconds"));
+      o.lengthGiven = true;
+    } else if (a == "--frames") {
+      o.frames = std::stol(value("--frames"));
+      o.lengthGiven = true;
+    } else if (a == "--headless") o.headless = true;
+    else if (a == "--screenshot") o.screenshot = value("--screenshot");
     else if (a == "--fps") o.fps = std::stod(value("--fps"));
     else if (a == "--realtime") o.realtime = true;
     else if (a == "--scenario") o.scenario = value("--scenario");
@@ -74,6 +94,7 @@ bool parse(int argc, char** argv, Options& o) {
     else throw std::runtime_error("unknown option " + a);
   }
   if (o.fps <= 0) throw std::runtime_error("--fps must be positive");
+  if (!o.screenshot.empty() && !o.scenario.empty()) throw std::runtime_error("--screenshot does not go with --scenario");
   return true;
 }
 
@@ -88,9 +109,29 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The window first: whether it opened decides the clock. A failure is one
+  // line and the game goes on headless.
+  platform::Window window;
+  if (!opt.headless) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string error;
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+      std::fprintf(stderr, "kxgame: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless\n");
+    else if (!window.open(platform::WindowSettings{}, &error))
+      std::fprintf(stderr, "kxgame: cannot open a window (%s); running headless\n", error.c_str());
+  }
+  const bool windowed = window.isOpen();
+  if (!opt.screenshot.empty() && !windowed) {
+    std::fprintf(stderr, "kxgame: --screenshot needs a window\n");
+    return 1;
+  }
+
+  // In a window the game runs on the real clock; a scenario steps its own.
   platform::RealClock realClock;
   platform::ManualClock manualClock;
-  platform::Clock& clock = opt.realtime ? static_cast<platform::Clock&>(realClock) : manualClock;
+  const bool real = opt.scenario.empty() && (opt.realtime || windowed);
+  platform::Clock& clock = real ? static_cast<platform::Clock&>(realClock) : manualClock;
   platform::World world(clock);
   world.log().setKeepLines(false);
   world.log().addSink([&](const platform::LogLine& line) {
@@ -109,9 +150,15 @@ int main(int argc, char** argv) {
   if (!opt.memoryStore) platform::installStore(world, platform::openSqliteStore(opt.store.empty() ? platform::defaultStorePath() : opt.store, &world.log()));
 
   if (!game::boot(world, opt.content)) return 1;
+  if (windowed) window.attach(world);
   if (!world.scenes().loadNow(game::firstScene(world))) return 1;
 
+  // The one place the frame is drawn: the renderer goes here when it lands.
+  platform::FrameLoop loop(window, world);
+  loop.setDraw([](int, int) { platform::Window::clear(platform::kSkyColour); });
+
   if (!opt.scenario.empty()) {
+    if (windowed) loop.presentEachFrame(static_cast<int>(opt.fps + 0.5));
     platform::ScenarioRunner runner(world, std::cout, 1.0 / opt.fps);
     bool ok = runner.runFile(opt.scenario);
     world.store().flush();
@@ -120,20 +167,49 @@ int main(int argc, char** argv) {
 
   const double dt = 1.0 / opt.fps;
   const long frames = opt.frames >= 0 ? opt.frames : static_cast<long>(opt.seconds * opt.fps + 0.5);
-  auto& app = world.service<platform::Application>();
-  for (long f = 0; f < frames && !app.quitRequested(); ++f) {
-    if (opt.realtime) {
-      auto next = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
-      world.tick();
-      std::this_thread::sleep_until(next);
-    } else {
-      manualClock.advance(dt);
-      world.tick();
+  bool shotFailed = false;
+  if (windowed) {
+    // Until closed, or the frames or game seconds asked for; a screenshot
+    // without either is of the first frame.
+    const bool shot = !opt.screenshot.empty();
+    long drawn = 0;
+    bool done = false;
+    auto last = [&] {
+      if (opt.frames >= 0) return drawn >= std::max(opt.frames, 1L);
+      if (opt.lengthGiven) return world.time().time() >= opt.seconds;
+      return shot;
+    };
+    loop.setAfterDraw([&] {
+      ++drawn;
+      if (!last()) return;
+      done = true;
+      if (!shot) return;
+      std::string error;
+      if (window.saveScreenshot(opt.screenshot, &error)) {
+        world.log().info("Screenshot written to " + opt.screenshot);
+      } else {
+        shotFailed = true;
+        world.log().error("Screenshot: " + error);
+      }
+    });
+    while (!done && loop.step()) {
+    }
+  } else {
+    auto& app = world.service<platform::Application>();
+    for (long f = 0; f < frames && !app.quitRequested(); ++f) {
+      if (opt.realtime) {
+        auto next = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
+        world.tick();
+        std::this_thread::sleep_until(next);
+      } else {
+        manualClock.advance(dt);
+        world.tick();
+      }
     }
   }
   std::printf("[info] stopped after %.2f s of game time in scene '%s'; on screen:\n", world.time().time(), world.scenes().activeSceneName().c_str());
   std::fflush(stdout);
   platform::ScenarioRunner::printScreen(world, std::cout);
   world.store().flush();
-  return 0;
+  return shotFailed ? 1 : 0;
 }

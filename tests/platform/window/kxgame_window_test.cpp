@@ -1,0 +1,108 @@
+// The game runner as a real process: a screenshot of a windowed run, and
+// the fall back to headless without a display.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "display.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+Outcome launch(const std::string& environment, const std::string& arguments) {
+  const std::string command = environment + " '" KX_GAME_BINARY "' --memory-store " + arguments + " 2>&1";
+  Outcome r;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string tempFile(const std::string& name) {
+  const std::string path = ::testing::TempDir() + "kx_window_" + std::to_string(::getpid()) + "_" + name;
+  std::filesystem::remove(path);
+  return path;
+}
+
+TEST(KxgameWindow, ScreenshotIsTheFramebufferInTheSkyColour) {
+  KX_NEED_DISPLAY();
+  const std::string png = tempFile("shot.png");
+  const Outcome r = launch("", "--quiet --frames 3 --screenshot '" + png + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(count(r.output, "running headless"), 0u) << r.output;
+
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr) << "no PNG at " << png << ": " << r.output;
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  size_t wrong = 0;
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+    const unsigned char* p = pixels + i * 3;
+    if (p[0] != 110 || p[1] != 160 || p[2] != 220) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u) << "first pixel " << int(pixels[0]) << "," << int(pixels[1]) << "," << int(pixels[2]);
+  stbi_image_free(pixels);
+  std::filesystem::remove(png);
+}
+
+TEST(KxgameWindow, WithoutADisplayItRunsHeadlessWithOneMessage) {
+  const Outcome r = launch("env -u DISPLAY -u WAYLAND_DISPLAY", "--frames 2");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(count(r.output, "running headless"), 1u) << r.output;
+  EXPECT_EQ(count(r.output, "no display"), 1u) << r.output;
+  EXPECT_NE(r.output.find("stopped after"), std::string::npos) << r.output;
+}
+
+TEST(KxgameWindow, HeadlessIsForcedEvenWithADisplay) {
+  const Outcome r = launch("", "--headless --frames 2");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(count(r.output, "running headless"), 0u) << r.output;
+  EXPECT_NE(r.output.find("stopped after 0.03 s"), std::string::npos) << r.output;
+}
+
+TEST(KxgameWindow, ScreenshotsThatCannotBeTakenAreRefused) {
+  struct Case {
+    const char* environment;
+    const char* arguments;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY", "--frames 1", 1, "--screenshot needs a window"},
+      {"", "--headless --frames 1", 1, "--screenshot needs a window"},
+      {"", "--scenario " KX_CONTENT_DIR "/scenarios/choosing_a_map.txt", 2, "--screenshot does not go with --scenario"},
+  };
+  for (const Case& c : cases) {
+    const std::string png = tempFile("refused.png");
+    const Outcome r = launch(c.environment, std::string(c.arguments) + " --screenshot '" + png + "'");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+    EXPECT_FALSE(std::filesystem::exists(png)) << c.arguments;
+  }
+}
+
+}  // namespace
