@@ -16,6 +16,7 @@
 
 #include "game/boot.h"
 #include "platform/app/application.h"
+#include "platform/audio/sound_device.h"
 #include "platform/engine/world.h"
 #include "platform/scenario/scenario_runner.h"
 #include "platform/services.h"
@@ -150,7 +151,11 @@ int main(int argc, char** argv) {
   if (!opt.memoryStore) platform::installStore(world, platform::openSqliteStore(opt.store.empty() ? platform::defaultStorePath() : opt.store, &world.log()));
 
   if (!game::boot(world, opt.content)) return 1;
-  if (windowed) window.attach(world);
+  if (windowed) {
+    window.attach(world);
+    // Sound with the window; without a sound card it stays headless (one warning).
+    platform::openSoundDevice(world);
+  }
   if (!world.scenes().loadNow(game::firstScene(world))) return 1;
 
   // The one place the frame is drawn: the renderer goes here when it lands.
