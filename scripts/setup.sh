@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
+  libgl-dev libglfw3-dev xvfb xauth libgl1-mesa-dri
   clang-16 libclang-rt-16-dev
 )
 
