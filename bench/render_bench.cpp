@@ -58,7 +58,10 @@ void BM_DrawHighwayMap(benchmark::State& state) {
     // Drive a shipped car so the race camera follows it through the traffic.
     GameObject* spawn = world.findWithTag("SpawnPoint");
     GameObject* car = world.findWithTag("Player");
-    if (!car && spawn) car = &world.instantiate(world.templates().get("cars/sedan"), spawn->transform().position(), spawn->transform().rotation());
+    if (!car && spawn) {
+      car = &world.instantiate(world.templates().get("cars/sedan"), spawn->transform().position(), spawn->transform().rotation());
+      car->setTag("Player");
+    }
     if (car) {
       AIDriver* ai = car->getComponent<AIDriver>();
       if (!ai) ai = &car->addComponent<AIDriver>();
