@@ -3,7 +3,8 @@
 // (glFinish each frame, so the time is the whole frame's). Under the
 // software renderer (LIBGL_ALWAYS_SOFTWARE=1, xvfb-run) this is the slow
 // case; the counters show the batching: draw calls per frame stay at the
-// number of mesh kinds however many parts there are. Skips without a display.
+// number of mesh kinds however many parts there are. Run without shadows
+// (arg 0) and with the default two cascades (arg 1). Skips without a display.
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
@@ -23,6 +24,7 @@
 #include "platform/racing/vehicle_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/render_settings.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ void BM_DrawHighwayMap(benchmark::State& state) {
     if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("content failed to load");
     if (!world.scenes().loadNow("HighwayMap")) throw std::runtime_error("HighwayMap failed to load");
     world.service<Screen>().setSize(kWidth, kHeight);
+    // Arg 0: no shadows; otherwise the default cascades.
+    if (state.range(0) == 0) world.service<QualitySettings>().shadows = ShadowQuality::Disable;
     // Drive a shipped car so the race camera follows it through the traffic.
     GameObject* spawn = world.findWithTag("SpawnPoint");
     GameObject* car = world.findWithTag("Player");
@@ -98,6 +102,7 @@ void BM_DrawHighwayMap(benchmark::State& state) {
       }
       const GlRenderer::Stats s = renderer.lastStats();
       state.counters["draw_calls"] = s.drawCalls;
+      state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
       state.counters["parts"] = s.instances;
       state.counters["broken_parts"] = s.skipped;
       state.counters["traffic_live"] = static_cast<double>(TrafficCar::liveCars(world).size());
@@ -110,6 +115,6 @@ void BM_DrawHighwayMap(benchmark::State& state) {
   glfwDestroyWindow(window);
   glfwTerminate();
 }
-BENCHMARK(BM_DrawHighwayMap)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawHighwayMap)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

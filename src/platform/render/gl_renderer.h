@@ -7,7 +7,10 @@
 //   if (!renderer.init(&error)) ...       // compiles the shaders
 //   renderer.draw(world, width, height);  // every frame, before the swap
 //
-// Every live MeshRenderer is drawn; one instanced draw call per mesh kind.
+// Every live MeshRenderer is drawn; one instanced draw call per mesh kind,
+// and one per mesh kind and cascade for the sun's shadow maps (cascade
+// count and distance from QualitySettings; parts with castShadows off or
+// that glow cast none).
 // Destroy the renderer while its context is still current.
 
 #include <memory>
@@ -20,7 +23,8 @@ class World;
 class GlRenderer {
  public:
   struct Stats {
-    int drawCalls = 0;
+    int drawCalls = 0;        // the picture's
+    int shadowDrawCalls = 0;  // the sun's shadow maps', per cascade
     int instances = 0;  // parts drawn
     int skipped = 0;    // broken parts left out
   };

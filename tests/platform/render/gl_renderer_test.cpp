@@ -180,3 +180,55 @@ TEST_F(GlRendererTest, WithoutACameraOnlyTheSkyIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlRendererTest, APartShadowsTheGroundUnderTheSunUnlessShadowsAreOff) {
+  t.world.service<RenderSettings>().ambientLight = Vec4(0.3f, 0.3f, 0.3f, 1);
+  GameObject& sunObject = t.world.createObject("Sun");
+  sunObject.transform().setEulerAngles({90, 0, 0});  // straight down
+  sunObject.addComponent<Light>().directional = true;
+  camera->transform().setPosition({0, 6, 0});
+  camera->transform().lookAt({0, 0, 10});
+  MeshRenderer& ground = part("Ground", {0, 0, 10}, {0.5f, 0.5f, 0.5f, 1}, "plane");
+  ground.size = Vec3(40, 0, 40);
+  ground.castShadows = false;  // so the shadow pass draws the roof alone
+  MeshRenderer& roof = part("Roof", {0, 3, 10}, {0, 0, 1, 1});
+  roof.size = Vec3(2, 0.5f, 2);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+
+  struct Case {
+    const char* what;
+    ShadowQuality shadows;
+    int cascades;
+    bool roofCasts;
+    bool shadowed;
+  };
+  const Case cases[] = {
+      {"one cascade", ShadowQuality::All, 1, true, true},
+      {"four cascades", ShadowQuality::HardOnly, 4, true, true},
+      {"shadows off", ShadowQuality::Disable, 2, true, false},
+      {"no cascades", ShadowQuality::All, 0, true, false},
+      {"the part casts none", ShadowQuality::All, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QualitySettings& quality = t.world.service<QualitySettings>();
+    quality.shadows = c.shadows;
+    quality.shadowCascades = c.cascades;
+    roof.castShadows = c.roofCasts;
+    renderer.draw(t.world, kWidth, kHeight);
+    const auto under = pixelAt(fb, {0, 0, 10});
+    const auto aside = pixelAt(fb, {4, 0, 10});
+    // Lit ground: 0.5 * (0.3 + 1); in shadow only the ambient 0.5 * 0.3.
+    EXPECT_NEAR(aside[0], 166, 4);
+    EXPECT_NEAR(under[0], c.shadowed ? 38 : 166, 4);
+    EXPECT_EQ(renderer.lastStats().drawCalls, 2);
+    EXPECT_EQ(renderer.lastStats().shadowDrawCalls, c.shadowed ? c.cascades : 0);
+  }
+}
+
+}  // namespace
