@@ -392,8 +392,11 @@ void GlRenderer::draw(World& world, int width, int height) {
     const float tanHalf = std::tan(std::clamp(camera->fieldOfView, 0.01f, 179.0f) * 0.5f * kDeg2Rad);
     const Quat turn = camera->transform().rotation();
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowTarget);
-    glViewport(0, 0, kShadowSize * kMaxCascades, kShadowSize);
+    // Clear only the squares in use: on a software renderer a fill costs.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kShadowSize * cascades, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glUseProgram(d.shadowProgram);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
