@@ -3,7 +3,10 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -149,9 +152,14 @@ GLuint compile(GLenum stage, const char* source, std::string* error) {
 }
 
 GLuint link(const char* vertex, const char* fragment, std::string* error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+  // On an ES context (a browser's, or a phone's) the same code with the ES header.
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const bool es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
+  const std::string vertexCode = es ? GlRenderer::esShaderSource(vertex) : vertex;
+  const std::string fragmentCode = es ? GlRenderer::esShaderSource(fragment) : fragment;
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexCode.c_str(), error);
   if (!vs) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentCode.c_str(), error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -218,6 +226,12 @@ struct GlRenderer::Impl {
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
+
+std::string GlRenderer::esShaderSource(const std::string& source) {
+  const std::string desktop = "#version 330 core\n";
+  if (source.compare(0, desktop.size(), desktop) != 0) return source;
+  return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n" + source.substr(desktop.size());
+}
 
 const char* GlRenderer::vertexShaderSource() { return kVertexShader; }
 const char* GlRenderer::fragmentShaderSource() { return kFragmentShader; }

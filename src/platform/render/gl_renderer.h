@@ -43,10 +43,12 @@ class GlRenderer {
   void draw(World& world, int width, int height);
   Stats lastStats() const { return stats_; }
 
-  // The shader sources: the first line is "#version 330 core"; a browser
-  // build swaps it for "#version 300 es" and a precision line.
+  // The shader sources: the first line is "#version 330 core". On an
+  // OpenGL ES 3.0 context (WebGL 2) init swaps it for the ES header and
+  // precision lines (esShaderSource); nothing else differs.
   static const char* vertexShaderSource();
   static const char* fragmentShaderSource();
+  static std::string esShaderSource(const std::string& source);
 
  private:
   struct Impl;

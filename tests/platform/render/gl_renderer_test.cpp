@@ -232,3 +232,38 @@ TEST_F(GlRendererTest, APartShadowsTheGroundUnderTheSunUnlessShadowsAreOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shaders as a browser gets them: the same code on an OpenGL ES 3.0
+// context (Mesa's), with only the header swapped.
+TEST(GlRendererEs, TheSameShadersBuildAndDrawOnOpenGlEs3) {
+  testing_support::GlContext gl(true);
+  KX_NEED_GL(gl);
+  const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  ASSERT_EQ(version.rfind("OpenGL ES 3", 0), 0u) << version;
+  for (const char* source : {GlRenderer::vertexShaderSource(), GlRenderer::fragmentShaderSource()})
+    EXPECT_EQ(GlRenderer::esShaderSource(source).rfind("#version 300 es\n", 0), 0u);
+  testing_support::TestWorld t;
+  t.world.service<Screen>().setSize(kWidth, kHeight);
+  t.world.service<RenderSettings>().skyColor = Vec4(0.2f, 0.4f, 0.8f, 1);
+  t.world.service<RenderSettings>().ambientLight = Vec4(0.6f, 0.6f, 0.6f, 1);
+  GameObject& eye = t.world.createObject("Eye");
+  eye.setTag("MainCamera");
+  Camera& camera = eye.addComponent<Camera>();
+  GameObject& box = t.world.createObject("Box");
+  box.transform().setPosition({1, 0.5f, 6});
+  box.addComponent<MeshRenderer>().color = Vec4(1, 0, 0, 1);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  ASSERT_TRUE(fb.complete());
+  renderer.draw(t.world, kWidth, kHeight);
+  const Vec3 at = camera.worldToScreenPoint({1, 0.5f, 6});
+  EXPECT_TRUE(reddish(fb.pixel(static_cast<int>(at.x), static_cast<int>(at.y))));
+  EXPECT_TRUE(sky(fb.pixel(0, 0)));
+  EXPECT_EQ(renderer.lastStats().shadowDrawCalls, 2);
+}
+
+}  // namespace

@@ -17,7 +17,8 @@ namespace testing_support {
 
 class GlContext {
  public:
-  GlContext() {
+  // An OpenGL 3.3 core context, or with `es` an OpenGL ES 3.0 one.
+  explicit GlContext(bool es = false) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
       why_ = "no display (run under xvfb-run)";
       return;
@@ -27,13 +28,19 @@ class GlContext {
       return;
     }
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    if (es) {
+      glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    } else {
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+      glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+      glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    }
     window_ = glfwCreateWindow(64, 64, "kx render test", nullptr, nullptr);
     if (!window_) {
-      why_ = "no OpenGL 3.3 core context";
+      why_ = es ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context";
       glfwTerminate();
       return;
     }
