@@ -32,10 +32,10 @@ struct Emission {
 class MeshRenderer : public Component {
  public:
   std::string mesh = "box";
-  Vec3 size{1, 1, 1};  // extents before the object's scale, in metres
-  Vec4 color{1, 1, 1, 1};
+  Vec3 size{1, 1, 1};  // extents before the object's scale, in metres (a plane's y is unused)
+  Vec4 color{1, 1, 1, 1};  // the paint: what a car's colour change sets on its "Body"
   Emission emissive;
-  bool castShadows = true;
+  bool castShadows = true;  // in the sun's shadow maps; glowing parts never cast
 
   // The colour the part glows with, or zero when it does not.
   Vec3 emission() const;
