@@ -23,7 +23,10 @@ class GlContext {
       why_ = "no display (run under xvfb-run)";
       return;
     }
-    if (!glfwInit()) {
+    // GLFW starts once and stays up: ending it unloads the GL driver each
+    // time, and the leak checker then blames the driver's own allocations.
+    static const bool started = glfwInit() == GLFW_TRUE;
+    if (!started) {
       why_ = "GLFW could not start";
       return;
     }
@@ -41,7 +44,6 @@ class GlContext {
     window_ = glfwCreateWindow(64, 64, "kx render test", nullptr, nullptr);
     if (!window_) {
       why_ = es ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context";
-      glfwTerminate();
       return;
     }
     glfwMakeContextCurrent(window_);
@@ -49,7 +51,6 @@ class GlContext {
   ~GlContext() {
     if (!window_) return;
     glfwDestroyWindow(window_);
-    glfwTerminate();
   }
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
