@@ -25,6 +25,7 @@
 #include "platform/racing/vehicle_scene_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/text.h"
@@ -46,6 +47,8 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<ParticleSystem>();
   registry.add<Light>();
   registry.add<AnimationEvents>();
+  // Drawing (an unknown mesh or a negative size fails the load naming the field)
+  checkMeshOnLoad(registry.add<MeshRenderer>());
   // Physics (a bad size, mass or grid fails the load naming the field)
   checkOnLoad(registry.add<Rigidbody>());
   checkOnLoad(registry.add<BoxCollider>());

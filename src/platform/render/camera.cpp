@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/world.h"
 
@@ -52,6 +53,20 @@ Vec3 Camera::worldToViewportPoint(Vec3 world) const {
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
   const Vec3 v = worldToViewportPoint(world);
   return Vec3(v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z);
+}
+
+glm::mat4 Camera::viewMatrix() const {
+  const Transform& t = transform();
+  const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+  return glm::inverse(cameraToWorld);
+}
+
+glm::mat4 Camera::projectionMatrix(float aspect) const {
+  const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+  const float nearPlane = std::max(nearClipPlane, 1e-4f);
+  const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
+  // Left-handed: the camera looks down +Z, as worldToViewportPoint has it.
+  return glm::perspectiveLH_NO(fov * kDeg2Rad, aspect > 0 ? aspect : 1.0f, nearPlane, farPlane);
 }
 
 Camera* Camera::main(World& world) {

@@ -47,6 +47,14 @@ class Camera : public Component {
   Vec3 worldToViewportPoint(Vec3 world) const;
 
   void setFieldOfView(float degrees) { fieldOfView = degrees; }
+  // False once an aspect was set by hand.
+  bool followsScreen() const { return aspect_ <= 0; }
+
+  // The matrices the renderer draws with (OpenGL clip space, depth -1..1).
+  // They put a point where worldToViewportPoint does: same field of view,
+  // clip planes and left-handed axes; scale on the camera is ignored.
+  glm::mat4 viewMatrix() const;
+  glm::mat4 projectionMatrix(float aspect) const;
   // The enabled camera on an active object tagged "MainCamera", or null.
   static Camera* main(World& world);
 

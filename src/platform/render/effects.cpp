@@ -38,7 +38,7 @@ void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
 }
 
 void Light::reflect(Reflect<Light>& r) {
-  r.field("intensity", &Light::intensity).field("color", &Light::color).field("range", &Light::range).op("SetIntensity", &Light::setIntensity);
+  r.field("intensity", &Light::intensity).field("color", &Light::color).field("range", &Light::range).field("directional", &Light::directional).op("SetIntensity", &Light::setIntensity);
 }
 
 }  // namespace platform

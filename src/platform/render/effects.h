@@ -45,6 +45,9 @@ class Light : public Component {
   float intensity = 1;
   Vec4 color{1, 1, 1, 1};
   float range = 10;
+  // A sun: lights the whole scene from its object's forward axis; range
+  // does not apply. Otherwise a lamp at its object's position.
+  bool directional = false;
 
   void setIntensity(float v) { intensity = v; }
   static void reflect(Reflect<Light>& r);

@@ -11,6 +11,7 @@ namespace platform {
 class RenderSettings {
  public:
   std::string skybox;            // sky material name; empty for none
+  Vec4 skyColor{0.53f, 0.71f, 0.92f, 1};  // what the screen is cleared to
   std::string customReflection;  // reflection cube map name; empty: from the sky
   float ambientIntensity = 1;
   Vec4 ambientLight{0.2f, 0.2f, 0.2f, 1};
@@ -29,6 +30,8 @@ class QualitySettings {
   int vSyncCount = 1;        // 0: no vertical sync
   int targetFrameRate = -1;  // -1: the platform's default
   ShadowQuality shadows = ShadowQuality::All;
+  int shadowCascades = 2;      // directional shadow maps, split along the view
+  float shadowDistance = 80;   // metres from the camera that get shadows
 };
 
 }  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// Draws the scene into whatever OpenGL framebuffer is bound on the current
+// context (the window's, or an offscreen one). OpenGL 3.3 core, using only
+// what OpenGL ES 3.0 also has, so the same code can run as WebGL 2.
+//
+//   GlRenderer renderer;                  // after the context exists
+//   if (!renderer.init(&error)) ...       // compiles the shaders
+//   renderer.draw(world, width, height);  // every frame, before the swap
+//
+// Every live MeshRenderer is drawn; one instanced draw call per mesh kind,
+// and one per mesh kind and cascade for the sun's shadow maps (cascade
+// count and distance from QualitySettings; parts with castShadows off or
+// that glow cast none).
+// Destroy the renderer while its context is still current.
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class World;
+
+class GlRenderer {
+ public:
+  struct Stats {
+    int drawCalls = 0;        // the picture's
+    int shadowDrawCalls = 0;  // the sun's shadow maps', per cascade
+    int instances = 0;  // parts drawn
+    int skipped = 0;    // broken parts left out
+  };
+
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // False with the reason when the shaders do not build.
+  bool init(std::string* error);
+  bool ready() const;
+  // Clears to the sky colour and draws what the main camera sees (the
+  // camera tagged "MainCamera", else the first live camera). Without a
+  // camera only the sky is drawn.
+  void draw(World& world, int width, int height);
+  Stats lastStats() const { return stats_; }
+
+  // The shader sources: the first line is "#version 330 core". On an
+  // OpenGL ES 3.0 context (WebGL 2) init swaps it for the ES header and
+  // precision lines (esShaderSource); nothing else differs.
+  static const char* vertexShaderSource();
+  static const char* fragmentShaderSource();
+  static std::string esShaderSource(const std::string& source);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Stats stats_;
+};
+
+}  // namespace platform

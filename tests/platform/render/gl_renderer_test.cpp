@@ -1,0 +1,269 @@
+// The renderer drawing into an offscreen framebuffer, read back pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/effects.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/gl_test_context.h"
+#include "support/test_world.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+class GlRendererTest : public ::testing::Test {
+ protected:
+  testing_support::GlContext gl;
+  testing_support::TestWorld t;
+  Camera* camera = nullptr;
+
+  void SetUp() override {
+    KX_NEED_GL(gl);
+    t.world.service<Screen>().setSize(kWidth, kHeight);
+    RenderSettings& look = t.world.service<RenderSettings>();
+    look.skyColor = Vec4(0.2f, 0.4f, 0.8f, 1);
+    look.ambientLight = Vec4(0.6f, 0.6f, 0.6f, 1);
+    GameObject& eye = t.world.createObject("Eye");
+    eye.setTag("MainCamera");
+    camera = &eye.addComponent<Camera>();
+  }
+
+  MeshRenderer& part(const std::string& name, Vec3 at, Vec4 color, const std::string& mesh = "box") {
+    GameObject& o = t.world.createObject(name);
+    o.transform().setPosition(at);
+    MeshRenderer& m = o.addComponent<MeshRenderer>();
+    m.mesh = mesh;
+    m.color = color;
+    return m;
+  }
+
+  // The pixel a world point lands on, by the camera's own projection.
+  std::array<uint8_t, 4> pixelAt(const testing_support::Framebuffer& fb, Vec3 world) {
+    const Vec3 s = camera->worldToScreenPoint(world);
+    EXPECT_GT(s.z, 0) << "behind the camera";
+    return fb.pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+};
+
+bool reddish(const std::array<uint8_t, 4>& p) { return p[0] > 120 && p[1] < 60 && p[2] < 60; }
+
+bool sky(const std::array<uint8_t, 4>& p) {
+  auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+  return near(p[0], 51) && near(p[1], 102) && near(p[2], 204);
+}
+
+TEST_F(GlRendererTest, ARedBoxLandsWhereTheCameraProjectsIt) {
+  struct Case {
+    const char* what;
+    Vec3 eye, eyeAngles, box;
+  };
+  // Off-centre boxes and turned cameras: a mirrored axis or another field of
+  // view would put the box elsewhere than worldToScreenPoint says.
+  const Case cases[] = {
+      {"straight ahead", {0, 0, 0}, {0, 0, 0}, {0, 0, 8}},
+      {"up and to the right", {0, 0, 0}, {0, 0, 0}, {2.5f, 1.5f, 9}},
+      {"down on the left", {0, 0, 0}, {0, 0, 0}, {-3, -1.2f, 7}},
+      {"camera turned and raised", {4, 3, -2}, {15, -30, 0}, {-1, 0.5f, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera->transform().setPosition(c.eye);
+    camera->transform().setEulerAngles(c.eyeAngles);
+    MeshRenderer& box = part(std::string("Box ") + c.what, c.box, {1, 0, 0, 1});
+    box.size = Vec3(0.8f);
+    GlRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.init(&error)) << error;
+    testing_support::Framebuffer fb(kWidth, kHeight);
+    ASSERT_TRUE(fb.complete());
+    renderer.draw(t.world, kWidth, kHeight);
+    EXPECT_TRUE(reddish(pixelAt(fb, c.box)));
+    EXPECT_TRUE(sky(fb.pixel(0, 0)));
+    EXPECT_TRUE(sky(fb.pixel(kWidth - 1, kHeight - 1)));
+    t.world.destroy(&box.gameObject());
+    t.frames(1);
+  }
+}
+
+TEST_F(GlRendererTest, OneDrawCallPerMeshKindHoweverManyParts) {
+  for (int i = 0; i < 40; ++i) part("Car" + std::to_string(i), {static_cast<float>(i % 8) - 4, static_cast<float>(i / 8) - 2, 20}, {0, 1, 0, 1});
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_EQ(renderer.lastStats().drawCalls, 1);
+  EXPECT_EQ(renderer.lastStats().instances, 40);
+
+  for (int i = 0; i < 4; ++i) part("Wheel" + std::to_string(i), {static_cast<float>(i), -3, 15}, {0.1f, 0.1f, 0.1f, 1}, "cylinder");
+  part("Ground", {0, -4, 20}, {0.3f, 0.3f, 0.3f, 1}, "plane").size = Vec3(50, 0, 50);
+  // Parts on inactive objects or switched off are not drawn.
+  part("Hidden", {0, 0, 10}, {1, 0, 0, 1}).gameObject().SetActive(false);
+  part("Off", {0, 0, 10}, {1, 0, 0, 1}).setEnabled(false);
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_EQ(renderer.lastStats().drawCalls, 3);
+  EXPECT_EQ(renderer.lastStats().instances, 45);
+}
+
+TEST_F(GlRendererTest, ABrokenPartIsLoggedOnceAndLeftOut) {
+  part("Good", {-2, 0, 8}, {1, 0, 0, 1});
+  part("Teapot", {2, 0, 8}, {1, 0, 0, 1}, "teapot");
+  part("Inside out", {0, 2, 8}, {1, 0, 0, 1}).size = Vec3(1, -1, 1);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_EQ(renderer.lastStats().instances, 1);
+  EXPECT_EQ(renderer.lastStats().skipped, 2);
+  EXPECT_TRUE(reddish(pixelAt(fb, {-2, 0, 8})));
+  EXPECT_TRUE(sky(pixelAt(fb, {2, 0, 8})));
+  EXPECT_TRUE(sky(pixelAt(fb, {0, 2, 8})));
+  int teapot = 0, insideOut = 0;
+  for (const LogLine& l : t.log().lines()) {
+    teapot += l.text.find("'Teapot'") != std::string::npos && l.text.find("unknown mesh 'teapot'") != std::string::npos;
+    insideOut += l.text.find("'Inside out'") != std::string::npos && l.text.find("negative") != std::string::npos;
+  }
+  EXPECT_EQ(teapot, 1);
+  EXPECT_EQ(insideOut, 1);
+}
+
+TEST_F(GlRendererTest, LightingFromTheSunAndGlowingPartsUnlit) {
+  RenderSettings& look = t.world.service<RenderSettings>();
+  look.ambientLight = Vec4(0, 0, 0, 1);
+  // A sun shining along +Z: it lights the faces turned towards the camera.
+  GameObject& sunObject = t.world.createObject("Sun");
+  Light& sun = sunObject.addComponent<Light>();
+  sun.directional = true;
+  sun.color = Vec4(1, 1, 1, 1);
+  sun.intensity = 0.5f;
+  part("Lit", {-2, 0, 8}, {1, 0, 0, 1});
+  part("Lamp", {2, 0, 8}, {0, 0, 0, 1}).emissive = Emission{true, false, Vec3(1, 1, 0)};
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  // Facing the light head on: colour times intensity, 0.5 of full red.
+  auto lit = pixelAt(fb, {-2, 0, 8});
+  EXPECT_NEAR(lit[0], 128, 4);
+  EXPECT_EQ(lit[1], 0);
+  auto lamp = pixelAt(fb, {2, 0, 8});
+  EXPECT_EQ(lamp[0], 255);
+  EXPECT_EQ(lamp[1], 255);
+  EXPECT_EQ(lamp[2], 0);
+
+  // Turned away from the camera the sun leaves the front faces dark.
+  sunObject.transform().setEulerAngles({0, 180, 0});
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_LE(pixelAt(fb, {-2, 0, 8})[0], 2);
+  EXPECT_EQ(pixelAt(fb, {2, 0, 8})[0], 255);
+}
+
+TEST_F(GlRendererTest, WithoutACameraOnlyTheSkyIsDrawn) {
+  part("Box", {0, 0, 8}, {1, 0, 0, 1});
+  camera->setEnabled(false);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_EQ(renderer.lastStats().drawCalls, 0);
+  EXPECT_TRUE(sky(fb.pixel(kWidth / 2, kHeight / 2)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlRendererTest, APartShadowsTheGroundUnderTheSunUnlessShadowsAreOff) {
+  t.world.service<RenderSettings>().ambientLight = Vec4(0.3f, 0.3f, 0.3f, 1);
+  GameObject& sunObject = t.world.createObject("Sun");
+  sunObject.transform().setEulerAngles({90, 0, 0});  // straight down
+  sunObject.addComponent<Light>().directional = true;
+  camera->transform().setPosition({0, 6, 0});
+  camera->transform().lookAt({0, 0, 10});
+  MeshRenderer& ground = part("Ground", {0, 0, 10}, {0.5f, 0.5f, 0.5f, 1}, "plane");
+  ground.size = Vec3(40, 0, 40);
+  ground.castShadows = false;  // so the shadow pass draws the roof alone
+  MeshRenderer& roof = part("Roof", {0, 3, 10}, {0, 0, 1, 1});
+  roof.size = Vec3(2, 0.5f, 2);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+
+  struct Case {
+    const char* what;
+    ShadowQuality shadows;
+    int cascades;
+    bool roofCasts;
+    bool shadowed;
+  };
+  const Case cases[] = {
+      {"one cascade", ShadowQuality::All, 1, true, true},
+      {"four cascades", ShadowQuality::HardOnly, 4, true, true},
+      {"shadows off", ShadowQuality::Disable, 2, true, false},
+      {"no cascades", ShadowQuality::All, 0, true, false},
+      {"the part casts none", ShadowQuality::All, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QualitySettings& quality = t.world.service<QualitySettings>();
+    quality.shadows = c.shadows;
+    quality.shadowCascades = c.cascades;
+    roof.castShadows = c.roofCasts;
+    renderer.draw(t.world, kWidth, kHeight);
+    const auto under = pixelAt(fb, {0, 0, 10});
+    const auto aside = pixelAt(fb, {4, 0, 10});
+    // Lit ground: 0.5 * (0.3 + 1); in shadow only the ambient 0.5 * 0.3.
+    EXPECT_NEAR(aside[0], 166, 4);
+    EXPECT_NEAR(under[0], c.shadowed ? 38 : 166, 4);
+    EXPECT_EQ(renderer.lastStats().drawCalls, 2);
+    EXPECT_EQ(renderer.lastStats().shadowDrawCalls, c.shadowed ? c.cascades : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The shaders as a browser gets them: the same code on an OpenGL ES 3.0
+// context (Mesa's), with only the header swapped.
+TEST(GlRendererEs, TheSameShadersBuildAndDrawOnOpenGlEs3) {
+  testing_support::GlContext gl(true);
+  KX_NEED_GL(gl);
+  const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  ASSERT_EQ(version.rfind("OpenGL ES 3", 0), 0u) << version;
+  for (const char* source : {GlRenderer::vertexShaderSource(), GlRenderer::fragmentShaderSource()})
+    EXPECT_EQ(GlRenderer::esShaderSource(source).rfind("#version 300 es\n", 0), 0u);
+  testing_support::TestWorld t;
+  t.world.service<Screen>().setSize(kWidth, kHeight);
+  t.world.service<RenderSettings>().skyColor = Vec4(0.2f, 0.4f, 0.8f, 1);
+  t.world.service<RenderSettings>().ambientLight = Vec4(0.6f, 0.6f, 0.6f, 1);
+  GameObject& eye = t.world.createObject("Eye");
+  eye.setTag("MainCamera");
+  Camera& camera = eye.addComponent<Camera>();
+  GameObject& box = t.world.createObject("Box");
+  box.transform().setPosition({1, 0.5f, 6});
+  box.addComponent<MeshRenderer>().color = Vec4(1, 0, 0, 1);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  ASSERT_TRUE(fb.complete());
+  renderer.draw(t.world, kWidth, kHeight);
+  const Vec3 at = camera.worldToScreenPoint({1, 0.5f, 6});
+  EXPECT_TRUE(reddish(fb.pixel(static_cast<int>(at.x), static_cast<int>(at.y))));
+  EXPECT_TRUE(sky(fb.pixel(0, 0)));
+  EXPECT_EQ(renderer.lastStats().shadowDrawCalls, 2);
+}
+
+}  // namespace

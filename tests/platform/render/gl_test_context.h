@@ -1,0 +1,107 @@
+#pragma once
+// A hidden 3.3-core window for a GL context, and an offscreen framebuffer of
+// a known size to draw into and read back. Tests skip when there is no
+// display (run them under xvfb-run).
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace testing_support {
+
+class GlContext {
+ public:
+  // An OpenGL 3.3 core context, or with `es` an OpenGL ES 3.0 one.
+  explicit GlContext(bool es = false) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      why_ = "no display (run under xvfb-run)";
+      return;
+    }
+    // GLFW starts once and stays up: ending it unloads the GL driver each
+    // time, and the leak checker then blames the driver's own allocations.
+    static const bool started = glfwInit() == GLFW_TRUE;
+    if (!started) {
+      why_ = "GLFW could not start";
+      return;
+    }
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    if (es) {
+      glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    } else {
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+      glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+      glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    }
+    window_ = glfwCreateWindow(64, 64, "kx render test", nullptr, nullptr);
+    if (!window_) {
+      why_ = es ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context";
+      return;
+    }
+    glfwMakeContextCurrent(window_);
+  }
+  ~GlContext() {
+    if (!window_) return;
+    glfwDestroyWindow(window_);
+  }
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  bool ok() const { return window_ != nullptr; }
+  const std::string& why() const { return why_; }
+
+ private:
+  GLFWwindow* window_ = nullptr;
+  std::string why_;
+};
+
+// Colour and depth attachments, bound while it lives.
+class Framebuffer {
+ public:
+  Framebuffer(int width, int height) : width_(width), height_(height) {
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glGenRenderbuffers(2, buffers_);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
+  }
+  ~Framebuffer() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(2, buffers_);
+    glDeleteFramebuffers(1, &fbo_);
+  }
+  Framebuffer(const Framebuffer&) = delete;
+  Framebuffer& operator=(const Framebuffer&) = delete;
+
+  bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // RGBA at a pixel counted from the bottom-left, as screen points are.
+  std::array<uint8_t, 4> pixel(int x, int y) const {
+    std::array<uint8_t, 4> p{};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+  }
+
+ private:
+  int width_, height_;
+  GLuint fbo_ = 0;
+  GLuint buffers_[2] = {};
+};
+
+}  // namespace testing_support
+
+#define KX_NEED_GL(ctx) \
+  if (!(ctx).ok()) GTEST_SKIP() << "no GL: " << (ctx).why()
