@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
+  libstb-dev fonts-dejavu-core
   clang-16 libclang-rt-16-dev
 )
 
