@@ -80,7 +80,7 @@ Font::~Font() = default;
 
 int Font::pixelSize(float size) {
   if (!(size >= 1)) return 1;  // NaN too
-  return static_cast<int>(std::min(std::lround(size), 8192L));
+  return static_cast<int>(std::lround(std::min(size, 8192.0f)));  // infinity too
 }
 
 float Font::scaleFor(int px) const { return stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(px)); }

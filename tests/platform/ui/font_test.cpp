@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,14 @@ TEST_F(FontTest, BakesLatinAndCyrillicGlyphsOnce) {
   const Glyph& bigger = font->glyph(U'Ж', 64);
   EXPECT_GT(bigger.height, again.height * 3 / 2);
   EXPECT_GT(font->pages()[0].revision, revision);
+}
+
+TEST(FontSizeTest, AnySizeBecomesAWholePixelSize) {
+  EXPECT_EQ(Font::pixelSize(31.6f), 32);
+  EXPECT_EQ(Font::pixelSize(0), 1);
+  EXPECT_EQ(Font::pixelSize(-5), 1);
+  EXPECT_EQ(Font::pixelSize(std::numeric_limits<float>::quiet_NaN()), 1);
+  EXPECT_EQ(Font::pixelSize(std::numeric_limits<float>::infinity()), 8192);
 }
 
 TEST_F(FontTest, SpacesHaveAnAdvanceButNothingToDraw) {
