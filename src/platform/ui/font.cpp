@@ -65,6 +65,30 @@ bool tablesInside(const std::vector<uint8_t>& d, size_t offset) {
   }
   return true;
 }
+
+// The same distrust per glyph: its outline and its metrics must lie inside
+// the file before stb_truetype follows the offsets to them.
+bool glyphInside(const stbtt_fontinfo& f, size_t size, int index) {
+  if (index < 0 || index >= f.numGlyphs) return false;
+  auto inside = [size](uint64_t at, uint64_t bytes) { return at + bytes <= size; };
+  const auto* d = f.data;
+  auto u16 = [d](uint64_t at) { return uint32_t(d[at]) << 8 | d[at + 1]; };
+  auto u32 = [&](uint64_t at) { return u16(at) << 16 | u16(at + 2); };
+  if (f.glyf) {  // TrueType outlines (CFF ones are read through bounded buffers)
+    const uint64_t entry = f.indexToLocFormat == 0 ? 2 : 4;
+    const uint64_t at = uint64_t(f.loca) + uint64_t(index) * entry;
+    if (f.indexToLocFormat > 1 || !inside(at, 2 * entry)) return false;
+    const uint64_t g1 = f.glyf + (entry == 2 ? u16(at) * 2ull : u32(at));
+    const uint64_t g2 = f.glyf + (entry == 2 ? u16(at + 2) * 2ull : u32(at + 4));
+    if (g1 > g2 || !inside(g2, 0) || (g1 < g2 && g2 - g1 < 10)) return false;
+  }
+  if (!inside(uint64_t(f.hhea) + 36, 0)) return false;
+  const uint64_t longMetrics = u16(uint64_t(f.hhea) + 34);
+  if (longMetrics == 0) return false;
+  const uint64_t idx = uint64_t(index);
+  const uint64_t need = idx < longMetrics ? 4 * idx + 4 : 4 * longMetrics + 2 * (idx - longMetrics) + 2;
+  return inside(uint64_t(f.hmtx) + need, 0);
+}
 }  // namespace
 
 Font::Font(std::vector<uint8_t> data, int pageSize) : data_(std::move(data)), pageSize_(pageSize) {
@@ -129,8 +153,11 @@ const Glyph& Font::glyph(char32_t codepoint, int px) {
   const stbtt_fontinfo& f = info_->font;
   int index = stbtt_FindGlyphIndex(&f, static_cast<int>(codepoint));
   if (index == 0 && codepoint != kReplacement) index = stbtt_FindGlyphIndex(&f, static_cast<int>(kReplacement));
-  const float s = scaleFor(px);
+  if (!glyphInside(f, data_.size(), index)) index = 0;
   Glyph g;
+  // A glyph (even the missing-glyph box) pointing outside the file has nothing to show.
+  if (!glyphInside(f, data_.size(), index)) return glyphs_.emplace(key, g).first->second;
+  const float s = scaleFor(px);
   g.index = index;
   int advance = 0, bearing = 0;
   stbtt_GetGlyphHMetrics(&f, index, &advance, &bearing);

@@ -9,7 +9,11 @@
 // glyph's top edge is at its smaller v.
 //
 // A font that cannot be read logs one line and stays empty: it has no
-// glyphs and text in it lays out as nothing.
+// glyphs and text in it lays out as nothing. Before stb_truetype reads the
+// file, its tables and each glyph's outline and metrics are checked to lie
+// inside it (a cut-off or garbled file is refused); what the outlines and
+// the character map say inside those bounds is trusted, which is why the
+// font comes from the system's font package and not from player files.
 
 #include <cstdint>
 #include <memory>

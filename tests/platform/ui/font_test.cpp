@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -166,5 +167,36 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               "is not a TrueType font"}),
     [](const ::testing::TestParamInfo<BadFile>& p) { return std::string(p.param.what); });
+
+uint32_t big32(const std::vector<char>& d, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = v << 8 | uint8_t(d[at + i]);
+  return v;
+}
+
+// The font with every glyph's outline offset (its 'loca' entries, long
+// form in this font) pointing far past the end of the file.
+std::vector<char> outlinesOutside() {
+  auto d = readAll(Font::defaultPath());
+  const size_t tables = uint8_t(d[4]) << 8 | uint8_t(d[5]);
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t record = 12 + i * 16;
+    if (std::string(d.data() + record, 4) != "loca") continue;
+    const size_t at = big32(d, record + 8), length = big32(d, record + 12);
+    for (size_t k = 0; k + 4 <= length; k += 4) {
+      const uint32_t far = uint32_t(d.size()) + uint32_t(k) * 64;
+      for (size_t b = 0; b < 4; ++b) d[at + k + b] = char(far >> (24 - 8 * b));
+    }
+  }
+  return d;
+}
+
+TEST_F(FontTest, GlyphsPointingOutsideTheFileShowNothing) {
+  platform::Log badLog;
+  auto bad = Font::load(writeFile("far.ttf", outlinesOutside()), badLog);
+  ASSERT_FALSE(bad->empty()) << "the table directory itself is fine";
+  EXPECT_EQ(bad->glyph(U'Ж', 32).page, -1);
+  EXPECT_TRUE(platform::layoutText(*bad, "КОМФОРТ AV", {0, 0, 500, 100}, {}).quads.empty());
+}
 
 }  // namespace
