@@ -28,6 +28,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/hold_button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
 
@@ -41,6 +42,8 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Slider>();
   registry.add<Button>();
   registry.add<CanvasGroup>();
+  registry.add<RectTransform>();
+  registry.add<Canvas>();
   // Sound, pictures, animation
   registry.add<AudioSource>();
   registry.add<Camera>();

@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 #include "platform/ui/binding.h"
+#include "platform/ui/text_layout.h"
 
 namespace platform {
 
@@ -14,10 +15,21 @@ class Text : public Component {
  public:
   std::string text;
   Vec4 color{1, 1, 1, 1};
+  // How it is laid out in its RectTransform: the size in canvas units.
+  float fontSize = 32;
+  TextAlignment alignment;
+  bool wrap = true;
 
   void setText(std::string t) { text = std::move(t); }
+  // The style for a rectangle on a canvas scaled by `canvasScale`.
+  TextStyle style(float canvasScale) const { return {fontSize * canvasScale, alignment, wrap, 1}; }
   static void reflect(Reflect<Text>& r) {
-    r.field("text", &Text::text).field("color", &Text::color).op("SetText", &Text::setText);
+    r.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("wrap", &Text::wrap)
+        .op("SetText", &Text::setText);
   }
 };
 

@@ -1,0 +1,62 @@
+#pragma once
+// Text laid out in a rectangle: UTF-8 to code points, lines broken at
+// spaces (or inside a word too long for a line) and at newlines, kerning,
+// alignment. The result is one quad per visible glyph: where to draw it on
+// the screen and which part of the font's atlas page to draw there.
+// Text that does not fit the rectangle's height still lays out (it
+// overflows the rectangle, as it would on screen).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/engine/reflection.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+
+class Font;
+
+// Invalid or truncated sequences, overlong forms, surrogates and values
+// past U+10FFFF each become one U+FFFD (per maximal bad subsequence).
+std::u32string decodeUtf8(std::string_view utf8);
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+// In content: "top left", "middle center", "bottom right", ... (either
+// word order; "centre" and "left"/"top" alone work too).
+struct TextAlignment {
+  HAlign horizontal = HAlign::Left;
+  VAlign vertical = VAlign::Top;
+
+  bool operator==(const TextAlignment&) const = default;
+  static bool parse(std::string_view text, TextAlignment& out);
+  static void loadField(TextAlignment& a, const Json& j, LoadContext& c);
+};
+
+struct TextStyle {
+  float size = 32;  // pixels: ascent to descent of the font
+  TextAlignment alignment;
+  bool wrap = true;
+  float lineSpacing = 1;  // times the font's line height
+};
+
+struct GlyphQuad {
+  Rect rect;            // screen pixels from the bottom-left
+  Vec2 uvTopLeft;       // atlas coordinates (0..1) of the rect's top-left corner
+  Vec2 uvBottomRight;
+  int page = 0;         // index into Font::pages()
+  char32_t codepoint = 0;
+};
+
+struct TextLayout {
+  std::vector<GlyphQuad> quads;
+  Vec2 size{0, 0};  // widest line and the lines' total height
+  int lines = 0;
+};
+
+TextLayout layoutText(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style);
+
+}  // namespace platform
