@@ -18,6 +18,7 @@
 #include "platform/app/application.h"
 #include "platform/audio/sound_device.h"
 #include "platform/engine/world.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/scenario/scenario_runner.h"
 #include "platform/services.h"
 #include "platform/store/profile_store.h"
@@ -158,9 +159,24 @@ int main(int argc, char** argv) {
   }
   if (!world.scenes().loadNow(game::firstScene(world))) return 1;
 
-  // The one place the frame is drawn: the renderer goes here when it lands.
+  // The one place the frame is drawn. A renderer that cannot start (shaders
+  // refused by the driver) leaves the window showing the sky colour.
   platform::FrameLoop loop(window, world);
-  loop.setDraw([](int, int) { platform::Window::clear(platform::kSkyColour); });
+  std::unique_ptr<platform::GlRenderer> renderer;
+  if (windowed) {
+    renderer = std::make_unique<platform::GlRenderer>();
+    std::string error;
+    if (!renderer->init(&error)) {
+      world.log().error("Drawing: " + error + "; the window shows no scene");
+      renderer.reset();
+    }
+  }
+  loop.setDraw([&](int width, int height) {
+    if (renderer)
+      renderer->draw(world, width, height);
+    else
+      platform::Window::clear(platform::kSkyColour);
+  });
 
   if (!opt.scenario.empty()) {
     if (windowed) loop.presentEachFrame(static_cast<int>(opt.fps + 0.5));
