@@ -2,14 +2,16 @@
 // the fall back to headless without a display.
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "display.h"
+#include "platform/render/render_settings.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -47,6 +49,7 @@ std::string tempFile(const std::string& name) {
   return path;
 }
 
+// The boot scene has nothing to draw: the picture is the renderer's sky.
 TEST(KxgameWindow, ScreenshotIsTheFramebufferInTheSkyColour) {
   KX_NEED_DISPLAY();
   const std::string png = tempFile("shot.png");
@@ -59,10 +62,16 @@ TEST(KxgameWindow, ScreenshotIsTheFramebufferInTheSkyColour) {
   ASSERT_NE(pixels, nullptr) << "no PNG at " << png << ": " << r.output;
   EXPECT_EQ(w, 1280);
   EXPECT_EQ(h, 720);
+  const platform::Vec4 sky = platform::RenderSettings{}.skyColor;
+  const int want[3] = {int(sky.r * 255 + 0.5f), int(sky.g * 255 + 0.5f), int(sky.b * 255 + 0.5f)};
   size_t wrong = 0;
   for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
     const unsigned char* p = pixels + i * 3;
-    if (p[0] != 110 || p[1] != 160 || p[2] != 220) ++wrong;
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p[c] - want[c]) > 1) {
+        ++wrong;
+        break;
+      }
   }
   EXPECT_EQ(wrong, 0u) << "first pixel " << int(pixels[0]) << "," << int(pixels[1]) << "," << int(pixels[2]);
   stbi_image_free(pixels);
