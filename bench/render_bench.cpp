@@ -113,7 +113,8 @@ void BM_DrawHighwayMap(benchmark::State& state) {
     glDeleteFramebuffers(1, &fbo);
   }
   glfwDestroyWindow(window);
-  glfwTerminate();
+  // GLFW stays up for the next run: started again after a terminate, it
+  // refused the display in a full benchmark pass.
 }
 BENCHMARK(BM_DrawHighwayMap)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 

@@ -23,9 +23,10 @@ LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
 
 # -- benchmarks: one pass of each, so that none of them rots. Google
 # Benchmark 1.7 takes --benchmark_min_time in seconds; 0 means a single
-# iteration (benchmarks with a fixed iteration count keep theirs).
+# iteration (benchmarks with a fixed iteration count keep theirs). On the
+# virtual screen too, so the drawing benchmark runs.
 echo "== benchmarks (one pass each)"
-build/bench/kx_bench --benchmark_min_time=0
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/kx_bench --benchmark_min_time=0
 
 echo "== build (address and undefined-behaviour sanitizers)"
 bash scripts/build.sh build-asan
