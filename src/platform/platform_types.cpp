@@ -49,6 +49,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Camera>();
   registry.add<ParticleSystem>();
   registry.add<Light>();
+  registry.add<SceneLook>();
   registry.add<AnimationEvents>();
   // Drawing (an unknown mesh or a negative size fails the load naming the field)
   checkMeshOnLoad(registry.add<MeshRenderer>());
