@@ -101,6 +101,14 @@ bool Window::open(const WindowSettings& settings, std::string* error) {
     impl.input->cursorMoved(x, y);
     impl.input->mouseButton(button, action);
   });
+  glfwSetCharCallback(win, [](GLFWwindow* gw, unsigned codepoint) {
+    Impl& impl = *Impl::of(gw).impl_;
+    if (impl.input && impl.feedInput) impl.input->character(codepoint);
+  });
+  glfwSetScrollCallback(win, [](GLFWwindow* gw, double, double dy) {
+    Impl& impl = *Impl::of(gw).impl_;
+    if (impl.input && impl.feedInput) impl.input->scrolled(dy);
+  });
   glfwSetWindowFocusCallback(win, [](GLFWwindow* gw, int focused) {
     Impl& impl = *Impl::of(gw).impl_;
     if (!focused && impl.input && impl.feedInput) impl.input->focusLost();
@@ -134,6 +142,7 @@ void Window::pollEvents() {
   glfwPollEvents();
   World* world = impl_->world;
   if (!world) return;
+  if (impl_->input && impl_->feedInput) impl_->input->frame();
   if (impl_->feedInput) {
     GLFWgamepadstate pad;
     GamepadState state;
