@@ -5,6 +5,7 @@
 #include "garage/KX_MainMenuHandler.h"
 #include "menus/PlaySound.h"
 #include "platform/engine/world.h"
+#include "profile/admanager.h"
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -38,6 +39,9 @@ void RentCarSystem::takeGarageSettings() {
   if (!SelectMode) SelectMode = garage->sceneSelectionMenu;
   if (!GiftUI) GiftUI = garage->GiftUI;
   if (!KeysNCashMenu) KeysNCashMenu = garage->KeysNCash;
+  if (!KeysText)
+    if (platform::GameObject* scripts = world().findWithTag("Scripts"))
+      if (auto* ads = scripts->getComponent<admanager>()) KeysText = ads->keys;
 }
 
 void RentCarSystem::ChangeRentACarPrice() {

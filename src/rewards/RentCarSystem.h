@@ -5,8 +5,9 @@
 // grows with the position (one key more every 15 cars). A player short of
 // keys or rentals is sent to the case panel, where keys are earned.
 //
-// Left empty, MainSc, SelectMode (the map and mode menu), GiftUI and
-// KeysNCashMenu are the running garage's, so the panel can come from a
+// Left empty, MainSc, SelectMode (the map and mode menu), GiftUI,
+// KeysNCashMenu and KeysText (the keys display of the advertisement manager
+// on "Scripts") are the running garage's, so the panel can come from a
 // template.
 
 #include "garage/RentalPanel.h"

@@ -132,7 +132,7 @@ TEST_F(ShippedRewards, EachCarRentsThreeTimesThenSendsThePlayerToTheCases) {
       rental().RentACar();
       EXPECT_EQ(key("Keys"), 10 - i * c.price);
       EXPECT_EQ(text("Canvas/RentPanel/Left/Value"), std::to_string(3 - i) + " / 3");
-      EXPECT_EQ(text("Canvas/RentPanel/Keys/Value"), std::to_string(10 - i * c.price));
+      EXPECT_EQ(text("Canvas/TopBar/Keys"), std::to_string(10 - i * c.price));
     }
     EXPECT_EQ(key(std::to_string(c.index) + "RentLimit"), 0);
     EXPECT_EQ(key("SelectedPlayerCarIndex"), c.index);
@@ -156,7 +156,7 @@ TEST_F(ShippedRewards, RentingWithNoKeysStoredAssumesTwo) {
   garage().SpawnCar();
   rental().RentACar();
   EXPECT_EQ(key("Keys"), 0);
-  EXPECT_EQ(text("Canvas/RentPanel/Keys/Value"), "0");
+  EXPECT_EQ(text("Canvas/TopBar/Keys"), "0");
   EXPECT_EQ(key("16RentLimit"), 2);
   EXPECT_EQ(key("SelectedPlayerCarIndex"), 16);
 }
