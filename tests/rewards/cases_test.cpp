@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "profile/keys.h"
-#include "rewards/cases_world.h"
+#include "cases_world.h"
 
 namespace cases_test {
 namespace {
