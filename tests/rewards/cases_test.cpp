@@ -179,6 +179,17 @@ TEST_F(CasesTest, ACaseWithANegativePriceOrACashCaseWithoutAmountsOpensNothing) 
   EXPECT_TRUE(tw.log().contains("GoldAmountRandom"));
 }
 
+TEST_F(CasesTest, ACarCaseWhoseListsDifferInLengthKeepsOnlyItsCompleteRows) {
+  tw.store().SetInt(game::kKeys, 5);
+  // The premium case's one car has no type text: the case is empty.
+  open(R"(, "PRECarsType": [])");
+  EXPECT_TRUE(tw.log().contains("premium case's lists differ in length"));
+  gifts().onCasePremium(1);
+  EXPECT_EQ(text("Alert/Message"), GiftSystem::kCasesEmpty);
+  EXPECT_FALSE(has("DeltaOwned"));
+  EXPECT_EQ(key("Keys"), 5);
+}
+
 // Advertisements --------------------------------------------------------------------------
 
 TEST_F(CasesTest, AdvertisementsForKeysAndCoins) {
