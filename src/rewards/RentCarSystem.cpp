@@ -80,7 +80,8 @@ void RentCarSystem::RentACar() {
   store.SetInt(rentLimitKey(index), left - 1);
   if (RentLimit) RentLimit->setText(rentalsLabel(left - 1));
   UpdateKeysText();
-  if (SelectMode) SelectMode->SetActive(true);
+  // The drive menu takes over from the car selection, as the garage's own Drive button does.
+  if (SelectMode) MainSc->EnableMenu(SelectMode);
   play(kRentedSound);
   MainSc->SelectCar();
 }

@@ -137,6 +137,7 @@ TEST_F(ShippedRewards, EachCarRentsThreeTimesThenSendsThePlayerToTheCases) {
     EXPECT_EQ(key(std::to_string(c.index) + "RentLimit"), 0);
     EXPECT_EQ(key("SelectedPlayerCarIndex"), c.index);
     EXPECT_TRUE(object("Canvas/Maps").activeSelf());
+    EXPECT_FALSE(object("Canvas/CarSelection").activeSelf());
     EXPECT_EQ(world.store().HasKey(owned), ownedBefore);  // renting never gives the car
     EXPECT_FALSE(object("Canvas/CasePanel").activeSelf());
 
