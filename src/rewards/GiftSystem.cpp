@@ -1,6 +1,7 @@
 #include "rewards/GiftSystem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "garage/CameraAnimSystem.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* kScriptsTag = "Scripts";
 constexpr int kTripleAdCycle = 3;
+// The four car cases, as carCase() numbers them.
+enum { kRU, kRandom, kGER, kPremium };
 
 void setActive(platform::GameObject* o, bool on) {
   if (o) o->SetActive(on);
@@ -53,9 +56,17 @@ struct GiftSystem::CarCase {
   platform::GameObject* anim;
   platform::Text* label;
   platform::Button* button;
-};
 
-enum { kRU, kRandom, kGER, kPremium };
+  // A row goes from all five lists at once.
+  void removeAt(size_t i) {
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    cars.erase(cars.begin() + at);
+    flags.erase(flags.begin() + at);
+    types.erase(types.begin() + at);
+    logos.erase(logos.begin() + at);
+    pictures.erase(pictures.begin() + at);
+  }
+};
 
 GiftSystem::CarCase GiftSystem::carCase(int which) {
   switch (which) {
@@ -116,14 +127,8 @@ void GiftSystem::checkCaseLists() {
   // A missing template leaves a hole in a list; it can never be drawn.
   for (int which = kRU; which <= kPremium; ++which) {
     CarCase c = carCase(which);
-    for (size_t i = c.cars.size(); i-- > 0;) {
-      if (c.cars[i]) continue;
-      c.cars.erase(c.cars.begin() + static_cast<long>(i));
-      c.flags.erase(c.flags.begin() + static_cast<long>(i));
-      c.types.erase(c.types.begin() + static_cast<long>(i));
-      c.logos.erase(c.logos.begin() + static_cast<long>(i));
-      c.pictures.erase(c.pictures.begin() + static_cast<long>(i));
-    }
+    for (size_t i = c.cars.size(); i-- > 0;)
+      if (!c.cars[i]) c.removeAt(i);
   }
   std::erase_if(AllCaseCars, [](const platform::Ref<platform::GameObject>& car) { return !car; });
 }
@@ -182,14 +187,8 @@ void GiftSystem::UpdateCarsOwning() {
   auto owned = [&](const platform::Ref<platform::GameObject>& car) { return car && ownedByName(store, car->name()); };
   for (int which : {kRandom, kRU, kGER, kPremium}) {
     CarCase c = carCase(which);
-    for (size_t i = c.cars.size(); i-- > 0;) {
-      if (!owned(c.cars[i])) continue;
-      c.cars.erase(c.cars.begin() + static_cast<long>(i));
-      c.flags.erase(c.flags.begin() + static_cast<long>(i));
-      c.types.erase(c.types.begin() + static_cast<long>(i));
-      c.logos.erase(c.logos.begin() + static_cast<long>(i));
-      c.pictures.erase(c.pictures.begin() + static_cast<long>(i));
-    }
+    for (size_t i = c.cars.size(); i-- > 0;)
+      if (owned(c.cars[i])) c.removeAt(i);
   }
   std::erase_if(AllCaseCars, owned);
 }
