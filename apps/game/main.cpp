@@ -187,6 +187,12 @@ int main(int argc, char** argv) {
   if (!opt.scenario.empty()) {
     if (windowed) loop.presentEachFrame(static_cast<int>(opt.fps + 0.5));
     platform::ScenarioRunner runner(world, std::cout, 1.0 / opt.fps);
+    if (windowed)
+      runner.setScreenshot([&](const std::string& path, std::string* error) {
+        // Drawn again: after a swap the back buffer holds no frame to read.
+        if (renderer) renderer->draw(world, window.pixelWidth(), window.pixelHeight());
+        return window.saveScreenshot(path, error);
+      });
     bool ok = runner.runFile(opt.scenario);
     world.store().flush();
     return ok ? 0 : 1;

@@ -410,6 +410,17 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
   if (verb == "until") return untilRace(w);
   if (verb == "press" || verb == "release" || verb == "hold" || verb == "axis" || verb == "autopilot") return drive(w);
   if (verb == "expect") return expect(w);
+  if (verb == "screenshot") {
+    if (!need(2, "screenshot FILE")) return false;
+    if (!screenshot_) {
+      out_ << "    (no window: no screenshot)\n";
+      return true;
+    }
+    std::string error;
+    if (!screenshot_(w[1], &error)) return fail("screenshot " + w[1] + ": " + error);
+    out_ << "    screenshot written to " << w[1] << "\n";
+    return true;
+  }
   if (verb == "print") {
     if (!need(2, "print PATH")) return false;
     GameObject* o = findOrFail(bare(w[1]));
