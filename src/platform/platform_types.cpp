@@ -7,7 +7,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
-#include "platform/input/on_screen_stick.h"
+#include "platform/ui/on_screen_stick.h"
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
@@ -51,6 +51,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Camera>();
   registry.add<ParticleSystem>();
   registry.add<Light>();
+  registry.add<SceneLook>();
   registry.add<AnimationEvents>();
   // Drawing (an unknown mesh or a negative size fails the load naming the field)
   checkMeshOnLoad(registry.add<MeshRenderer>());

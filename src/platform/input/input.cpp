@@ -158,6 +158,7 @@ void Input::setGamepadButton(std::string name, bool down) { padButtons_[std::mov
 // Frame end --------------------------------------------------------------------------
 
 void Input::endFrame() {
+  typed_.clear();
   for (Button& b : keys_) b.down = b.up = false;
   for (Button& b : mouse_) b.down = b.up = false;
   frameMouseAxes_ = Vec2(0, 0);

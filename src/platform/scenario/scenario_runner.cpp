@@ -17,6 +17,7 @@
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/store/profile_store.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -261,14 +262,17 @@ GameObject* ScenarioRunner::findVisibleOrFail(const std::string& path) {
 
 bool ScenarioRunner::drag(GameObject& target, float dx, float dy, int n, bool pinch) {
   if (!reserveFrames(n + 2)) return false;
+  // Real fingers, handed to the target by the event system wherever they
+  // land, so the drag reaches it exactly as the player's would.
   auto& input = world_.service<Input>();
+  auto& events = world_.service<EventSystem>();
   Vec2 a{400, 300}, b{600, 300};
-  PointerData p;
-  p.position = p.pressPosition = a;
+  events.pressOn(0, target);
   input.beginTouch(0, a);
-  if (pinch) input.beginTouch(1, b);
-  sendPointerEvent(target, PointerEvent::Down, p);
-  sendPointerEvent(target, PointerEvent::BeginDrag, p);
+  if (pinch) {
+    events.pressOn(1, target);
+    input.beginTouch(1, b);
+  }
   frames(1);
   for (int i = 0; i < n; ++i) {
     Vec2 step = pinch ? Vec2{dx / static_cast<float>(n) / 2, 0} : Vec2{dx, dy} / static_cast<float>(n);
@@ -278,13 +282,8 @@ bool ScenarioRunner::drag(GameObject& target, float dx, float dy, int n, bool pi
       b += step;
       input.moveTouch(1, b);
     }
-    p.delta = step;
-    p.position = a;
-    sendPointerEvent(target, PointerEvent::Drag, p);
     frames(1);
   }
-  sendPointerEvent(target, PointerEvent::EndDrag, p);
-  sendPointerEvent(target, PointerEvent::Up, p);
   input.endTouch(0);
   if (pinch) input.endTouch(1);
   frames(1);

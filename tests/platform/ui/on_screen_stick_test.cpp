@@ -5,8 +5,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
-#include "platform/input/on_screen_stick.h"
-#include "platform/render/camera.h"
+#include "platform/ui/on_screen_stick.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/rect_transform.h"
 #include "support/service_world.h"
@@ -45,7 +44,7 @@ class OnScreenStickTest : public ::testing::Test {
 TEST_F(OnScreenStickTest, DragMovesTheKnobAndTheStickWithinRange) {
   platform::sendPointerEvent(*knob, PointerEvent::Down);
   platform::sendPointerEvent(*knob, PointerEvent::BeginDrag);
-  drag({50, 0});  // 1920x1080 screen: one pixel is one reference pixel
+  drag({50, 0});  // not laid out: a pixel is a canvas unit
   EXPECT_EQ(padStick(), Vec2(0.5f, 0));
   EXPECT_EQ(rect->anchoredPosition, Vec2(250, 150));
   drag({0, -400});  // far past the range: kept on its rim, same direction
@@ -60,8 +59,11 @@ TEST_F(OnScreenStickTest, DragMovesTheKnobAndTheStickWithinRange) {
 }
 
 TEST_F(OnScreenStickTest, ScreenPixelsAreScaledToTheCanvas) {
-  t.service<platform::Screen>().setSize(960, 540);  // half the reference: one pixel is two
-  drag({25, 0});
+  // The knob drawn 50 pixels wide for its 100 on the canvas: a pixel is two.
+  PointerData p;
+  p.delta = {25, 0};
+  p.elementRect = platform::Rect{0, 0, 50, 50};
+  platform::sendPointerEvent(*knob, PointerEvent::Drag, p);
   EXPECT_EQ(padStick(), Vec2(0.5f, 0));
 }
 

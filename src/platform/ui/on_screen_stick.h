@@ -1,7 +1,7 @@
 #pragma once
 // A stick drawn on the screen for touch. Dragging it moves the element (the
-// knob) within movementRange of where it rests and sets the gamepad stick it
-// stands for to the knob's offset over the range, so the input actions bound
+// knob) within movementRange of where it rests and sets the Input service's
+// gamepad stick it stands for to the knob's offset over the range, so the input actions bound
 // to that stick follow a finger the way they follow a pad. Letting go, or
 // the stick going away, puts it back to the centre and the stick to zero.
 
@@ -34,7 +34,7 @@ class OnScreenStick : public Component, public PointerHandler {
 
  private:
   void moveTo(Vec2 offset);
-  float canvasScale() const;
+  float canvasScale(const PointerData& p) const;
 
   Vec2 rest_{0, 0};
   Vec2 offset_{0, 0};

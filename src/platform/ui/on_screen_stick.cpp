@@ -1,11 +1,10 @@
-#include "platform/input/on_screen_stick.h"
+#include "platform/ui/on_screen_stick.h"
 
 #include <cmath>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
-#include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 
 namespace platform {
@@ -23,11 +22,12 @@ void OnScreenStick::Awake() {
   if (auto* rt = gameObject().getComponent<RectTransform>()) rest_ = rt->anchoredPosition;
 }
 
-float OnScreenStick::canvasScale() const {
-  const Canvas* canvas = gameObject().getComponentInParent<Canvas>();
-  if (!canvas) return 1;
-  const Screen& screen = world().service<Screen>();
-  return canvas->scaleFactor(Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
+float OnScreenStick::canvasScale(const PointerData& p) const {
+  // The element's size on the screen over its size on the canvas.
+  const auto* rt = gameObject().getComponent<RectTransform>();
+  if (!rt || !(p.elementRect.width > 0) || !(rt->sizeDelta.x > 0)) return 1;
+  const float scale = p.elementRect.width / rt->sizeDelta.x;
+  return std::isfinite(scale) && scale > 0 ? scale : 1;
 }
 
 void OnScreenStick::moveTo(Vec2 offset) {
@@ -45,8 +45,7 @@ void OnScreenStick::OnPointerDown(const PointerData&) { held_ = true; }
 
 void OnScreenStick::OnDrag(const PointerData& p) {
   held_ = true;
-  const float scale = canvasScale();
-  moveTo(offset_ + p.delta / (scale > 0 ? scale : 1.0f));
+  moveTo(offset_ + p.delta / canvasScale(p));
 }
 
 void OnScreenStick::OnPointerUp(const PointerData&) {
