@@ -29,6 +29,11 @@
 #include "profile/admanager.h"
 #include "profile/CheatCodeSystem.h"
 #include "profile/LoadingLoader.h"
+#include "menus/PlaySound.h"
+#include "rewards/FreeRewards.h"
+#include "rewards/GiftSystem.h"
+#include "rewards/RentCarSystem.h"
+#include "rewards/Rewarder.h"
 
 namespace game {
 
@@ -56,6 +61,12 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<CameraAnimSystem>();
   // Menus
   registry.add<LoadingScreenSceneLoader>();
+  // Cases, free ladder and rental
+  registry.add<GiftSystem>();
+  registry.add<FreeRewards>();
+  registry.add<Rewarder>();
+  registry.add<RentCarSystem>();
+  registry.add<PlaySound>();
   // Drone mode
   registry.add<DroneController>();
   registry.add<DroneThings>();

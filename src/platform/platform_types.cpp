@@ -13,6 +13,7 @@
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
+#include "platform/racing/car_sounds.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
@@ -70,6 +71,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<DestroyWhenSilent>();
   // Driving
   registry.add<PlayerCarInput>();
+  registry.add<CarSounds>();
   registry.add<HoldButton>();
   // The car templates carry the network stand-ins, so they load with the cars.
   registry.add<NetworkView>();

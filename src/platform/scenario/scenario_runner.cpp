@@ -590,6 +590,17 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     if (actual != want) return mismatch("'" + bare(w[2]) + "' on screen", want ? "true" : "false", actual ? "true" : "false");
     return true;
   }
+  if (what == "interactable") {
+    bool want = false;
+    if (w.size() < 4 || !parseBool(w[3], want)) return fail("usage: expect interactable PATH true|false");
+    GameObject* o = findOrFail(bare(w[2]));
+    if (!o) return false;
+    auto* button = o->getComponent<Button>();
+    if (!button) return fail("'" + bare(w[2]) + "' is not a button");
+    const bool actual = button->interactable;
+    if (actual != want) return mismatch("'" + bare(w[2]) + "' interactable", want ? "true" : "false", actual ? "true" : "false");
+    return true;
+  }
   if (what == "slider") {
     double want = 0, tolerance = 0.001;
     if (w.size() < 4) return fail("usage: expect slider PATH VALUE [TOLERANCE]");

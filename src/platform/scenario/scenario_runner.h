@@ -23,6 +23,7 @@
 //   set network off                on | off
 //   expect text Canvas/Coins "3000"
 //   expect active Canvas/Alert true
+//   expect interactable Canvas/Cases/RU/Open false   a button's own interactable flag
 //   expect slider Canvas/Bar 0.5 [tolerance]
 //   expect key Currency 3000       (or: expect nokey Currency)
 //   expect scene MainMenu
