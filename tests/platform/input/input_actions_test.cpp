@@ -304,7 +304,7 @@ TEST_F(InputActionsTest, InitialStateCheckDecidesWhetherHeldControlsCount) {
   }
 }
 
-TEST_F(InputActionsTest, AnAssetGoneOrAWorldGoneLeavesNothingBehind) {
+TEST_F(InputActionsTest, AnAssetOrItsUpdaterGoneLeavesNothingBehind) {
   load(playerAsset());
   asset->Enable();
   EXPECT_EQ(t.service<platform::InputActions>().enabledMaps(), 1u);
