@@ -11,7 +11,7 @@ cd "$root"
 bash scripts/setup.sh
 jobs="$(nproc)"
 # Each stage's header says how long the run has taken so far.
-stage() { stage "$1 (at ${SECONDS} s)"; }
+stage() { echo "== $1 (at ${SECONDS} s)"; }
 
 stage "build"
 bash scripts/build.sh build
