@@ -3,6 +3,9 @@
 
 #include "game/register.h"
 
+#include "driving/KX_CarCameraShake.h"
+#include "driving/ModeChanger.h"
+#include "driving/RadioScript.h"
 #include "drone/Demo.h"
 #include "drone/DroneCameraController.h"
 #include "drone/DroneController.h"
@@ -68,6 +71,13 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<RentCarSystem>();
   registry.add<PlaySound>();
   // Drone mode
+  // Driving
+  registry.add<ModeChanger>();
+  registry.add<RadioScript>();
+  registry.add<NasheedPlayer>();
+  registry.add<RESLoader>();
+  registry.add<KX_CarCameraShake>();
+  registry.add<KX_EngineSmoke>();
   registry.add<DroneController>();
   registry.add<DroneThings>();
   registry.add<Demo>();
