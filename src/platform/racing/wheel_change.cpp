@@ -1,6 +1,7 @@
 #include "platform/racing/wheel_change.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/world.h"
