@@ -5,6 +5,7 @@
 
 #include "customisation/shop_message.h"
 #include "platform/engine/world.h"
+#include "platform/racing/car_identity.h"
 #include "platform/racing/upgrade_manager.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -70,6 +71,8 @@ void KX_UIModificationUpgrade::Buy() {
     case UpgradeClass::Speed: manager->UpgradeSpeed(); break;
   }
   KX_API::ConsumeCurrency(upgradePrice);
+  // The car's level texts (UpdateLevels on the car) show the new level.
+  platform::carRoot(manager->gameObject()).SendMessage("updatestats");
 }
 
 void KX_UIModificationUpgrade::reflect(platform::Reflect<KX_UIModificationUpgrade>& r) {

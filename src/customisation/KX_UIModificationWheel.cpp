@@ -35,6 +35,11 @@ void KX_UIModificationWheel::Upgrade() {
   CheckPurchase();
 }
 
+void KX_UIModificationWheel::Fit() {
+  CheckPurchase();
+  if (purchased) Upgrade();
+}
+
 void KX_UIModificationWheel::Buy() {
   const int coins = KX_API::GetCurrency();
   if (coins < price) {
@@ -62,6 +67,7 @@ void KX_UIModificationWheel::reflect(platform::Reflect<KX_UIModificationWheel>& 
       .field("purchaseSound", &KX_UIModificationWheel::purchaseSound)
       .op("CheckPurchase", &KX_UIModificationWheel::CheckPurchase)
       .op("Upgrade", &KX_UIModificationWheel::Upgrade)
+      .op("Fit", &KX_UIModificationWheel::Fit)
       .op("Buy", &KX_UIModificationWheel::Buy);
 }
 

@@ -29,6 +29,9 @@ class KX_UIModificationWheel : public platform::Component {
   void CheckPurchase();
   // Fits the wheel (free): the wheel manager also marks it bought.
   void Upgrade();
+  // Fits the wheel again if the shown car owns it; an unowned wheel is not
+  // fitted (the fit control sits under the buy control).
+  void Fit();
   void Buy();
 
   static void reflect(platform::Reflect<KX_UIModificationWheel>& r);

@@ -22,6 +22,7 @@
 #include "customisation/SpoilerButton.h"
 #include "customisation/StatsSetter.h"
 #include "customisation/Tuning.h"
+#include "customisation/UpgradeLevelLabel.h"
 #include "garage/AutoDisableAfterAWhile.h"
 #include "garage/CameraAnimSystem.h"
 #include "garage/CameraDragController.h"
@@ -88,6 +89,7 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<AdditionalTuning>();
   registry.add<Tuning>();
   registry.add<StatsSetter>();
+  registry.add<UpgradeLevelLabel>();
   // Menus
   registry.add<LoadingScreenSceneLoader>();
 }

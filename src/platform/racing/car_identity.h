@@ -14,6 +14,12 @@ inline const GameObject& carRoot(const GameObject& part) {
   return *o;
 }
 
+inline GameObject& carRoot(GameObject& part) {
+  GameObject* o = &part;
+  while (o->parent()) o = o->parent();
+  return *o;
+}
+
 inline const std::string& carIdentity(const GameObject& part) { return carRoot(part).name(); }
 
 }  // namespace platform
