@@ -25,9 +25,15 @@ void KX_VehicleUpgrade_Paint::OnEnable() {
 
 void KX_VehicleUpgrade_Paint::UpdatePaint(platform::Vec4 newColor) {
   if (bodyRenderer) platform::setMaterialColor(*bodyRenderer, index, newColor * kShownAfterPurchase, world().log());
+  // The set-up repaints every car it shows with the stored colour: a value
+  // already stored is not written again, so showing a car costs no save.
   const std::string& car = platform::carIdentity(gameObject());
-  writeColor(world().store(), bodyColorKey(car), newColor);
-  world().store().SetInt(bodyColorBoughtKey(car, newColor), 1);
+  platform::ProfileStore& store = world().store();
+  const std::string key = bodyColorKey(car);
+  const std::string encoded = encodeColor(newColor);
+  if (!store.HasKey(key) || store.GetString(key) != encoded) store.SetString(key, encoded);
+  const std::string bought = bodyColorBoughtKey(car, newColor);
+  if (!store.HasKey(bought) || store.GetInt(bought, 0) != 1) store.SetInt(bought, 1);
 }
 
 void KX_VehicleUpgrade_Paint::reflect(platform::Reflect<KX_VehicleUpgrade_Paint>& r) {

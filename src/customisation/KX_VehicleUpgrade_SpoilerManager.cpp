@@ -12,6 +12,7 @@ void KX_VehicleUpgrade_SpoilerManager::collect() {
   std::vector<KX_VehicleUpgrade_Spoiler*> found;
   gameObject().getComponentsInChildren(found, true);
   spoiler.assign(found.begin(), found.end());
+  collected_ = true;
 }
 
 void KX_VehicleUpgrade_SpoilerManager::hideAll() {
@@ -25,7 +26,8 @@ void KX_VehicleUpgrade_SpoilerManager::show(int index) {
 }
 
 void KX_VehicleUpgrade_SpoilerManager::Initialize() {
-  collect();
+  // Collected when the car's set-up was made; a car keeps its spoilers.
+  if (!collected_) collect();
   CheckUpgrades();
 }
 

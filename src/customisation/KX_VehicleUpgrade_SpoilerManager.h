@@ -34,6 +34,7 @@ class KX_VehicleUpgrade_SpoilerManager : public platform::CustomisationManager {
 
  private:
   void collect();
+  bool collected_ = false;
   void hideAll();
   void show(int index);
 };

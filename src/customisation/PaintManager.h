@@ -6,13 +6,13 @@
 
 #include <vector>
 
+#include "customisation/KX_VehicleUpgrade_Paint.h"
 #include "platform/core/math.h"
 #include "platform/engine/reflection.h"
+#include "platform/racing/found_parts.h"
 #include "platform/racing/modification_applier.h"
 
 namespace game {
-
-class KX_VehicleUpgrade_Paint;
 
 class PaintManager : public platform::CustomisationManager {
  public:
@@ -20,9 +20,13 @@ class PaintManager : public platform::CustomisationManager {
   void Initialize() override;
   void Paint(platform::Vec4 newColor);
 
-  std::vector<KX_VehicleUpgrade_Paint*> parts() const;
+  // Every painted part of the car, found on first use.
+  const std::vector<platform::Ref<KX_VehicleUpgrade_Paint>>& parts();
 
   static void reflect(platform::Reflect<PaintManager>& r) { r.op("Initialize", &PaintManager::Initialize); }
+
+ private:
+  platform::FoundParts<KX_VehicleUpgrade_Paint> parts_;
 };
 
 }  // namespace game

@@ -6,10 +6,13 @@
 
 namespace platform {
 
-std::vector<SirenModel*> SirenManager::sirens() const {
-  std::vector<SirenModel*> found;
-  gameObject().getComponentsInChildren(found, true);
-  return found;
+const std::vector<Ref<SirenModel>>& SirenManager::sirens() {
+  if (!sirens_.found()) {
+    std::vector<SirenModel*> found;
+    gameObject().getComponentsInChildren(found, true);
+    sirens_.set(found);
+  }
+  return sirens_.get();
 }
 
 void SirenManager::Initialize() {
@@ -24,8 +27,9 @@ void SirenManager::SelectSiren(int index) {
 }
 
 void SirenManager::show() {
-  const std::vector<SirenModel*> all = sirens();
-  for (size_t i = 0; i < all.size(); ++i) all[i]->gameObject().SetActive(static_cast<int>(i) == selectedIndex);
+  const std::vector<Ref<SirenModel>>& all = sirens();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i]) all[i]->gameObject().SetActive(static_cast<int>(i) == selectedIndex);
 }
 
 void SirenManager::reflect(Reflect<SirenManager>& r) {

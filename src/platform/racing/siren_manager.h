@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/reflection.h"
+#include "platform/racing/found_parts.h"
 #include "platform/racing/modification_applier.h"
 
 namespace platform {
@@ -26,13 +27,15 @@ class SirenManager : public CustomisationManager {
   // Shows siren `index` (-1: none) and stores the choice.
   void SelectSiren(int index);
 
-  std::vector<SirenModel*> sirens() const;
+  // The car's siren models, found on first use.
+  const std::vector<Ref<SirenModel>>& sirens();
   static std::string selectedSirenKey(std::string_view carIdentity) { return std::string(carIdentity) + "SelectedSiren"; }
 
   static void reflect(Reflect<SirenManager>& r);
 
  private:
   void show();
+  FoundParts<SirenModel> sirens_;
 };
 
 }  // namespace platform

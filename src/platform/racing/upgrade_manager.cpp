@@ -6,12 +6,20 @@
 
 namespace platform {
 
-VehicleUpgradePart* KX_VehicleUpgrade_UpgradeManager::part(UpgradeStat stat) const {
+void KX_VehicleUpgrade_UpgradeManager::findParts() {
   std::vector<VehicleUpgradePart*> parts;
   gameObject().getComponentsInChildren(parts, true);
-  for (VehicleUpgradePart* p : parts)
-    if (p->stat() == stat) return p;
-  return nullptr;
+  std::vector<VehicleUpgradePart*> byStat(5, nullptr);
+  for (VehicleUpgradePart* p : parts) {
+    VehicleUpgradePart*& slot = byStat[static_cast<size_t>(p->stat())];
+    if (!slot) slot = p;
+  }
+  parts_.set(byStat);
+}
+
+VehicleUpgradePart* KX_VehicleUpgrade_UpgradeManager::part(UpgradeStat stat) {
+  if (!parts_.found()) findParts();
+  return parts_.get()[static_cast<size_t>(stat)];
 }
 
 void KX_VehicleUpgrade_UpgradeManager::Initialize() {
@@ -20,21 +28,11 @@ void KX_VehicleUpgrade_UpgradeManager::Initialize() {
 }
 
 void KX_VehicleUpgrade_UpgradeManager::Update() {
-  std::vector<VehicleUpgradePart*> parts;
-  gameObject().getComponentsInChildren(parts, true);
-  bool seen[5] = {};
-  for (VehicleUpgradePart* p : parts) {
-    const int i = static_cast<int>(p->stat());
-    if (seen[i]) continue;
-    seen[i] = true;
-    switch (p->stat()) {
-      case UpgradeStat::Engine: engineLevel = p->level(); break;
-      case UpgradeStat::Brake: brakeLevel = p->level(); break;
-      case UpgradeStat::Handling: handlingLevel = p->level(); break;
-      case UpgradeStat::Speed: speedLevel = p->level(); break;
-      case UpgradeStat::NOS: nosState = p->level() > 0; break;
-    }
-  }
+  if (VehicleUpgradePart* p = part(UpgradeStat::Engine)) engineLevel = p->level();
+  if (VehicleUpgradePart* p = part(UpgradeStat::Brake)) brakeLevel = p->level();
+  if (VehicleUpgradePart* p = part(UpgradeStat::Handling)) handlingLevel = p->level();
+  if (VehicleUpgradePart* p = part(UpgradeStat::Speed)) speedLevel = p->level();
+  if (VehicleUpgradePart* p = part(UpgradeStat::NOS)) nosState = p->level() > 0;
 }
 
 void KX_VehicleUpgrade_UpgradeManager::raise(UpgradeStat stat) {

@@ -9,6 +9,7 @@
 // through VehicleUpgradePart, found among the manager's descendants.
 
 #include "platform/engine/reflection.h"
+#include "platform/racing/found_parts.h"
 #include "platform/racing/modification_applier.h"
 
 namespace platform {
@@ -49,12 +50,15 @@ class KX_VehicleUpgrade_UpgradeManager : public CustomisationManager {
   void UpgradeNOS();
 
   // The first part of that stat among the descendants, inactive ones included.
-  VehicleUpgradePart* part(UpgradeStat stat) const;
+  VehicleUpgradePart* part(UpgradeStat stat);
 
   static void reflect(Reflect<KX_VehicleUpgrade_UpgradeManager>& r);
 
  private:
   void raise(UpgradeStat stat);
+  // The parts by stat, found on first use (the car's parts stay for its life).
+  void findParts();
+  FoundParts<VehicleUpgradePart> parts_;  // by stat
 };
 
 }  // namespace platform
