@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/input/input.h"
 #include "platform/racing/racing_content.h"
 #include "platform/racing/race_scene.h"
+#include "platform/ui/text_mesh.h"
 #include "profile/keys.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct RaceRun {
   float stopping = 0;  // metres from 100 km/h to a standstill, on the same part-way pedal
   float distance = 0;  // km the race counted over 20 s flat out from a standstill
   float topSpeed = 0;  // km/h in those 20 s
+  std::string plate;   // what the car's front plate shows at the start
 };
 
 RaceRun race(bool upgraded) {
@@ -31,6 +34,8 @@ RaceRun race(bool upgraded) {
     for (const std::string& key : {game::engineLevelKey("Sedan"), game::brakeLevelKey("Sedan"), game::handlingLevelKey("Sedan"),
                                    game::speedLevelKey("Sedan")})
       r.t.store().SetInt(key, 5);
+  r.t.store().SetInt(game::plateTypeKey("Sedan"), 5);
+  r.t.store().SetString(game::plateNumKey("Sedan"), "09BR777");
   r.world.random().seed(11);
   SceneOptions o;
   o.ground = true;
@@ -38,6 +43,8 @@ RaceRun race(bool upgraded) {
   EXPECT_TRUE(r.load(o));
   EXPECT_TRUE(r.untilGo());
   RaceRun out;
+  if (GameObject* letters = r.car()->find("Plates/F5Front/FirstLetter"))
+    out.plate = letters->getComponent<TextMesh>()->text;
   auto& input = r.world.service<Input>();
   auto* car = r.car()->getComponent<VehicleController>();
   const double step = Time::kFixedDeltaTime;
@@ -71,6 +78,8 @@ TEST(UpgradedRace, TheFullyUpgradedCarBeatsItsStockSelf) {
   EXPECT_GT(tuned.distance, stock.distance * 1.05f) << stock.distance << " km vs " << tuned.distance << " km";
   EXPECT_GT(tuned.topSpeed, stock.topSpeed + 20) << stock.topSpeed << " vs " << tuned.topSpeed << " km/h";
   EXPECT_LT(tuned.stopping, stock.stopping * 0.85f) << stock.stopping << " m vs " << tuned.stopping << " m";
+  // The race's start-up shows the player's plate on the car.
+  EXPECT_EQ(tuned.plate, "09-BR-777");
 }
 
 }  // namespace
