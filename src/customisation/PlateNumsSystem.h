@@ -1,7 +1,10 @@
 #pragma once
 // Every plate display of a car, for all plate formats, in pairs: entries
 // 2t and 2t + 1 are the two displays (front and rear) of format t. It sits
-// on the car's object tagged "NumPlate".
+// on the car's object tagged "NumPlate". Whenever the car shows up (in the
+// garage or a race) its plates show the player's stored format and number
+// (none stored: the first format and the car's default plate) and its flag
+// is out when the player chose one.
 
 #include <vector>
 
@@ -21,6 +24,8 @@ class PlateNumsSystem : public platform::Component {
     const long i = 2L * format + side;
     return format >= 0 && i < static_cast<long>(Plates.size()) ? Plates[static_cast<size_t>(i)].get() : nullptr;
   }
+
+  void OnEnable() override;
 
   static void reflect(platform::Reflect<PlateNumsSystem>& r) { r.field("Plates", &PlateNumsSystem::Plates); }
 };

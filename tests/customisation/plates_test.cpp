@@ -164,15 +164,33 @@ TEST_F(Plates, FlagsAreShownTickedAndStoredAndMinusOneTakesTheFlagOff) {
 TEST_F(Plates, AStoredNumberThatIsNotUtf8GivesTheDefaultWithOneLineAndTheNextNumberRepairsIt) {
   t.store().SetString(game::plateNumKey("Car"), std::string("\xD0\x80\xFF\xFE" "23456", 9));
   open();
-  panel->findplate();
+  EXPECT_EQ(t.logLines("PlateNumCar is not UTF-8"), 1);  // the car showing its plates
+  t.log().clear();
   panel->findplate();
   EXPECT_EQ(plate("F0Front", "FirstLetter"), "к");
-  EXPECT_EQ(t.logLines("PlateNumCar is not UTF-8"), 2);  // once per look
+  EXPECT_EQ(t.logLines("PlateNumCar is not UTF-8"), 1);  // once per look
   confirm("х555хх99");
   EXPECT_EQ(plate("F0Rear", "FirstLetter"), "х");
   t.log().clear();
   panel->findplate();
   EXPECT_EQ(t.logLines("PlateNumCar"), 0);
+}
+
+TEST(CarPlates, ACarShowsItsStoredPlateAndFlagAsItComesIntoViewWithoutThePanel) {
+  TuningCar t;
+  t.store().SetInt(game::plateTypeKey("Car"), 1);
+  t.store().SetString(game::plateNumKey("Car"), "00A123NN");
+  t.store().SetInt(game::flagTypeKey("Car"), 0);
+  ASSERT_TRUE(t.load());
+  auto text = [&t](const char* path) { return t.world.find(path, true)->getComponent<platform::TextMesh>()->text; };
+  EXPECT_EQ(text("Car/Plates/F1Front/FirstLetter"), "00");
+  EXPECT_EQ(text("Car/Plates/F1Rear/SecondThirdLetter"), "123");
+  EXPECT_TRUE(t.world.find("Car/Plates/F1Rear", true)->activeInHierarchy());
+  EXPECT_FALSE(t.world.find("Car/Plates/F0Front", true)->activeInHierarchy());
+  EXPECT_TRUE(t.world.find("Car/Flag", true)->activeInHierarchy());
+  t.store().SetInt(game::flagTypeKey("Car"), -1);
+  t.reactivate();
+  EXPECT_FALSE(t.world.find("Car/Flag", true)->activeInHierarchy());
 }
 
 TEST(StatsSetter, ResetsTheCarsStatsButKeepsItsUpgradesAndShowsTheChosenPlate) {
