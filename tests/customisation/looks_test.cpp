@@ -161,6 +161,12 @@ TEST_F(Wheels, AFittedWheelIsStoredMarkedAndBackOnePhysicsStepAfterTheCarReturns
   EXPECT_EQ(t.store().GetInt(game::wheelKey("Car")), 2);
   EXPECT_EQ(t.store().GetInt("CarWheel2"), 1);
 
+  // The car going out of sight and back keeps it (fitted again after a physics step).
+  t.reactivate();
+  t.world.runFrames(1, platform::Time::kFixedDeltaTime);
+  t.frames(1);
+  EXPECT_EQ(frontLeft(), model.name());
+
   // A new copy of the car (the garage's next visit) fits it after one physics step.
   TuningCar again;
   again.store().SetInt(game::wheelKey("Car"), 2);
