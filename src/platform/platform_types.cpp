@@ -15,6 +15,7 @@
 #include "platform/racing/upgrade_manager.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
+#include "platform/racing/car_sounds.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
@@ -54,6 +55,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Camera>();
   registry.add<ParticleSystem>();
   registry.add<Light>();
+  registry.add<SceneLook>();
   registry.add<AnimationEvents>();
   // Drawing (an unknown mesh or a negative size fails the load naming the field)
   checkMeshOnLoad(registry.add<MeshRenderer>());
@@ -72,6 +74,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<DestroyWhenSilent>();
   // Driving
   registry.add<PlayerCarInput>();
+  registry.add<CarSounds>();
   registry.add<HoldButton>();
   // The car templates carry the network stand-ins, so they load with the cars.
   registry.add<NetworkView>();

@@ -23,6 +23,7 @@
 //   set network off                on | off
 //   expect text Canvas/Coins "3000"    (also a text drawn in the scene, a plate's letters)
 //   expect active Canvas/Alert true
+//   expect interactable Canvas/Cases/RU/Open false   a button's own interactable flag
 //   expect slider Canvas/Bar 0.5 [tolerance]
 //   expect color Sedan/Body 0.7 0 0 0.7 [tolerance]   a drawn part's (or an Image's) r g b a
 //   expect key Currency 3000       (or: expect nokey Currency)
@@ -30,6 +31,7 @@
 //   expect log "Car is already owned!"
 //   expect shows rewarded 2        advertisements shown of that kind
 //   print Canvas/Panel             print the visible texts under an object
+//   screenshot shot.png            in a window: a picture of the frame so far
 //
 // Driving and the race:
 //   press key w                    hold a key down (names as keyFromName: w, space, up arrow...)
@@ -47,6 +49,7 @@
 //                                  paid (the coins the race's end paid, all four amounts)
 //   expect key Currency > 3000     a stored number compared the same way
 
+#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <map>
@@ -77,7 +80,13 @@ class ScenarioRunner {
   // Prints every visible text of the running scenes.
   static void printScreen(World& world, std::ostream& out);
 
+  // What the "screenshot FILE" step calls (the window sets it). Without
+  // one the step is skipped with a note: headless there is no picture.
+  using Screenshot = std::function<bool(const std::string& path, std::string* error)>;
+  void setScreenshot(Screenshot take) { screenshot_ = std::move(take); }
+
  private:
+  Screenshot screenshot_;
   bool step(const std::vector<std::string>& words);
   bool fail(const std::string& message);
   // Takes n frames from the run's allowance; fails the step when it runs out.
