@@ -23,6 +23,11 @@
 #include "customisation/StatsSetter.h"
 #include "customisation/Tuning.h"
 #include "customisation/UpgradeLevelLabel.h"
+#include "drone/Demo.h"
+#include "drone/DroneCameraController.h"
+#include "drone/DroneController.h"
+#include "drone/DroneThings.h"
+#include "drone/DroneUI.h"
 #include "garage/AutoDisableAfterAWhile.h"
 #include "garage/CameraAnimSystem.h"
 #include "garage/CameraDragController.h"
@@ -103,6 +108,12 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<Rewarder>();
   registry.add<RentCarSystem>();
   registry.add<PlaySound>();
+  // Drone mode
+  registry.add<DroneController>();
+  registry.add<DroneThings>();
+  registry.add<Demo>();
+  registry.add<DroneUI>();
+  registry.add<DroneCameraController>();
 }
 
 }  // namespace game

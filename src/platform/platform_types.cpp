@@ -4,8 +4,10 @@
 #include "platform/platform_types.h"
 
 #include "platform/anim/animation_events.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
+#include "platform/ui/on_screen_stick.h"
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
@@ -90,6 +92,9 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<RaceHud>();
   registry.add<RaceMenu>();
   registry.add<KX_CarCamera>();
+  // Drone mode: the propellers' animation and the touch sticks
+  registry.add<Animator>();
+  registry.add<OnScreenStick>();
   // Customisation: the upgrade manager, the siren slot, shop messages,
   // shared materials and the plates' text-mesh texts
   registry.add<KX_VehicleUpgrade_UpgradeManager>();
