@@ -3,6 +3,26 @@
 
 #include "game/register.h"
 
+#include "customisation/AdditionalTuning.h"
+#include "customisation/KX_UIModificationUpgrade.h"
+#include "customisation/KX_UIModificationWheel.h"
+#include "customisation/KX_VehicleUpgrade_Brake.h"
+#include "customisation/KX_VehicleUpgrade_Engine.h"
+#include "customisation/KX_VehicleUpgrade_Handling.h"
+#include "customisation/KX_VehicleUpgrade_NOS.h"
+#include "customisation/KX_VehicleUpgrade_Paint.h"
+#include "customisation/KX_VehicleUpgrade_Speed.h"
+#include "customisation/KX_VehicleUpgrade_Spoiler.h"
+#include "customisation/KX_VehicleUpgrade_SpoilerManager.h"
+#include "customisation/KX_VehicleUpgrade_WheelManager.h"
+#include "customisation/PaintButton.h"
+#include "customisation/PaintManager.h"
+#include "customisation/PlateNums.h"
+#include "customisation/PlateNumsSystem.h"
+#include "customisation/SpoilerButton.h"
+#include "customisation/StatsSetter.h"
+#include "customisation/Tuning.h"
+#include "customisation/UpgradeLevelLabel.h"
 #include "driving/KX_CarCameraShake.h"
 #include "driving/ModeChanger.h"
 #include "driving/RadioScript.h"
@@ -62,6 +82,27 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<CameraSetter>();
   registry.add<ChangeCamerasPosition>();
   registry.add<CameraAnimSystem>();
+  // Customisation: upgrades and their shop, paint, wheels, spoilers, plates and flags
+  registry.add<KX_VehicleUpgrade_Engine>();
+  registry.add<KX_VehicleUpgrade_Brake>();
+  registry.add<KX_VehicleUpgrade_Handling>();
+  registry.add<KX_VehicleUpgrade_Speed>();
+  registry.add<KX_VehicleUpgrade_NOS>();
+  registry.add<KX_UIModificationUpgrade>();
+  registry.add<KX_UIModificationWheel>();
+  registry.add<KX_VehicleUpgrade_Paint>();
+  registry.add<KX_VehicleUpgrade_Spoiler>();
+  registry.add<KX_VehicleUpgrade_SpoilerManager>();
+  registry.add<KX_VehicleUpgrade_WheelManager>();
+  registry.add<PaintManager>();
+  registry.add<PaintButton>();
+  registry.add<SpoilerButton>();
+  registry.add<PlateNums>();
+  registry.add<PlateNumsSystem>();
+  registry.add<AdditionalTuning>();
+  registry.add<Tuning>();
+  registry.add<StatsSetter>();
+  registry.add<UpgradeLevelLabel>();
   // Menus
   registry.add<LoadingScreenSceneLoader>();
   // Cases, free ladder and rental

@@ -11,6 +11,10 @@
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
+#include "platform/racing/body_paint.h"
+#include "platform/racing/info_displayer.h"
+#include "platform/racing/siren_manager.h"
+#include "platform/racing/upgrade_manager.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/car_sounds.h"
@@ -33,6 +37,7 @@
 #include "platform/ui/hold_button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
 #include "platform/ui/widgets.h"
 
 namespace platform {
@@ -90,6 +95,13 @@ void registerPlatformTypes(TypeRegistry& registry) {
   // Drone mode: the propellers' animation and the touch sticks
   registry.add<Animator>();
   registry.add<OnScreenStick>();
+  // Customisation: the upgrade manager, the siren slot, shop messages,
+  // shared materials and the plates' text-mesh texts
+  registry.add<KX_VehicleUpgrade_UpgradeManager>();
+  registry.add<SirenManager>();
+  registry.add<InfoDisplayer>();
+  registry.add<SharedMaterial>();
+  registry.add<TextMesh>();
 }
 
 }  // namespace platform
