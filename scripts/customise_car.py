@@ -12,7 +12,9 @@ For each car (idempotent: running it again changes nothing):
     each of the six plate formats), stretched to the body's length;
   - a "Flag" child, @customisation/flag, hidden, on the cabin's rear corner;
   - the root gets AdditionalTuning naming format 0's pair, the flag and a
-    default plate number.
+    default plate number;
+  - an "EngineSmoke" child over the front of the body: grey smoke that the
+    car's damage switches on (KX_EngineSmoke).
 Positions come from the "Body" (and "Cabin", if any) box sizes.
 """
 import json
@@ -69,6 +71,11 @@ def customise(path, number):
     else:
         flag_at = [round(sx / 2 - 0.1, 3), round(top, 3), round(rear + 0.3, 3)]
     put_child(car, {"name": "Flag", "template": "@customisation/flag", "active": False, "position": flag_at})
+    put_child(car, {"name": "EngineSmoke", "position": [0, round(top, 3), round(bz + sz / 2 - 0.6, 3)], "components": [
+        {"type": "ParticleSystem", "emissionEnabled": False, "emissionRate": 18, "lifetime": 1.6, "startSpeed": 1.4,
+         "spread": 25, "gravity": 0.6, "startSize": 0.35, "endSize": 1.6,
+         "startColor": [0.32, 0.32, 0.34, 0.75], "endColor": [0.55, 0.55, 0.58, 0]},
+        {"type": "KX_EngineSmoke"}]})
 
     letters = PLATE_LETTERS[number % len(PLATE_LETTERS)] + PLATE_LETTERS[(number * 5 + 3) % len(PLATE_LETTERS)] * 2
     tuning = {"type": "AdditionalTuning", "Plates": [name + "/Plates/F0Front", name + "/Plates/F0Rear"],

@@ -5,6 +5,7 @@
 
 #include "customisation/AdditionalTuning.h"
 #include "customisation/KX_UIModificationUpgrade.h"
+#include "customisation/horns_and_sirens.h"
 #include "customisation/KX_UIModificationWheel.h"
 #include "customisation/KX_VehicleUpgrade_Brake.h"
 #include "customisation/KX_VehicleUpgrade_Engine.h"
@@ -44,6 +45,7 @@
 #include "garage/StatsShower.h"
 #include "garage/UIInfos.h"
 #include "garage/UpdateLevels.h"
+#include "garage/scenery.h"
 #include "menus/LoadingScreenSceneLoader.h"
 #include "platform/engine/reflection.h"
 #include "profile/AdButtonEnabler.h"
@@ -82,6 +84,9 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<CameraSetter>();
   registry.add<ChangeCamerasPosition>();
   registry.add<CameraAnimSystem>();
+  registry.add<EnvoChanger>();
+  registry.add<interiorsystem>();
+  registry.add<decal_shift>();
   // Customisation: upgrades and their shop, paint, wheels, spoilers, plates and flags
   registry.add<KX_VehicleUpgrade_Engine>();
   registry.add<KX_VehicleUpgrade_Brake>();
@@ -112,6 +117,12 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<RentCarSystem>();
   registry.add<PlaySound>();
   // Drone mode
+  // Horns and sirens
+  registry.add<TuneHorn>();
+  registry.add<ClickHorn>();
+  registry.add<Horn>();
+  registry.add<Sirens>();
+  registry.add<KX_VehicleUpgrade_Siren>();
   // Driving
   registry.add<ModeChanger>();
   registry.add<RadioScript>();
