@@ -5,6 +5,7 @@
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/panel_effects.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
 #include "platform/ui/on_screen_stick.h"
@@ -94,6 +95,8 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<KX_CarCamera>();
   // Drone mode: the propellers' animation and the touch sticks
   registry.add<Animator>();
+  registry.add<SlideIn>();
+  registry.add<CountUpText>();
   registry.add<OnScreenStick>();
   // Customisation: the upgrade manager, the siren slot, shop messages,
   // shared materials and the plates' text-mesh texts
