@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/net/network_service.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
@@ -63,6 +64,7 @@ void installServices(World& world) {
   if (!world.hasStore()) installStore(world, std::make_shared<MemoryStore>());
 
   installPhysics(world);
+  installNetwork(world);
 
   World* w = &world;
   world.addPhaseHook(Phase::Audio, [w] { w->service<AudioListener>().advance(w->time().unscaledDeltaTime()); });
