@@ -112,7 +112,7 @@ void RoomServerCore::received(PeerId id, std::span<const uint8_t> bytes, double 
     } else if (!peer.greeted && d.message->kind != MsgKind::Hello) {
       offence(peer, std::string(wire::toString(d.message->kind)) + " before Hello");
     } else {
-      handle(peer, *d.message);
+      handle(peer, *d.message, bytes);
     }
   }
   if (peer.dropped) {
@@ -310,7 +310,7 @@ void RoomServerCore::leave(Peer& peer, bool tellPeer) {
   }
 }
 
-void RoomServerCore::handle(Peer& peer, Message& m) {
+void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw) {
   Room* room = nullptr;
   Member* me = nullptr;
   if (!peer.room.empty()) {
@@ -462,9 +462,12 @@ void RoomServerCore::handle(Peer& peer, Message& m) {
       if (m.actor != 0 && m.actor != me->actor)
         return refuse(peer, m.kind, NetError::NotAllowed,
                       "refused: actor " + std::to_string(me->actor) + " claimed to be actor " + std::to_string(m.actor), true);
-      m.actor = me->actor;
       auto target = static_cast<RpcTarget>(m.target);
-      std::vector<uint8_t> bytes = wire::encode(m);
+      // A call decodes only from its one canonical form, so the relay is the
+      // same bytes with the sender stamped in (after the header and view id).
+      std::vector<uint8_t> bytes(raw.begin(), raw.end());
+      auto actor = static_cast<uint32_t>(me->actor);
+      for (size_t i = 0; i < 4; ++i) bytes[7 + i] = static_cast<uint8_t>(actor >> (8 * i));
       if (target == RpcTarget::MasterClient) {
         if (Member* master = room->member(room->master)) sendBytes(master->peer, bytes);
       } else {

@@ -106,7 +106,7 @@ class RoomServerCore {
     bool dropped = false;
   };
 
-  void handle(Peer& peer, wire::Message& m);
+  void handle(Peer& peer, wire::Message& m, std::span<const uint8_t> bytes);
   bool admit(Peer& peer, double now);
   void offence(Peer& peer, const std::string& why);
   void refuse(Peer& peer, wire::MsgKind request, NetError code, const std::string& why, bool offensive);
