@@ -8,12 +8,6 @@ using wire::Message;
 using wire::MsgKind;
 
 namespace {
-constexpr int32_t kViewsPerActor = 1000;
-
-bool ownsViewRange(int32_t actor, int32_t viewId) {
-  return viewId >= actor * kViewsPerActor && viewId < (actor + 1) * kViewsPerActor;
-}
-
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 }  // namespace
 
@@ -480,17 +474,20 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
     case MsgKind::Instantiate: {
       if (!needRoom()) return;
       if (m.ids.empty()) return offence(peer, "an object with no views");
+      // Owner 0: a room object, the master's to make; it stays when its maker leaves.
+      int32_t owner = m.actor == 0 ? 0 : me->actor;
+      if (owner == 0 && !needMaster("creating a room object")) return;
       for (int32_t id : m.ids)
-        if (!ownsViewRange(me->actor, id) || room->viewOwners.count(id))
+        if (!wire::inViewRange(owner, id) || room->viewOwners.count(id))
           return refuse(peer, m.kind, NetError::NotAllowed,
                         "refused: actor " + std::to_string(me->actor) + " created an object with view id " + std::to_string(id) +
                             ", which is not free for it",
                         true);
-      m.actor = me->actor;
-      for (int32_t id : m.ids) room->viewOwners[id] = me->actor;
+      m.actor = owner;
+      for (int32_t id : m.ids) room->viewOwners[id] = owner;
       std::vector<uint8_t> bytes = wire::encode(m);
       toRoom(*room, bytes, me->actor);
-      room->cache.push_back(Room::Cached{me->actor, m.ids.front(), true, m.ids, std::move(bytes)});
+      room->cache.push_back(Room::Cached{owner, m.ids.front(), true, m.ids, std::move(bytes)});
       return;
     }
     case MsgKind::Destroy: {
@@ -525,7 +522,9 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
     case MsgKind::ViewState: {
       if (!room) return;  // a late state after leaving: harmless
       auto owner = room->viewOwners.find(m.viewId);
-      bool mine = owner != room->viewOwners.end() ? owner->second == me->actor : room->master == me->actor;
+      // Scene views and room objects are the master's to stream.
+      int32_t streamer = owner != room->viewOwners.end() && owner->second != 0 ? owner->second : room->master;
+      bool mine = streamer == me->actor;
       if (!mine)
         return offence(peer, "actor " + std::to_string(me->actor) + " streamed view " + std::to_string(m.viewId) + ", which it does not own");
       m.actor = me->actor;
