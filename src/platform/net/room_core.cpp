@@ -468,12 +468,24 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
         bool others = target == RpcTarget::Others || target == RpcTarget::OthersBuffered;
         toRoom(*room, bytes, others ? me->actor : 0);
       }
-      if (isBuffered(target)) room->cache.push_back(Room::Cached{me->actor, m.viewId, false, {}, std::move(bytes)});
+      if (isBuffered(target)) {
+        // A room that keeps buffering forever would grow without bound: past the
+        // limit, calls still go out but are not kept.
+        if (room->cache.size() < config_.maxCachedPerRoom)
+          room->cache.push_back(Room::Cached{me->actor, m.viewId, false, {}, std::move(bytes)});
+        else if (room->cache.size() == config_.maxCachedPerRoom && !room->cacheFullLogged) {
+          room->cacheFullLogged = true;
+          log_(LogLevel::Warning, "room " + inQuotes(room->name) + " keeps no more buffered calls (" +
+                                      std::to_string(config_.maxCachedPerRoom) + " kept)");
+        }
+      }
       return;
     }
     case MsgKind::Instantiate: {
       if (!needRoom()) return;
       if (m.ids.empty()) return offence(peer, "an object with no views");
+      if (room->cache.size() >= config_.maxCachedPerRoom)
+        return refuse(peer, m.kind, NetError::NotAllowed, "room " + inQuotes(room->name) + " holds too many objects", false);
       // Owner 0: a room object, the master's to make; it stays when its maker leaves.
       int32_t owner = m.actor == 0 ? 0 : me->actor;
       if (owner == 0 && !needMaster("creating a room object")) return;

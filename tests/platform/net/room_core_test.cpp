@@ -99,6 +99,29 @@ TEST_F(Core, RoomSizeIsCappedAndTheRateLimitRefills) {
   EXPECT_TRUE(dropped.empty());
 }
 
+TEST_F(Core, BufferedCallsAreKeptUpToALimitAndStillDelivered) {
+  config.maxCachedPerRoom = 2;
+  start();
+  greet(1, "A");
+  send(1, create("R", 2));
+  greet(2, "B");
+  send(2, join("R", "B"));
+  Message call;
+  call.kind = MsgKind::Rpc;
+  call.viewId = 7;
+  call.target = static_cast<uint8_t>(RpcTarget::OthersBuffered);
+  call.name = "Ping";
+  for (int i = 0; i < 4; ++i) {
+    call.arg = i;
+    send(1, call);
+  }
+  int delivered = 0;
+  for (const auto& m : inbox[2]) delivered += m.kind == MsgKind::Rpc;
+  EXPECT_EQ(delivered, 4);
+  EXPECT_EQ(core->room("R")->cache.size(), 2u);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("keeps no more buffered calls") != std::string::npos; }), 1);
+}
+
 TEST_F(Core, NothingBeforeHelloAndAPeerGoneLeavesNoTrace) {
   start();
   core->connected(1);
