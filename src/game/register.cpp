@@ -3,6 +3,11 @@
 
 #include "game/register.h"
 
+#include "drone/Demo.h"
+#include "drone/DroneCameraController.h"
+#include "drone/DroneController.h"
+#include "drone/DroneThings.h"
+#include "drone/DroneUI.h"
 #include "garage/AutoDisableAfterAWhile.h"
 #include "garage/CameraAnimSystem.h"
 #include "garage/CameraDragController.h"
@@ -24,6 +29,11 @@
 #include "profile/admanager.h"
 #include "profile/CheatCodeSystem.h"
 #include "profile/LoadingLoader.h"
+#include "menus/PlaySound.h"
+#include "rewards/FreeRewards.h"
+#include "rewards/GiftSystem.h"
+#include "rewards/RentCarSystem.h"
+#include "rewards/Rewarder.h"
 
 namespace game {
 
@@ -51,6 +61,18 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<CameraAnimSystem>();
   // Menus
   registry.add<LoadingScreenSceneLoader>();
+  // Cases, free ladder and rental
+  registry.add<GiftSystem>();
+  registry.add<FreeRewards>();
+  registry.add<Rewarder>();
+  registry.add<RentCarSystem>();
+  registry.add<PlaySound>();
+  // Drone mode
+  registry.add<DroneController>();
+  registry.add<DroneThings>();
+  registry.add<Demo>();
+  registry.add<DroneUI>();
+  registry.add<DroneCameraController>();
 }
 
 }  // namespace game

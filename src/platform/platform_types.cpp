@@ -4,13 +4,16 @@
 #include "platform/platform_types.h"
 
 #include "platform/anim/animation_events.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
+#include "platform/ui/on_screen_stick.h"
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
+#include "platform/racing/car_sounds.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
@@ -49,6 +52,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Camera>();
   registry.add<ParticleSystem>();
   registry.add<Light>();
+  registry.add<SceneLook>();
   registry.add<AnimationEvents>();
   // Drawing (an unknown mesh or a negative size fails the load naming the field)
   checkMeshOnLoad(registry.add<MeshRenderer>());
@@ -67,6 +71,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<DestroyWhenSilent>();
   // Driving
   registry.add<PlayerCarInput>();
+  registry.add<CarSounds>();
   registry.add<HoldButton>();
   // The car templates carry the network stand-ins, so they load with the cars.
   registry.add<NetworkView>();
@@ -82,6 +87,9 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<RaceHud>();
   registry.add<RaceMenu>();
   registry.add<KX_CarCamera>();
+  // Drone mode: the propellers' animation and the touch sticks
+  registry.add<Animator>();
+  registry.add<OnScreenStick>();
 }
 
 }  // namespace platform

@@ -10,12 +10,14 @@
 #include <system_error>
 
 #include "platform/ads/advertising.h"
+#include "platform/app/application.h"
 #include "platform/app/reachability.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/store/profile_store.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -260,14 +262,17 @@ GameObject* ScenarioRunner::findVisibleOrFail(const std::string& path) {
 
 bool ScenarioRunner::drag(GameObject& target, float dx, float dy, int n, bool pinch) {
   if (!reserveFrames(n + 2)) return false;
+  // Real fingers, handed to the target by the event system wherever they
+  // land, so the drag reaches it exactly as the player's would.
   auto& input = world_.service<Input>();
+  auto& events = world_.service<EventSystem>();
   Vec2 a{400, 300}, b{600, 300};
-  PointerData p;
-  p.position = p.pressPosition = a;
+  events.pressOn(0, target);
   input.beginTouch(0, a);
-  if (pinch) input.beginTouch(1, b);
-  sendPointerEvent(target, PointerEvent::Down, p);
-  sendPointerEvent(target, PointerEvent::BeginDrag, p);
+  if (pinch) {
+    events.pressOn(1, target);
+    input.beginTouch(1, b);
+  }
   frames(1);
   for (int i = 0; i < n; ++i) {
     Vec2 step = pinch ? Vec2{dx / static_cast<float>(n) / 2, 0} : Vec2{dx, dy} / static_cast<float>(n);
@@ -277,13 +282,8 @@ bool ScenarioRunner::drag(GameObject& target, float dx, float dy, int n, bool pi
       b += step;
       input.moveTouch(1, b);
     }
-    p.delta = step;
-    p.position = a;
-    sendPointerEvent(target, PointerEvent::Drag, p);
     frames(1);
   }
-  sendPointerEvent(target, PointerEvent::EndDrag, p);
-  sendPointerEvent(target, PointerEvent::Up, p);
   input.endTouch(0);
   if (pinch) input.endTouch(1);
   frames(1);
@@ -411,6 +411,17 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
   if (verb == "until") return untilRace(w);
   if (verb == "press" || verb == "release" || verb == "hold" || verb == "axis" || verb == "autopilot") return drive(w);
   if (verb == "expect") return expect(w);
+  if (verb == "screenshot") {
+    if (!need(2, "screenshot FILE")) return false;
+    if (!screenshot_) {
+      out_ << "    (no window: no screenshot)\n";
+      return true;
+    }
+    std::string error;
+    if (!screenshot_(w[1], &error)) return fail("screenshot " + w[1] + ": " + error);
+    out_ << "    screenshot written to " << w[1] << "\n";
+    return true;
+  }
   if (verb == "print") {
     if (!need(2, "print PATH")) return false;
     GameObject* o = findOrFail(bare(w[1]));
@@ -590,6 +601,17 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     if (actual != want) return mismatch("'" + bare(w[2]) + "' on screen", want ? "true" : "false", actual ? "true" : "false");
     return true;
   }
+  if (what == "interactable") {
+    bool want = false;
+    if (w.size() < 4 || !parseBool(w[3], want)) return fail("usage: expect interactable PATH true|false");
+    GameObject* o = findOrFail(bare(w[2]));
+    if (!o) return false;
+    auto* button = o->getComponent<Button>();
+    if (!button) return fail("'" + bare(w[2]) + "' is not a button");
+    const bool actual = button->interactable;
+    if (actual != want) return mismatch("'" + bare(w[2]) + "' interactable", want ? "true" : "false", actual ? "true" : "false");
+    return true;
+  }
   if (what == "slider") {
     double want = 0, tolerance = 0.001;
     if (w.size() < 4) return fail("usage: expect slider PATH VALUE [TOLERANCE]");
@@ -644,6 +666,38 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
       auto* got = std::get_if<int>(&actual);
       if (!got || *got != std::get<int>(want)) return mismatch(subject, w[3], got ? std::to_string(*got) : "not an integer");
     }
+    return true;
+  }
+  if (what == "object") {
+    if (w.size() < 6 || !isComparison(w[4])) return fail("usage: expect object PATH x|y|z|yaw|tilt OP NUMBER");
+    double bound = 0;
+    if (!parseNumber(w[5], bound)) return fail("expect object: NUMBER must be a finite number");
+    GameObject* o = findOrFail(bare(w[2]));
+    if (!o) return false;
+    const Transform& t = o->transform();
+    const Vec3 p = t.position();
+    double actual = 0;
+    if (w[3] == "x") actual = p.x;
+    else if (w[3] == "y") actual = p.y;
+    else if (w[3] == "z") actual = p.z;
+    else if (w[3] == "yaw") actual = t.eulerAngles().y;
+    else if (w[3] == "tilt") actual = angleBetween(t.up(), kUp);
+    else return fail("expect object: FIGURE is x, y, z, yaw or tilt, not '" + w[3] + "'");
+    if (!compare(actual, w[4], bound)) return mismatch("'" + bare(w[2]) + "' " + w[3], w[4] + " " + w[5], show(actual));
+    return true;
+  }
+  if (what == "timescale") {
+    double want = 0;
+    if (!parseNumber(w[2], want)) return fail("usage: expect timescale NUMBER");
+    const double actual = world_.time().timeScale();
+    if (!(std::fabs(actual - want) <= 1e-6)) return mismatch("time scale", show(want), show(actual));
+    return true;
+  }
+  if (what == "quit") {
+    bool want = false;
+    if (!parseBool(w[2], want)) return fail("usage: expect quit true|false");
+    const bool actual = world_.service<Application>().quitRequested();
+    if (actual != want) return mismatch("quit asked", want ? "true" : "false", actual ? "true" : "false");
     return true;
   }
   if (what == "scene") {
