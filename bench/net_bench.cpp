@@ -333,6 +333,6 @@ void BM_ServerCapacity(benchmark::State& state) {
     state.counters["p99_ms"] = pct(0.99);
   }
 }
-BENCHMARK(BM_ServerCapacity)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerCapacity)->Arg(250)->Arg(500)->Arg(750)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
