@@ -196,6 +196,9 @@ void NetworkService::attach(World& world) {
       impl_->transport->disconnect();
       impl_->transport.reset();
     }
+    // The world's hook lists go before its services: the destructor must not reach them.
+    impl_->world = nullptr;
+    impl_->hooks.clear();
   }));
 }
 
