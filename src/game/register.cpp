@@ -17,6 +17,13 @@
 #include "garage/UIInfos.h"
 #include "garage/UpdateLevels.h"
 #include "menus/LoadingScreenSceneLoader.h"
+#include "multiplayer/KX_TandemHandler.h"
+#include "multiplayer/KX_TandemLobbyManager.h"
+#include "multiplayer/KX_UI_GameplayTandem.h"
+#include "multiplayer/KX_UI_PlayerListLine.h"
+#include "multiplayer/KX_UI_PlayerNameTag.h"
+#include "multiplayer/KX_UI_RoomListLine.h"
+#include "multiplayer/TrafficSetter.h"
 #include "platform/engine/reflection.h"
 #include "profile/AdButtonEnabler.h"
 #include "profile/AdChecker.h"
@@ -51,6 +58,14 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<CameraAnimSystem>();
   // Menus
   registry.add<LoadingScreenSceneLoader>();
+  // Online play
+  registry.add<KX_TandemLobbyManager>();
+  registry.add<KX_UI_RoomListLine>();
+  registry.add<KX_UI_PlayerListLine>();
+  registry.add<KX_TandemHandler>();
+  registry.add<KX_UI_GameplayTandem>();
+  registry.add<KX_UI_PlayerNameTag>();
+  registry.add<TrafficSetter>();
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
+#include "platform/racing/network_car_sync.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
@@ -82,6 +83,8 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<RaceHud>();
   registry.add<RaceMenu>();
   registry.add<KX_CarCamera>();
+  // Online race: a networked car's pose across the clients
+  registry.add<NetworkCarSync>();
 }
 
 }  // namespace platform

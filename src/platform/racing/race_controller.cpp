@@ -7,6 +7,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/net/network_service.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/player_vehicle.h"
@@ -135,7 +136,8 @@ bool RaceController::spawnPlayer() {
     return false;
   }
   const Transform& at = spawn->transform();
-  GameObject* car = VehicleSceneManager::Instance()->SpawnVehicle(carTemplate, at.position(), at.rotation(), true, false, true);
+  GameObject* car = spawnNetworked(*carTemplate, at);
+  if (!car) car = VehicleSceneManager::Instance()->SpawnVehicle(carTemplate, at.position(), at.rotation(), true, false, true);
   if (!car) {
     failContent("catalogue car " + std::to_string(index) + " could not be placed");
     return false;
@@ -154,6 +156,24 @@ bool RaceController::spawnPlayer() {
   last_ = car->transform().position();
   startZ_ = last_.z;
   return true;
+}
+
+GameObject* RaceController::spawnNetworked(const GameObject& carTemplate, const Transform& at) {
+  World& w = world();
+  if (w.store().GetInt(kRaceMultiplayerKey, 0) != 1) return nullptr;
+  NetworkService& net = w.service<NetworkService>();
+  if (!net.inRoom()) return nullptr;
+  if (!net.hasTemplate(carTemplate.name())) {
+    say("no networked template for the car '" + carTemplate.name() + "'; racing it offline", true);
+    return nullptr;
+  }
+  // Two cars, one spawn point: the master takes the lane to the left of it.
+  const float side = net.isMasterClient() ? -kOnlineLaneOffset : kOnlineLaneOffset;
+  GameObject* car = net.instantiate(carTemplate.name(), at.position() + at.right() * side, at.rotation());
+  if (!car) return nullptr;
+  if (auto* controller = car->getComponent<VehicleController>())
+    VehicleSceneManager::Instance()->RegisterPlayerVehicle(controller, false, true);
+  return car;
 }
 
 void RaceController::StartCountdown() {

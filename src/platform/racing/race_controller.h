@@ -11,6 +11,9 @@
 //            tagged "Player", engine running, not yet controllable, and hands
 //            it to the driving camera. Offline the countdown starts at once;
 //            with "Multiplayer" = 1 it waits for StartCountdown (the relay).
+//            In a room the car is a networked object (the service's template
+//            of the car's name), kOnlineLaneOffset to the left of the spawn
+//            point on the master client and to the right on the other.
 //   Countdown "3", "2", "1" a step each (race rules), then "GO!": the race
 //            starts with GO! (the car becomes controllable) and GO! stays up
 //            one more step.
@@ -48,6 +51,7 @@ namespace platform {
 
 class PlayerVehicle;
 class Road;
+class Transform;
 
 // The stored keys the race reads. They are the game's keys (profile/keys.h);
 // the framework cannot include the game, so they are spelled here too.
@@ -127,6 +131,8 @@ class RaceController : public Component {
   // Ends the local player's race now, the way a wreck does.
   void EndRace();
 
+  static constexpr float kOnlineLaneOffset = 1.75f;  // metres
+
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
@@ -137,6 +143,7 @@ class RaceController : public Component {
 
  private:
   bool spawnPlayer();
+  GameObject* spawnNetworked(const GameObject& carTemplate, const Transform& at);
   void failContent(const std::string& message);
   Sequence countdown();
   void begin();
