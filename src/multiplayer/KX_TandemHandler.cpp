@@ -3,6 +3,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/net/network_components.h"
+#include "platform/racing/ai_driver.h"
+#include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/racing/traffic_pool.h"
@@ -63,10 +65,23 @@ void KX_TandemHandler::Update() {
   if (car && view && view->isMine() && announced_.get() != car) {
     announced_ = car;
     wonSent_ = false;
+    wonView_ = 0;
     NetworkPlayerSpawned(view);
     maybeSpawnBot(*race);
   }
+  startBot(*race);
   checkLead(*race);
+}
+
+void KX_TandemHandler::startBot(platform::RaceController& race) {
+  platform::GameObject* bot = bot_.get();
+  if (!bot || botStarted_ || !race.raceStarted()) return;
+  botStarted_ = true;
+  if (auto* controller = bot->getComponent<platform::VehicleController>()) {
+    controller->StartEngine();
+    controller->SetCanControl(true);
+  }
+  if (auto* driver = bot->getComponent<platform::AIDriver>()) driver->setEnabled(true);
 }
 
 void KX_TandemHandler::checkLead(platform::RaceController& race) {
@@ -99,10 +114,12 @@ void KX_TandemHandler::maybeSpawnBot(platform::RaceController& race) {
   }
   bot->setName("Bot");
   bot_ = bot;
-  platform::World& w = world();
   if (auto* controller = bot->getComponent<platform::VehicleController>()) controller->SetCanControl(false);
-  const platform::TypeInfo* type = w.registry().find("AIDriver");
-  if (type && type->create) bot->attach(type->create(), type->hooks, type).setEnabled(false);
+  // The player's keys drive the player's car only.
+  if (auto* input = bot->getComponent<platform::PlayerCarInput>()) input->setEnabled(false);
+  auto* driver = bot->getComponent<platform::AIDriver>();
+  if (!driver) driver = &bot->addComponent<platform::AIDriver>();
+  driver->setEnabled(false);
   platform::NetworkView* view = viewOf(bot);
   if (view) NetworkPlayerSpawnedRPC(view->viewID);
 }
@@ -170,7 +187,8 @@ void KX_TandemHandler::NetworkPlayerSpawnedRPC(int viewID) {
 
 void KX_TandemHandler::NetworkPlayerWonRPC(int viewID) {
   platform::RaceController* race = platform::RaceController::Instance();
-  if (!race) return;
+  if (!race || viewID == wonView_) return;
+  wonView_ = viewID;
   race->EndRace();
   OnNetworkPlayerWon.raise(viewID);
 }
@@ -200,7 +218,12 @@ void KX_TandemHandler::OnLeftRoom() {
 void KX_TandemHandler::OnPlayerLeftRoom(const platform::NetPlayer&) {
   platform::RaceController* race = platform::RaceController::Instance();
   if (!race || !race->raceStarted()) return;
-  NetworkPlayerWon(viewOf(race->playerCar()));
+  platform::NetworkView* mine = viewOf(race->playerCar());
+  NetworkPlayerWon(mine);
+  // The relay may be the leaver's object and go with it before the server's
+  // echo comes back: the win is taken here at once (the echo, if it comes,
+  // is the same win and changes nothing).
+  if (mine) NetworkPlayerWonRPC(mine->viewID);
   race->EndRace();
 }
 

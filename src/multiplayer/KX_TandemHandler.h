@@ -79,6 +79,7 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
   void send(const char* call, platform::RpcTarget target, int viewID);
   void watchTraffic();
   void maybeSpawnBot(platform::RaceController& race);
+  void startBot(platform::RaceController& race);
   void checkLead(platform::RaceController& race);
 
   bool registered_ = false;
@@ -88,6 +89,8 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
   uint64_t poolListener_ = 0;
   bool mirroring_ = false;  // a remote traffic call is being applied
   bool wonSent_ = false;
+  bool botStarted_ = false;
+  int wonView_ = 0;  // the win already taken in this race
 };
 
 }  // namespace game

@@ -1,0 +1,182 @@
+// The online race through the in-process room server: the master starts the
+// room, both clients load the map with the relay, race each other's
+// networked cars and see "Win!" or "Lose!".
+
+#include <gtest/gtest.h>
+
+#include "multiplayer/KX_TandemHandler.h"
+#include "online_clients.h"
+#include "platform/net/network_components.h"
+#include "platform/racing/network_car_sync.h"
+#include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_controller.h"
+#include "platform/ui/widgets.h"
+
+namespace online_test {
+namespace {
+
+using platform::RaceController;
+using platform::RaceState;
+
+class OnlineRace : public Online {
+ protected:
+  // Two players in a room on the city map, both ready, the master started.
+  void startRoom() {
+    a = &creator("Alice", "Room_A");
+    b = &joiner("Bob", "Room_A");
+    a->click("OnlineMenu/PlayerList/Ready");
+    b->click("OnlineMenu/PlayerList/Ready");
+    frames(6);
+    a->click("OnlineMenu/PlayerList/Start");
+    frames(30);
+  }
+  static RaceController& race(Client& c) {
+    RaceController* r = c.world.findObjectOfType<RaceController>();
+    if (!r) throw std::runtime_error("no race in " + c.world.scenes().activeSceneName());
+    return *r;
+  }
+  // Plays until the client's result line shows, at most `seconds` of game time.
+  bool playUntilResult(Client& c, double seconds) {
+    for (int i = 0; i < seconds * 60; ++i) {
+      frames(1);
+      if (c.active("OnlineHUD/Result")) return true;
+    }
+    return false;
+  }
+  static size_t relays(Client& c) {
+    size_t n = 0;
+    c.world.forEachObject(true, [&](platform::GameObject& o) { n += o.getComponent<game::KX_TandemHandler>() ? 1 : 0; });
+    return n;
+  }
+  static platform::GameObject* carOf(Client& c, int viewID) {
+    platform::NetworkView* view = c.net().findView(viewID);
+    return view ? &view->gameObject() : nullptr;
+  }
+  Client* a = nullptr;
+  Client* b = nullptr;
+};
+
+TEST_F(OnlineRace, TheCarThatLeadsByTheRaceDistanceWins) {
+  startRoom();
+  for (Client* c : {a, b}) {
+    SCOPED_TRACE(c->net().nickName());
+    EXPECT_EQ(c->world.scenes().activeSceneName(), "CityMap");
+    EXPECT_EQ(relays(*c), 1u);
+    EXPECT_TRUE(c->active("OnlineHUD"));
+    RaceController& r = race(*c);
+    ASSERT_TRUE(r.playerCar());
+    ASSERT_TRUE(r.opponent) << "the other's car was not announced";
+    EXPECT_NE(r.state(), RaceState::Waiting);
+    EXPECT_FALSE(c->active("OnlineHUD/Waiting"));
+    EXPECT_EQ(c->text("OnlineHUD/Gauge/Message"), "Get Ready!");
+    EXPECT_EQ(c->text("OnlineHUD/NameTags/NameTag/Name"), c == a ? "Bob" : "Alice");
+    r.maxDistance = 40;
+  }
+  EXPECT_FALSE(a->net().currentRoom()->isOpen);
+  // The two cars start side by side, a lane apart.
+  EXPECT_NEAR(glm::length(race(*a).playerCar()->transform().position() - race(*b).playerCar()->transform().position()), 3.5f, 0.5f);
+
+  // Alice drives off; Bob stays at the line.
+  for (int i = 0; i < 600 && !race(*a).raceStarted(); ++i) frames(1);
+  ASSERT_TRUE(race(*a).raceStarted());
+  race(*a).SetAutopilot(true);
+  frames(120);
+  EXPECT_EQ(a->text("OnlineHUD/Gauge/Message"), "Overtaking!");
+  EXPECT_EQ(b->text("OnlineHUD/Gauge/Message"), "Falling Behind!");
+  // Bob sees Alice's car where it is on her screen, give or take the smoothing.
+  const int aliceCar = race(*a).playerCar()->getComponent<platform::NetworkView>()->viewID;
+  platform::GameObject* seen = carOf(*b, aliceCar);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(seen->getComponent<platform::NetworkCarSync>()->remote());
+  EXPECT_LT(glm::length(seen->transform().position() - race(*a).playerCar()->transform().position()), 3.0f);
+
+  ASSERT_TRUE(playUntilResult(*a, 60));
+  frames(10);
+  EXPECT_EQ(a->text("OnlineHUD/Result"), "Win!");
+  EXPECT_EQ(b->text("OnlineHUD/Result"), "Lose!");
+  EXPECT_EQ(race(*a).endReason(), "ended");
+  EXPECT_NE(race(*b).state(), RaceState::Running);
+  // The gauge shows a lead beyond its range at the range's end.
+  EXPECT_EQ(a->get<platform::Slider>("OnlineHUD/Gauge").value(), 40.0f);
+}
+
+TEST_F(OnlineRace, TheOneLeftInAStartedRaceWins) {
+  startRoom();
+  for (int i = 0; i < 600 && !race(*b).raceStarted(); ++i) frames(1);
+  ASSERT_TRUE(race(*b).raceStarted());
+  a->net().leaveRoom();
+  frames(20);
+  EXPECT_EQ(b->text("OnlineHUD/Result"), "Win!");
+  EXPECT_NE(race(*b).state(), RaceState::Running);
+  // Leaving the room during the race takes the leaver back to build index 0, without the relay.
+  EXPECT_EQ(a->world.scenes().activeSceneName(), a->world.scenes().nameAt(0));
+  EXPECT_EQ(relays(*a), 0u);
+}
+
+TEST_F(OnlineRace, TheOneLeftBeforeTheStartWinsNothing) {
+  a = &creator("Alice", "Room_A");
+  b = &joiner("Bob", "Room_A");
+  a->click("OnlineMenu/PlayerList/Ready");
+  b->click("OnlineMenu/PlayerList/Ready");
+  frames(6);
+  a->click("OnlineMenu/PlayerList/Start");
+  frames(3);
+  a->net().leaveRoom();
+  frames(30);
+  ASSERT_EQ(b->world.scenes().activeSceneName(), "CityMap");
+  EXPECT_FALSE(b->active("OnlineHUD/Result"));
+  EXPECT_FALSE(race(*b).raceStarted());
+}
+
+TEST_F(OnlineRace, ABotTakesTheSecondSeatAndCanWin) {
+  a = &creator("Alice", "Room_A");
+  a->click("OnlineMenu/PlayerList/Bots");
+  a->click("OnlineMenu/PlayerList/Ready");
+  frames(6);
+  ASSERT_TRUE(a->active("OnlineMenu/PlayerList/Start")) << "with bots on the master may start alone";
+  a->click("OnlineMenu/PlayerList/Start");
+  frames(30);
+  RaceController& r = race(*a);
+  ASSERT_TRUE(r.opponent);
+  EXPECT_EQ(r.opponent->gameObject().name(), "Bot");
+  EXPECT_EQ(a->text("OnlineHUD/NameTags/NameTag/Name"), "Bot");
+  r.maxDistance = 40;
+  // Alice waits at the line; the bot drives away and wins.
+  ASSERT_TRUE(playUntilResult(*a, 60));
+  EXPECT_EQ(a->text("OnlineHUD/Result"), "Lose!");
+}
+
+TEST_F(OnlineRace, CallsNamingUnknownCarsChangeNothing) {
+  startRoom();
+  RaceController& r = race(*b);
+  platform::PlayerVehicle* opponent = r.opponent.get();
+  auto& relay = b->get<game::KX_TandemHandler>("KX_Tandem Handler");
+  for (const char* call : {"NetworkPlayerSpawnedRPC", "EnableTrafficvehicleRPC", "DisableTrafficvehicleRPC"}) {
+    SCOPED_TRACE(call);
+    const size_t before = b->world.log().lines().size();
+    b->world.registry().call(relay, call, platform::Arg(987654));
+    EXPECT_EQ(b->world.log().lines().size(), before + 1);
+    EXPECT_TRUE(b->world.log().contains("987654"));
+  }
+  EXPECT_EQ(r.opponent.get(), opponent);
+  EXPECT_EQ(relays(*b), 1u);
+}
+
+TEST_F(Online, RaceCallsInTheGarageAreIgnored) {
+  Client& a = creator("Alice", "Room_A");
+  a.net().instantiate(game::KX_TandemHandler::kTemplateName, {0, 0, 0}, platform::Quat{1, 0, 0, 0});
+  frames(4);
+  platform::GameObject* relay = a.world.find("KX_Tandem Handler", true);
+  ASSERT_TRUE(relay);
+  auto* handler = relay->getComponent<game::KX_TandemHandler>();
+  int won = 0;
+  const auto token = game::KX_TandemHandler::OnNetworkPlayerWon.add([&](int) { ++won; });
+  handler->NetworkPlayerWonRPC(1001);
+  handler->NetworkPlayerSpawnedRPC(1001);
+  game::KX_TandemHandler::OnNetworkPlayerWon.remove(token);
+  EXPECT_EQ(won, 0);
+  EXPECT_EQ(a.world.scenes().activeSceneName(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace online_test
