@@ -70,12 +70,14 @@ struct NetworkService::Impl {
   bool paused = false;  // a level load was ordered: the rest waits for the next frame
   ClientState beforeRequest = ClientState::ConnectedToMaster;
   bool createdRoom = false;
+  NetProperties pendingProps;  // set while joining: sent once in the room
   double lastSend = -1e9;
   double lastSerialize = -1e9;
   std::map<std::string, std::string, std::less<>> templates;
   std::unordered_map<int32_t, Ref<NetworkView>> views;
   int32_t nextView = 1;
-  std::vector<int> hooks;
+  // The world's phase hooks outlive a replaced service: they check this first.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
   explicit Impl(NetworkService& s) : self(s) {}
 
@@ -180,26 +182,27 @@ struct NetworkService::Impl {
 NetworkService::NetworkService() : impl_(std::make_unique<Impl>(*this)) { localPlayer_.isLocal = true; }
 
 NetworkService::~NetworkService() {
+  *impl_->alive = false;
   if (impl_->transport) impl_->transport->disconnect();
-  if (impl_->world)
-    for (int id : impl_->hooks) impl_->world->removePhaseHook(id);
 }
 
 void NetworkService::attach(World& world) {
   if (impl_->world) return;
   impl_->world = &world;
-  impl_->hooks.push_back(world.addPhaseHook(Phase::NetworkPoll, [this] { poll(); }));
-  impl_->hooks.push_back(world.addPhaseHook(Phase::LateUpdate, [this] { flush(); }));
-  impl_->hooks.push_back(world.addPhaseHook(Phase::Shutdown, [this] {
-    if (impl_->transport) {
+  auto alive = impl_->alive;
+  world.addPhaseHook(Phase::NetworkPoll, [this, alive] {
+    if (*alive) poll();
+  });
+  world.addPhaseHook(Phase::LateUpdate, [this, alive] {
+    if (*alive) flush();
+  });
+  world.addPhaseHook(Phase::Shutdown, [this, alive] {
+    if (*alive && impl_->transport) {
       impl_->sendNow();
       impl_->transport->disconnect();
       impl_->transport.reset();
     }
-    // The world's hook lists go before its services: the destructor must not reach them.
-    impl_->world = nullptr;
-    impl_->hooks.clear();
-  }));
+  });
 }
 
 void installNetwork(World& world) {
@@ -362,6 +365,9 @@ const NetPlayer& NetworkService::localPlayer() const { return localPlayer_; }
 bool NetworkService::setLocalPlayerProperties(const NetProperties& changed) {
   if (state_ != ClientState::Joined) {
     merge(localPlayer_.customProperties, changed);
+    // The join request has gone with the old values: these follow it.
+    if (state_ == ClientState::Joining)
+      for (const auto& [k, v] : changed) impl_->pendingProps[k] = v;
     return true;
   }
   Message m;
@@ -668,6 +674,7 @@ void NetworkService::Impl::handle(Message& m) {
       bool roomRequest = request == MsgKind::CreateRoom || request == MsgKind::JoinRoom || request == MsgKind::JoinRandom;
       if (roomRequest && s.state_ == ClientState::Joining) {
         s.state_ = beforeRequest;
+        pendingProps.clear();
         info(std::string(wire::toString(request)) + " failed: " + m.text);
         if (request == MsgKind::CreateRoom)
           notify("OnCreateRoomFailed", [&](NetworkCallbacks& c) { c.OnCreateRoomFailed(code, m.text); });
@@ -715,6 +722,10 @@ void NetworkService::Impl::handle(Message& m) {
       setMaster(m.code);
       nextView = 1;
       s.state_ = ClientState::Joined;
+      if (!pendingProps.empty()) {
+        s.setLocalPlayerProperties(pendingProps);
+        pendingProps.clear();
+      }
       info("joined room '" + m.name + "' as '" + s.nickName_ + "'");
       if (createdRoom) {
         createdRoom = false;
