@@ -162,6 +162,48 @@ TEST_F(OnlineRace, CallsNamingUnknownCarsChangeNothing) {
   EXPECT_EQ(relays(*b), 1u);
 }
 
+TEST_F(OnlineRace, BadCallsFromTheOtherClientChangeNothing) {
+  startRoom();
+  RaceController& r = race(*a);
+  platform::PlayerVehicle* opponent = r.opponent.get();
+  // A traffic car Alice no longer has, by the id it had.
+  platform::GameObject* gone = &a->world.find("Traffic", true)->child(0);
+  ASSERT_TRUE(gone->getComponent<platform::NetworkView>());
+  const int goneID = gone->getComponent<platform::NetworkView>()->viewID;
+  a->world.destroy(gone);
+  frames(2);
+  // A view Bob has and Alice never heard of.
+  auto& stray = b->world.createObject("Stray").addComponent<platform::NetworkView>();
+  stray.viewID = 555;
+  frames(1);
+
+  auto& relayOnB = b->get<platform::NetworkView>("KX_Tandem Handler");
+  struct Case {
+    const char* what;
+    const platform::NetworkView* view;
+    const char* method;
+    platform::NetValue arg;
+  };
+  const Case cases[] = {
+      {"a won call with a text for a view id", &relayOnB, "NetworkPlayerWonRPC", std::string("Bob")},
+      {"a spawn naming no car", &relayOnB, "NetworkPlayerSpawnedRPC", int32_t{424242}},
+      {"a traffic call for a destroyed car", &relayOnB, "EnableTrafficvehicleRPC", int32_t{goneID}},
+      {"a call the relay does not have", &relayOnB, "NoSuchRPC", int32_t{1}},
+      {"a call on a view Alice does not know", &stray, "NetworkPlayerWonRPC", int32_t{1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = a->world.log().lines().size();
+    ASSERT_TRUE(b->net().rpc(*k.view, k.method, platform::RpcTarget::Others, k.arg));
+    frames(6);
+    EXPECT_GE(a->world.log().lines().size(), before + 1) << "nothing was logged";
+    EXPECT_EQ(r.opponent.get(), opponent);
+    EXPECT_TRUE(r.state() == RaceState::Countdown || r.state() == RaceState::Running) << platform::toString(r.state());
+    EXPECT_FALSE(a->active("OnlineHUD/Result"));
+    EXPECT_EQ(relays(*a), 1u);
+  }
+}
+
 TEST_F(Online, RaceCallsInTheGarageAreIgnored) {
   Client& a = creator("Alice", "Room_A");
   a.net().instantiate(game::KX_TandemHandler::kTemplateName, {0, 0, 0}, platform::Quat{1, 0, 0, 0});
