@@ -1,18 +1,20 @@
-// Drawing the shipped HighwayMap: the road, its buildings and 40 traffic
-// cars seen from the race camera, at 1280x720 into an offscreen framebuffer
-// (glFinish each frame, so the time is the whole frame's). Under the
-// software renderer (LIBGL_ALWAYS_SOFTWARE=1, xvfb-run) this is the slow
-// case; the counters show the batching: draw calls per frame stay at the
-// number of mesh kinds however many parts there are. Run without shadows
-// (arg 0) and with the default two cascades (arg 1). Skips without a display.
+// Whole frames of the shipped game at 1280x720 into an offscreen
+// framebuffer: the game's frame (one tick at 60 fps) and the picture with
+// its interface, glFinish each frame so the time is the whole frame's.
+//
+//   BM_GarageFrame           the garage: the display car, the room, the full interface
+//   BM_RaceFrame/0 and /1    HighwayMap behind a car driving through its pool of
+//                            40 traffic cars, without shadows and with the default
+//                            two cascades
+//
+// Under the software renderer (LIBGL_ALWAYS_SOFTWARE=1, xvfb-run) this is
+// the slow case; the target is 60 fps (16.7 ms). The counters show the
+// batching: the scene's draw calls stay at the number of mesh kinds however
+// many parts there are, and the interface takes one or two. Skips without
+// a display.
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +27,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_settings.h"
+#include "support/gl_context.h"
 
 namespace {
 
@@ -32,90 +35,72 @@ using namespace platform;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-void BM_DrawHighwayMap(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") || !glfwInit()) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
+// A car from the shipped templates on the spawn point, driven by the AI at
+// highway speed, so the race camera follows it through the traffic.
+void driveThroughTraffic(World& world) {
+  GameObject* spawn = world.findWithTag("SpawnPoint");
+  GameObject* car = world.findWithTag("Player");
+  if (!car && spawn) {
+    car = &world.instantiate(world.templates().get("cars/sedan"), spawn->transform().position(), spawn->transform().rotation());
+    car->setTag("Player");
   }
-  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-  GLFWwindow* window = glfwCreateWindow(64, 64, "kx render bench", nullptr, nullptr);
-  if (!window) {
-    glfwTerminate();
-    state.SkipWithError("no OpenGL 3.3 core context");
-    return;
+  if (!car) return;
+  AIDriver* ai = car->getComponent<AIDriver>();
+  if (!ai) ai = &car->addComponent<AIDriver>();
+  ai->wantedSpeed = 110;
+  if (auto* controller = car->getComponent<VehicleController>()) {
+    controller->StartEngine();
+    controller->SetCanControl(true);
   }
-  glfwMakeContextCurrent(window);
-  {
-    ManualClock clock;
-    World world{clock};
-    world.log().setKeepLines(false);
-    world.random().seed(2024);
-    if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("content failed to load");
-    if (!world.scenes().loadNow("HighwayMap")) throw std::runtime_error("HighwayMap failed to load");
-    world.service<Screen>().setSize(kWidth, kHeight);
-    // Arg 0: no shadows; otherwise the default cascades.
-    if (state.range(0) == 0) world.service<QualitySettings>().shadows = ShadowQuality::Disable;
-    // Drive a shipped car so the race camera follows it through the traffic.
-    GameObject* spawn = world.findWithTag("SpawnPoint");
-    GameObject* car = world.findWithTag("Player");
-    if (!car && spawn) {
-      car = &world.instantiate(world.templates().get("cars/sedan"), spawn->transform().position(), spawn->transform().rotation());
-      car->setTag("Player");
-    }
-    if (car) {
-      AIDriver* ai = car->getComponent<AIDriver>();
-      if (!ai) ai = &car->addComponent<AIDriver>();
-      ai->wantedSpeed = 110;
-      if (auto* controller = car->getComponent<VehicleController>()) {
-        controller->StartEngine();
-        controller->SetCanControl(true);
-      }
-    }
-    for (int i = 0; i < 5 * 50; ++i) {
-      clock.advance(Time::kFixedDeltaTime);
-      world.tick();
-    }
-
-    GLuint fbo = 0, buffers[2] = {};
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(2, buffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-
-    GlRenderer renderer;
-    std::string error;
-    if (!renderer.init(&error)) {
-      state.SkipWithError(error.c_str());
-    } else {
-      for (auto _ : state) {
-        renderer.draw(world, kWidth, kHeight);
-        glFinish();
-      }
-      const GlRenderer::Stats s = renderer.lastStats();
-      state.counters["draw_calls"] = s.drawCalls;
-      state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
-      state.counters["parts"] = s.instances;
-      state.counters["broken_parts"] = s.skipped;
-      state.counters["traffic_live"] = static_cast<double>(TrafficCar::liveCars(world).size());
-      state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(2, buffers);
-    glDeleteFramebuffers(1, &fbo);
-  }
-  glfwDestroyWindow(window);
-  // GLFW stays up for the next run: started again after a terminate, it
-  // refused the display in a full benchmark pass.
 }
-BENCHMARK(BM_DrawHighwayMap)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void frames(benchmark::State& state, const std::string& scene, bool shadows, bool race) {
+  testing_support::GlContext gl;
+  if (!gl.ok()) {
+    state.SkipWithError(gl.why().c_str());
+    return;
+  }
+  ManualClock clock;
+  World world{clock};
+  world.log().setKeepLines(false);
+  world.random().seed(2024);
+  if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("content failed to load");
+  if (!world.scenes().loadNow(scene)) throw std::runtime_error(scene + " failed to load");
+  world.service<Screen>().setSize(kWidth, kHeight);
+  if (!shadows) world.service<QualitySettings>().shadows = ShadowQuality::Disable;
+  if (race) driveThroughTraffic(world);
+  // Into the scene: the garage has its car on show, the race its traffic about.
+  world.runSeconds(5, Time::kFixedDeltaTime);
+
+  testing_support::Framebuffer target(kWidth, kHeight);
+  GlRenderer renderer;
+  std::string error;
+  if (!renderer.init(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    clock.advance(1.0 / 60);
+    world.tick();
+    renderer.draw(world, kWidth, kHeight);
+    glFinish();
+  }
+  const GlRenderer::Stats s = renderer.lastStats();
+  state.counters["draw_calls"] = s.drawCalls + s.interfaceDrawCalls;
+  state.counters["scene_draw_calls"] = s.drawCalls;
+  state.counters["interface_draw_calls"] = s.interfaceDrawCalls;
+  state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
+  state.counters["parts"] = s.instances;
+  state.counters["interface_quads"] = s.interfaceQuads;
+  state.counters["broken_parts"] = s.skipped;
+  if (race) state.counters["traffic_live"] = static_cast<double>(TrafficCar::liveCars(world).size());
+  state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+void BM_GarageFrame(benchmark::State& state) { frames(state, "MainMenu", true, false); }
+BENCHMARK(BM_GarageFrame)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void BM_RaceFrame(benchmark::State& state) { frames(state, "HighwayMap", state.range(0) != 0, true); }
+BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

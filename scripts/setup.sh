@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs. Quick when they are present.
 # clang-16 and its runtime libraries build the fuzz targets (libFuzzer, ASan, UBSan).
 # The window: GLFW, the GL libraries, stb for screenshots; Xvfb, xauth and
-# Mesa's software renderer run the window tests without a screen.
+# Mesa's software renderer run the window tests without a screen, and the
+# X test extension's library lets them click and drag on it for real.
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,7 @@ packages=(
   libopenal-dev
   libenet-dev
   libglfw3-dev libgl-dev libopengl-dev libstb-dev fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri libxtst-dev
   clang-16 libclang-rt-16-dev
 )
 

@@ -44,6 +44,7 @@ WAYLAND_DISPLAY), headless otherwise.
   --store PATH       profile file (default: the user's data directory)
   --memory-store     keep the profile in memory only
   --content DIR      content folder (default: the one built in)
+  --scene NAME       start in this scene (e.g. CityMap) instead of the garage
   --seed N           seed the random source with N to replay a run (default:
                      fresh from the system; the seed used is logged)
   --quiet            print only warnings and errors
@@ -59,7 +60,7 @@ struct Options {
   bool memoryStore = false;
   bool quiet = false;
   std::optional<uint64_t> seed;
-  std::string scenario, store, screenshot, content = KX_CONTENT_DIR;
+  std::string scenario, store, screenshot, scene, content = KX_CONTENT_DIR;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -86,6 +87,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--store") o.store = value("--store");
     else if (a == "--memory-store") o.memoryStore = true;
     else if (a == "--content") o.content = value("--content");
+    else if (a == "--scene") o.scene = value("--scene");
     else if (a == "--seed") {
       std::string v = value("--seed");
       size_t used = 0;
@@ -157,7 +159,11 @@ int main(int argc, char** argv) {
     // Sound with the window; without a sound card it stays headless (one warning).
     platform::openSoundDevice(world);
   }
-  if (!world.scenes().loadNow(game::firstScene(world))) return 1;
+  if (!opt.scene.empty() && !world.scenes().hasScene(opt.scene)) {
+    std::fprintf(stderr, "kxgame: no scene named '%s'\n", opt.scene.c_str());
+    return 2;
+  }
+  if (!world.scenes().loadNow(opt.scene.empty() ? game::firstScene(world) : opt.scene)) return 1;
 
   // The one place the frame is drawn. A renderer that cannot start (shaders
   // refused by the driver) leaves the window showing the sky colour.
@@ -181,6 +187,12 @@ int main(int argc, char** argv) {
   if (!opt.scenario.empty()) {
     if (windowed) loop.presentEachFrame(static_cast<int>(opt.fps + 0.5));
     platform::ScenarioRunner runner(world, std::cout, 1.0 / opt.fps);
+    if (windowed)
+      runner.setScreenshot([&](const std::string& path, std::string* error) {
+        // Drawn again: after a swap the back buffer holds no frame to read.
+        if (renderer) renderer->draw(world, window.pixelWidth(), window.pixelHeight());
+        return window.saveScreenshot(path, error);
+      });
     bool ok = runner.runFile(opt.scenario);
     world.store().flush();
     return ok ? 0 : 1;

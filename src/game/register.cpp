@@ -31,6 +31,11 @@
 #include "profile/admanager.h"
 #include "profile/CheatCodeSystem.h"
 #include "profile/LoadingLoader.h"
+#include "menus/PlaySound.h"
+#include "rewards/FreeRewards.h"
+#include "rewards/GiftSystem.h"
+#include "rewards/RentCarSystem.h"
+#include "rewards/Rewarder.h"
 
 namespace game {
 
@@ -58,6 +63,12 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<CameraAnimSystem>();
   // Menus
   registry.add<LoadingScreenSceneLoader>();
+  // Cases, free ladder and rental
+  registry.add<GiftSystem>();
+  registry.add<FreeRewards>();
+  registry.add<Rewarder>();
+  registry.add<RentCarSystem>();
+  registry.add<PlaySound>();
   // Online play
   registry.add<KX_TandemLobbyManager>();
   registry.add<KX_UI_RoomListLine>();

@@ -6,6 +6,7 @@
 
 #include "garage/CameraAnimSystem.h"
 #include "garage/CarSelection.h"
+#include "garage/RentalPanel.h"
 #include "platform/ads/advertising.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
@@ -214,7 +215,7 @@ void KX_MainMenuHandler::showCar(int index, bool refreshRental) {
     setActive(buyCarButton, true);
     setActive(RentaCar, true);
     setActive(modCarPanel, false);
-    if (refreshRental && RentSys) RentSys->SendMessage("ChangeRentACarPrice");
+    if (refreshRental && RentSys) RentSys->ChangeRentACarPrice();
   }
 
   // Display cars are made hidden and only one is up at a time: hide the one shown last.

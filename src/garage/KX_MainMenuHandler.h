@@ -27,6 +27,7 @@ struct VehicleEntry;
 namespace game {
 
 class CarSelection;
+class RentalPanel;
 
 class KX_MainMenuHandler : public platform::Component {
  public:
@@ -58,8 +59,8 @@ class KX_MainMenuHandler : public platform::Component {
   platform::Ref<platform::Text> bestScoreTwoWay;
   platform::Ref<platform::Text> bestScoreTimeLeft;
   platform::Ref<platform::Text> bestScoreBomb;
-  // The rental panel's object; its ChangeRentACarPrice runs when an unowned car is shown.
-  platform::Ref<platform::GameObject> RentSys;
+  // The rental panel; refreshed when an unowned car is shown.
+  platform::Ref<RentalPanel> RentSys;
   platform::Ref<platform::GameObject> RentaCar;
   platform::Ref<platform::AudioSource> mainMenuSoundtrack;
   platform::Ref<platform::GameObject> multiplayerMenu;  // the online lobby, found at start

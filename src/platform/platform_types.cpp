@@ -11,6 +11,7 @@
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
+#include "platform/racing/car_sounds.h"
 #include "platform/racing/network_car_sync.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
@@ -50,6 +51,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Camera>();
   registry.add<ParticleSystem>();
   registry.add<Light>();
+  registry.add<SceneLook>();
   registry.add<AnimationEvents>();
   // Drawing (an unknown mesh or a negative size fails the load naming the field)
   checkMeshOnLoad(registry.add<MeshRenderer>());
@@ -68,6 +70,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<DestroyWhenSilent>();
   // Driving
   registry.add<PlayerCarInput>();
+  registry.add<CarSounds>();
   registry.add<HoldButton>();
   // The car templates carry the network stand-ins, so they load with the cars.
   registry.add<NetworkView>();

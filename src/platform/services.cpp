@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "platform/store/profile_store.h"
+#include "platform/ui/event_system.h"
 
 namespace platform {
 
@@ -52,6 +53,7 @@ void installServices(World& world) {
 
   // A service already set (or already used) keeps its state.
   keep<Input>(world);
+  keep<EventSystem>(world);
   keep<AudioListener>(world);
   if (!world.hasService<Advertising>()) world.setService<Advertising>(std::make_shared<SimulatedAds>(&world.time()));
   keep<Reachability>(world);
@@ -67,6 +69,12 @@ void installServices(World& world) {
   installNetwork(world);
 
   World* w = &world;
+  // Fingers reach the interface before anything updates, through the camera the screen shows.
+  world.addPhaseHook(Phase::Input, [w] {
+    const Screen& screen = w->service<Screen>();
+    const ScreenProjector project = [w](Vec3 p, Vec2& at) { return Camera::projectToScreen(*w, p, at); };
+    w->service<EventSystem>().process(*w, {static_cast<float>(screen.width()), static_cast<float>(screen.height())}, project);
+  });
   world.addPhaseHook(Phase::Audio, [w] { w->service<AudioListener>().advance(w->time().unscaledDeltaTime()); });
   world.addPhaseHook(Phase::LateUpdate, [w] { w->service<Input>().endFrame(); });
 }

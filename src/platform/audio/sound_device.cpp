@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -185,7 +187,30 @@ bool install(World& world, ALCdevice* device, const ALCint* attributes, LPALCREN
 
 }  // namespace
 
+namespace {
+
+// Whether there is anything to play to: a sound card, or a sound server's
+// socket. Asked first, because without either the sound libraries print
+// screens of errors while they look, for a result known beforehand. A
+// driver chosen by hand (ALSOFT_DRIVERS) is always tried.
+bool soundOutputLikely() {
+  if (std::getenv("ALSOFT_DRIVERS") || std::getenv("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+      if (std::filesystem::exists(std::filesystem::path(runtime) / socket, ec)) return true;
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos && !first.empty();
+}
+
+}  // namespace
+
 bool openSoundDevice(World& world) {
+  if (!soundOutputLikely()) {
+    world.log().warning("sound: no sound card or sound server; the game plays silent");
+    return false;
+  }
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     world.log().warning("sound: no sound device; the game plays silent");

@@ -126,6 +126,8 @@ class World {
 
   // Objects -----------------------------------------------------------------
   Scene& activeScene() { return *active_; }
+  // The roots moved there by dontDestroyOnLoad.
+  Scene& persistentScene() { return *persistent_; }
   GameObject& createObject(std::string name);
   // A deep copy of a template (or of any object) whose references inside
   // the tree point into the copy. Placed as a root of the active scene, or

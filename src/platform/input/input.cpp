@@ -141,6 +141,7 @@ void Input::releaseMouseButton(int button) {
 // Frame end --------------------------------------------------------------------------
 
 void Input::endFrame() {
+  typed_.clear();
   for (Button& b : keys_) b.down = b.up = false;
   for (Button& b : mouse_) b.down = b.up = false;
   frameMouseAxes_ = Vec2(0, 0);

@@ -82,7 +82,13 @@ class Input {
   void pressMouseButton(int button);
   void releaseMouseButton(int button);
 
-  // End of a frame: edges and per-frame axes cleared; lifted touches gone,
+  // Typed text ---------------------------------------------------------------
+  // What the player typed this frame, as UTF-8: characters, "\b" for a
+  // backspace and "\n" for enter (the focused input field consumes it).
+  const std::string& inputString() const { return typed_; }
+  void typeText(std::string_view utf8) { typed_ += utf8; }
+
+  // End of a frame: edges, typed text and per-frame axes cleared; lifted touches gone,
   // the others stationary until they move again.
   void endFrame();
 
@@ -96,6 +102,7 @@ class Input {
   Touch* findTouch(int fingerId);
 
   std::vector<Touch> touches_;
+  std::string typed_;
   std::map<std::string, float, std::less<>> axes_;
   Vec2 frameMouseAxes_{0, 0};
   Vec2 mousePosition_{0, 0};

@@ -6,6 +6,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/racing/car_sounds.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/ui/hold_button.h"
 
@@ -27,6 +28,10 @@ VehicleController* PlayerCarInput::car() {
   if (VehicleController* c = car_.get()) return c;
   car_ = gameObject().getComponent<VehicleController>();
   return car_.get();
+}
+
+void PlayerCarInput::Start() {
+  if (!gameObject().getComponent<CarSounds>()) gameObject().addComponent<CarSounds>();
 }
 
 void PlayerCarInput::Update() {
@@ -51,6 +56,7 @@ void PlayerCarInput::Update() {
   c->steerInput = std::fabs(horizontal) > std::fabs(keySteer_) ? horizontal : keySteer_;
   c->handbrakeInput = in.getKey(Key::Space);
   c->boostInput = in.getKey(Key::LeftShift) || held(nitroButton);
+  if (auto* sounds = gameObject().getComponent<CarSounds>()) sounds->horn = in.getKey(Key::H);
 }
 
 void PlayerCarInput::OnDisable() {
@@ -62,6 +68,7 @@ void PlayerCarInput::OnDisable() {
     c->handbrakeInput = false;
     c->boostInput = false;
   }
+  if (auto* sounds = gameObject().getComponent<CarSounds>()) sounds->horn = false;
 }
 
 void PlayerCarInput::reflect(Reflect<PlayerCarInput>& r) {

@@ -8,6 +8,8 @@
 //   steer     A/D, Left/Right arrows, the left/right buttons (eased in and
 //             out), or "Horizontal"; the larger of keys and axis wins
 //   handbrake Space          nitro  Left Shift, the nitro button
+//   horn      H (the car's CarSounds, which the input puts on the car if
+//             it has none, so a driven car is heard)
 //
 // Only while enabled: the race switches it off to hand the car to the AI
 // driver, which then writes the inputs instead. Switching it off lets go of
@@ -37,6 +39,7 @@ class PlayerCarInput : public Component {
   // The keys' eased steering, -1..1.
   float keySteer() const { return keySteer_; }
 
+  void Start() override;
   void Update() override;
   void OnDisable() override;
 

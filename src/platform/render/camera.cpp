@@ -76,6 +76,22 @@ Camera* Camera::main(World& world) {
   return nullptr;
 }
 
+Camera* Camera::viewing(World& world) {
+  if (Camera* c = main(world)) return c;
+  for (Camera* c : world.findObjectsOfType<Camera>())
+    if (c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+bool Camera::projectToScreen(World& world, Vec3 point, Vec2& screen) {
+  Camera* camera = viewing(world);
+  if (!camera) return false;
+  const Vec3 p = camera->worldToScreenPoint(point);
+  if (!(p.z > 0)) return false;
+  screen = {p.x, p.y};
+  return true;
+}
+
 void Camera::reflect(Reflect<Camera>& r) {
   r.field("fieldOfView", &Camera::fieldOfView)
       .field("nearClipPlane", &Camera::nearClipPlane)

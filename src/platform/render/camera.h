@@ -57,6 +57,11 @@ class Camera : public Component {
   glm::mat4 projectionMatrix(float aspect) const;
   // The enabled camera on an active object tagged "MainCamera", or null.
   static Camera* main(World& world);
+  // The camera the screen shows: the main camera, else the first live one.
+  static Camera* viewing(World& world);
+  // Where a world point shows through the viewing camera, in screen pixels;
+  // false when there is no camera or the point is behind it.
+  static bool projectToScreen(World& world, Vec3 point, Vec2& screen);
 
   static void reflect(Reflect<Camera>& r);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/render/render_settings.h"
 
 namespace platform {
 
@@ -39,6 +41,27 @@ void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
 
 void Light::reflect(Reflect<Light>& r) {
   r.field("intensity", &Light::intensity).field("color", &Light::color).field("range", &Light::range).field("directional", &Light::directional).op("SetIntensity", &Light::setIntensity);
+}
+
+void SceneLook::OnEnable() {
+  RenderSettings& look = world().service<RenderSettings>();
+  look.skyColor = skyColor;
+  look.ambientLight = ambientLight;
+  look.ambientIntensity = ambientIntensity;
+  look.fog = fog;
+  look.fogColor = fogColor;
+  look.fogStartDistance = fogStartDistance;
+  look.fogEndDistance = fogEndDistance;
+}
+
+void SceneLook::reflect(Reflect<SceneLook>& r) {
+  r.field("skyColor", &SceneLook::skyColor)
+      .field("ambientLight", &SceneLook::ambientLight)
+      .field("ambientIntensity", &SceneLook::ambientIntensity)
+      .field("fog", &SceneLook::fog)
+      .field("fogColor", &SceneLook::fogColor)
+      .field("fogStartDistance", &SceneLook::fogStartDistance)
+      .field("fogEndDistance", &SceneLook::fogEndDistance);
 }
 
 }  // namespace platform

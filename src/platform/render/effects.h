@@ -53,4 +53,21 @@ class Light : public Component {
   static void reflect(Reflect<Light>& r);
 };
 
+// A scene's sky, ambient light and fog: put into the renderer's settings
+// when the scene starts (every shipped scene has one, so a scene never
+// inherits the look of the one before).
+class SceneLook : public Component {
+ public:
+  Vec4 skyColor{0.53f, 0.71f, 0.92f, 1};
+  Vec4 ambientLight{0.2f, 0.2f, 0.2f, 1};
+  float ambientIntensity = 1;
+  bool fog = false;
+  Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
+  float fogStartDistance = 0;
+  float fogEndDistance = 300;
+
+  void OnEnable() override;
+  static void reflect(Reflect<SceneLook>& r);
+};
+
 }  // namespace platform

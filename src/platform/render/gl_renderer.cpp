@@ -18,6 +18,8 @@
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
+#include "platform/render/gl_interface.h"
+#include "platform/render/gl_shader.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/meshes.h"
 #include "platform/render/render_settings.h"
@@ -135,53 +137,6 @@ struct Instance {
   Vec4 emission;  // w: 1 when the part glows
 };
 
-GLuint compile(GLenum stage, const char* source, std::string* error) {
-  GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    if (error) *error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint link(const char* vertex, const char* fragment, std::string* error) {
-  // On an ES context (a browser's, or a phone's) the same code with the ES header.
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const bool es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
-  const std::string vertexCode = es ? GlRenderer::esShaderSource(vertex) : vertex;
-  const std::string fragmentCode = es ? GlRenderer::esShaderSource(fragment) : fragment;
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexCode.c_str(), error);
-  if (!vs) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentCode.c_str(), error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    if (error) *error = std::string("shader link: ") + log;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
-
 // The object's whole transform, its parents' scales included.
 glm::mat4 worldMatrix(const GameObject& object) {
   glm::mat4 m(1);
@@ -192,16 +147,11 @@ glm::mat4 worldMatrix(const GameObject& object) {
   return m;
 }
 
-Camera* viewingCamera(World& world) {
-  if (Camera* c = Camera::main(world)) return c;
-  for (Camera* c : world.findObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) return c;
-  return nullptr;
-}
 
 }  // namespace
 
 struct GlRenderer::Impl {
+  GlInterface interface;
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;
   GLint lightViewProjection = -1, cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, cascades = -1;
   std::array<int, kMeshKinds> casters{};  // parts at the front of each batch that cast shadows
@@ -240,11 +190,12 @@ bool GlRenderer::ready() const { return impl_->program != 0; }
 
 bool GlRenderer::init(std::string* error) {
   if (ready()) return true;
-  GLuint program = link(kVertexShader, kFragmentShader, error);
+  GLuint program = linkProgram(kVertexShader, kFragmentShader, error);
   if (!program) return false;
-  GLuint shadowProgram = link(kShadowVertexShader, kShadowFragmentShader, error);
-  if (!shadowProgram) {
+  GLuint shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error);
+  if (!shadowProgram || !impl_->interface.init(error)) {
     glDeleteProgram(program);
+    if (shadowProgram) glDeleteProgram(shadowProgram);
     return false;
   }
   Impl& d = *impl_;
@@ -333,11 +284,12 @@ void GlRenderer::draw(World& world, int width, int height) {
   height = std::max(height, 1);
   GLint target = 0;  // the caller's framebuffer: the window's or an offscreen one
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  Camera* camera = viewingCamera(world);
+  Camera* camera = Camera::viewing(world);
   if (!ready() || !camera) {
     glViewport(0, 0, width, height);
     glClearColor(look.skyColor.r, look.skyColor.g, look.skyColor.b, look.skyColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawInterface(world, width, height);
     return;
   }
 
@@ -496,6 +448,14 @@ void GlRenderer::draw(World& world, int width, int height) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glUseProgram(0);
+  drawInterface(world, width, height);
+}
+
+void GlRenderer::drawInterface(World& world, int width, int height) {
+  if (!ready()) return;
+  impl_->interface.draw(world, width, height);
+  stats_.interfaceDrawCalls = impl_->interface.lastDrawCalls();
+  stats_.interfaceQuads = impl_->interface.lastQuads();
 }
 
 }  // namespace platform

@@ -27,6 +27,8 @@ class GlRenderer {
     int shadowDrawCalls = 0;  // the sun's shadow maps', per cascade
     int instances = 0;  // parts drawn
     int skipped = 0;    // broken parts left out
+    int interfaceDrawCalls = 0;  // the interface's, over the picture
+    int interfaceQuads = 0;      // its rectangles and glyphs
   };
 
   GlRenderer();
@@ -38,8 +40,8 @@ class GlRenderer {
   bool init(std::string* error);
   bool ready() const;
   // Clears to the sky colour and draws what the main camera sees (the
-  // camera tagged "MainCamera", else the first live camera). Without a
-  // camera only the sky is drawn.
+  // camera tagged "MainCamera", else the first live camera), then the
+  // interface over it. Without a camera only the sky and the interface.
   void draw(World& world, int width, int height);
   Stats lastStats() const { return stats_; }
 
@@ -51,6 +53,7 @@ class GlRenderer {
   static std::string esShaderSource(const std::string& source);
 
  private:
+  void drawInterface(World& world, int width, int height);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Stats stats_;

@@ -19,6 +19,7 @@
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/store/profile_store.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -268,14 +269,17 @@ GameObject* ScenarioRunner::findVisibleOrFail(const std::string& path) {
 
 bool ScenarioRunner::drag(GameObject& target, float dx, float dy, int n, bool pinch) {
   if (!reserveFrames(n + 2)) return false;
+  // Real fingers, handed to the target by the event system wherever they
+  // land, so the drag reaches it exactly as the player's would.
   auto& input = world_.service<Input>();
+  auto& events = world_.service<EventSystem>();
   Vec2 a{400, 300}, b{600, 300};
-  PointerData p;
-  p.position = p.pressPosition = a;
+  events.pressOn(0, target);
   input.beginTouch(0, a);
-  if (pinch) input.beginTouch(1, b);
-  sendPointerEvent(target, PointerEvent::Down, p);
-  sendPointerEvent(target, PointerEvent::BeginDrag, p);
+  if (pinch) {
+    events.pressOn(1, target);
+    input.beginTouch(1, b);
+  }
   frames(1);
   for (int i = 0; i < n; ++i) {
     Vec2 step = pinch ? Vec2{dx / static_cast<float>(n) / 2, 0} : Vec2{dx, dy} / static_cast<float>(n);
@@ -285,13 +289,8 @@ bool ScenarioRunner::drag(GameObject& target, float dx, float dy, int n, bool pi
       b += step;
       input.moveTouch(1, b);
     }
-    p.delta = step;
-    p.position = a;
-    sendPointerEvent(target, PointerEvent::Drag, p);
     frames(1);
   }
-  sendPointerEvent(target, PointerEvent::EndDrag, p);
-  sendPointerEvent(target, PointerEvent::Up, p);
   input.endTouch(0);
   if (pinch) input.endTouch(1);
   frames(1);
@@ -432,6 +431,17 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
   if (verb == "until") return w.size() > 1 && w[1] == "active" ? untilActive(w) : untilRace(w);
   if (verb == "press" || verb == "release" || verb == "hold" || verb == "axis" || verb == "autopilot") return drive(w);
   if (verb == "expect") return expect(w);
+  if (verb == "screenshot") {
+    if (!need(2, "screenshot FILE")) return false;
+    if (!screenshot_) {
+      out_ << "    (no window: no screenshot)\n";
+      return true;
+    }
+    std::string error;
+    if (!screenshot_(w[1], &error)) return fail("screenshot " + w[1] + ": " + error);
+    out_ << "    screenshot written to " << w[1] << "\n";
+    return true;
+  }
   if (verb == "print") {
     if (!need(2, "print PATH")) return false;
     GameObject* o = findOrFail(bare(w[1]));
@@ -629,6 +639,17 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     bool actual = o && o->activeInHierarchy();
     if (!o && want) return fail("no object at '" + bare(w[2]) + "'");
     if (actual != want) return mismatch("'" + bare(w[2]) + "' on screen", want ? "true" : "false", actual ? "true" : "false");
+    return true;
+  }
+  if (what == "interactable") {
+    bool want = false;
+    if (w.size() < 4 || !parseBool(w[3], want)) return fail("usage: expect interactable PATH true|false");
+    GameObject* o = findOrFail(bare(w[2]));
+    if (!o) return false;
+    auto* button = o->getComponent<Button>();
+    if (!button) return fail("'" + bare(w[2]) + "' is not a button");
+    const bool actual = button->interactable;
+    if (actual != want) return mismatch("'" + bare(w[2]) + "' interactable", want ? "true" : "false", actual ? "true" : "false");
     return true;
   }
   if (what == "slider") {

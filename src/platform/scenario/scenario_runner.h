@@ -31,12 +31,14 @@
 // the server see this one play at the speed of the clock.
 //   expect text Canvas/Coins "3000"
 //   expect active Canvas/Alert true
+//   expect interactable Canvas/Cases/RU/Open false   a button's own interactable flag
 //   expect slider Canvas/Bar 0.5 [tolerance]
 //   expect key Currency 3000       (or: expect nokey Currency)
 //   expect scene MainMenu
 //   expect log "Car is already owned!"
 //   expect shows rewarded 2        advertisements shown of that kind
 //   print Canvas/Panel             print the visible texts under an object
+//   screenshot shot.png            in a window: a picture of the frame so far
 //
 // Driving and the race:
 //   press key w                    hold a key down (names as keyFromName: w, space, up arrow...)
@@ -55,6 +57,7 @@
 //                                  paid (the coins the race's end paid, all four amounts)
 //   expect key Currency > 3000     a stored number compared the same way
 
+#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <map>
@@ -85,7 +88,13 @@ class ScenarioRunner {
   // Prints every visible text of the running scenes.
   static void printScreen(World& world, std::ostream& out);
 
+  // What the "screenshot FILE" step calls (the window sets it). Without
+  // one the step is skipped with a note: headless there is no picture.
+  using Screenshot = std::function<bool(const std::string& path, std::string* error)>;
+  void setScreenshot(Screenshot take) { screenshot_ = std::move(take); }
+
  private:
+  Screenshot screenshot_;
   bool step(const std::vector<std::string>& words);
   bool fail(const std::string& message);
   // Takes n frames from the run's allowance; fails the step when it runs out.

@@ -5,6 +5,7 @@
 // under the pointer and delivers the event with sendPointerEvent.
 
 #include "platform/core/math.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform {
 
@@ -15,6 +16,9 @@ struct PointerData {
   Vec2 position{0, 0};         // screen pixels
   Vec2 delta{0, 0};            // movement since the last event
   Vec2 pressPosition{0, 0};    // where the press began
+  // The rectangle of the element the events go to, when it is laid out
+  // on the screen (a slider reads where on it the finger is); else empty.
+  Rect elementRect{};
 };
 
 enum class PointerEvent { Down, Up, Click, BeginDrag, Drag, EndDrag };

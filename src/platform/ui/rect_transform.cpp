@@ -38,7 +38,8 @@ float Canvas::scaleFactor(Vec2 screenSize) const {
 void Canvas::reflect(Reflect<Canvas>& r) {
   r.field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .field("sortingOrder", &Canvas::sortingOrder);
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("worldSpace", &Canvas::worldSpace);
 }
 
 }  // namespace platform

@@ -53,6 +53,11 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0;
   // Canvases with a higher order are drawn later, on top.
   int sortingOrder = 0;
+  // A canvas in the 3D world (a caption over a car, a name tag): instead of
+  // covering the screen it is its RectTransform's size, with its pivot on
+  // the screen point of its object, and it is left out while that point is
+  // behind the camera.
+  bool worldSpace = false;
 
   float scaleFactor(Vec2 screenSize) const;
 

@@ -44,6 +44,8 @@ void InputField::reflect(Reflect<InputField>& r) {
   r.field("text", &InputField::text)
       .field("interactable", &InputField::interactable)
       .field("characterLimit", &InputField::characterLimit)
+      .field("fontSize", &InputField::fontSize)
+      .field("color", &InputField::color)
       .field("onValueChanged", &InputField::onValueChanged)
       .field("onEndEdit", &InputField::onEndEdit);
 }

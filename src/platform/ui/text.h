@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 #include "platform/ui/binding.h"
+#include "platform/ui/pointer.h"
 #include "platform/ui/text_layout.h"
 
 namespace platform {
@@ -34,13 +35,17 @@ class Text : public Component {
 };
 
 // A text the player types into. Code may set `text` directly; setText is
-// the player's typing and only works while the field can be used.
-class InputField : public Component {
+// the player's typing and only works while the field can be used. A press
+// on it gives it the keyboard (the event system types into it).
+class InputField : public Component, public PointerHandler {
  public:
   std::string text;
   bool interactable = true;
   // Longest text the player can type, in characters; 0 for no limit.
   int characterLimit = 0;
+  // How its text is drawn, left-aligned and centred in its rectangle.
+  float fontSize = 32;
+  Vec4 color{1, 1, 1, 1};
   UiEvent<std::string> onValueChanged;
   UiEvent<std::string> onEndEdit;
 

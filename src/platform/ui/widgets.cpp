@@ -17,7 +17,9 @@ void Picture::loadField(Picture& p, const Json& j, LoadContext& c) {
   else c.fail("expected a picture name or null");
 }
 
-void Image::reflect(Reflect<Image>& r) { r.field("color", &Image::color).field("sprite", &Image::sprite); }
+void Image::reflect(Reflect<Image>& r) {
+  r.field("color", &Image::color).field("sprite", &Image::sprite).field("raycastTarget", &Image::raycastTarget);
+}
 
 // Slider ------------------------------------------------------------------------
 
@@ -78,9 +80,15 @@ void Slider::setWholeNumbers(bool whole) {
 }
 
 // A scene may list the value before the range: it is settled once loaded.
+void Slider::follow(const PointerData& p) {
+  if (!interactable || !groupsAllowInteraction(gameObject()) || p.elementRect.width <= 0) return;
+  setNormalizedValue(std::clamp((p.position.x - p.elementRect.x) / p.elementRect.width, 0.0f, 1.0f));
+}
+
 void Slider::Awake() { value_ = std::isnan(value_) ? constrain(minValue_) : constrain(value_); }
 
 void Slider::reflect(Reflect<Slider>& r) {
+  r.field("trackColor", &Slider::trackColor).field("fillColor", &Slider::fillColor);
   r.field("minValue", &Slider::minValue_)
       .field("maxValue", &Slider::maxValue_)
       .field("wholeNumbers", &Slider::wholeNumbers_)

@@ -25,14 +25,18 @@ class Image : public Component {
  public:
   Vec4 color{1, 1, 1, 1};
   Picture sprite;
+  // Catches the pointer where it is drawn, so what lies below it does not
+  // get the press (a panel's background); off for pure decoration.
+  bool raycastTarget = true;
 
   static void reflect(Reflect<Image>& r);
 };
 
 // A bar with a handle between minValue and maxValue. The value always lies
 // in the range (and is whole with wholeNumbers); changing it tells
-// onValueChanged, setting the same value again does not.
-class Slider : public Component {
+// onValueChanged, setting the same value again does not. Pressing or
+// dragging on its bar moves the value to the finger (left to right).
+class Slider : public Component, public PointerHandler {
  public:
   float value() const;
   void setValue(float v);
@@ -51,13 +55,19 @@ class Slider : public Component {
 
   // The player can drag it; code can always set the value.
   bool interactable = true;
+  // How it is drawn: the bar, and the part of it up to the value.
+  Vec4 trackColor{0, 0, 0, 0.45f};
+  Vec4 fillColor{1, 0.78f, 0.2f, 1};
   UiEvent<float> onValueChanged;
 
   void Awake() override;
+  void OnPointerDown(const PointerData& p) override { follow(p); }
+  void OnDrag(const PointerData& p) override { follow(p); }
   static void reflect(Reflect<Slider>& r);
 
  private:
   float constrain(float v) const;
+  void follow(const PointerData& p);
   void apply(float v, bool notify);
 
   float minValue_ = 0;

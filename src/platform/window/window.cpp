@@ -101,6 +101,14 @@ bool Window::open(const WindowSettings& settings, std::string* error) {
     impl.input->cursorMoved(x, y);
     impl.input->mouseButton(button, action);
   });
+  glfwSetCharCallback(win, [](GLFWwindow* gw, unsigned codepoint) {
+    Impl& impl = *Impl::of(gw).impl_;
+    if (impl.input && impl.feedInput) impl.input->character(codepoint);
+  });
+  glfwSetScrollCallback(win, [](GLFWwindow* gw, double, double dy) {
+    Impl& impl = *Impl::of(gw).impl_;
+    if (impl.input && impl.feedInput) impl.input->scrolled(dy);
+  });
   glfwSetWindowFocusCallback(win, [](GLFWwindow* gw, int focused) {
     Impl& impl = *Impl::of(gw).impl_;
     if (!focused && impl.input && impl.feedInput) impl.input->focusLost();
@@ -134,6 +142,7 @@ void Window::pollEvents() {
   glfwPollEvents();
   World* world = impl_->world;
   if (!world) return;
+  if (impl_->input && impl_->feedInput) impl_->input->frame();
   if (impl_->feedInput) {
     GLFWgamepadstate pad;
     GamepadState state;
@@ -223,17 +232,32 @@ void Window::clear(Vec4 c) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool Window::saveScreenshot(const std::string& path, std::string* error) const {
+std::vector<unsigned char> Window::readPixels() const {
   const int w = pixelWidth(), h = pixelHeight();
-  if (w <= 0 || h <= 0) {
-    if (error) *error = "no window to read";
-    return false;
-  }
+  if (!impl_->window || w <= 0 || h <= 0) return {};
   std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  return pixels;
+}
+
+void Window::position(int* x, int* y) const {
+  int px = 0, py = 0;
+  if (impl_->window) glfwGetWindowPos(impl_->window, &px, &py);
+  if (x) *x = px;
+  if (y) *y = py;
+}
+
+bool Window::saveScreenshot(const std::string& path, std::string* error) const {
+  const int w = pixelWidth(), h = pixelHeight();
+  const std::vector<unsigned char> pixels = readPixels();
+  if (pixels.empty()) {
+    if (error) *error = "no window to read";
+    return false;
+  }
   // GL reads bottom row first; a PNG starts at the top.
   const size_t row = static_cast<size_t>(w) * 3;
   std::vector<unsigned char> flipped(pixels.size());

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -75,6 +76,11 @@ class Window {
   // The default framebuffer's back buffer (what the frame drew, before the
   // swap) as a PNG, top row first. False with *error on failure.
   bool saveScreenshot(const std::string& path, std::string* error) const;
+  // The same back buffer as RGB bytes, bottom row first (as screen pixels
+  // count); empty without a window.
+  std::vector<unsigned char> readPixels() const;
+  // The window's top-left corner on the desktop, in GLFW's coordinates.
+  void position(int* x, int* y) const;
 
  private:
   struct Impl;

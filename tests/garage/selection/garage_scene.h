@@ -15,6 +15,7 @@
 #include "garage/CarSelection.h"
 #include "garage/ColorAndTextChanger.h"
 #include "garage/KX_MainMenuHandler.h"
+#include "garage/RentalPanel.h"
 #include "garage/StatsShower.h"
 #include "garage/UIInfos.h"
 #include "garage/UpdateLevels.h"
@@ -47,10 +48,10 @@ class ShownCarProbe : public platform::Component {
 };
 
 // Stands in for the rental panel: counts the garage's refresh calls.
-class RentProbe : public platform::Component {
+class RentProbe : public game::RentalPanel {
  public:
   int refreshed = 0;
-  void ChangeRentACarPrice() { ++refreshed; }
+  void ChangeRentACarPrice() override { ++refreshed; }
   static void reflect(platform::Reflect<RentProbe>& r) { r.op("ChangeRentACarPrice", &RentProbe::ChangeRentACarPrice); }
 };
 

@@ -37,7 +37,7 @@ struct Showroom : DriveTrack {
 
 TEST(VehicleTemplates, EveryCarHasABodyWheelsAPresetAndThePlayersInput) {
   Showroom t;
-  ASSERT_EQ(t.cars().size(), 12u);
+  ASSERT_EQ(t.cars().size(), 21u);
   const auto& presets = t.world.service<RacingSettings>().behaviors;
   for (const VehicleEntry& entry : t.cars()) {
     SCOPED_TRACE(entry.vehicleName);

@@ -8,7 +8,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
-#include "platform/render/gl_test_context.h"
+#include "support/gl_context.h"
 #include "support/test_world.h"
 
 using namespace platform;

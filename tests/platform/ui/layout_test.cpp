@@ -224,10 +224,18 @@ TEST_F(HitTestTest, TopmostInteractiveElementUnderThePoint) {
   EXPECT_EQ(hit({50, 50}), nullptr);  // nothing interactive there
   EXPECT_EQ(hit({-5, 540}), nullptr);
 
-  // A picture over a button does not take its taps.
+  // A button's own icon passes the press up to the button.
+  GameObject& icon = m.play.createChild("Icon");
+  place(icon, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+  icon.addComponent<platform::Image>();
+  EXPECT_EQ(hit({800, 540}), &m.play);
+
+  // A picture laid over a button blocks it, unless it is decoration only.
   GameObject& glare = m.panel.createChild("Glare");
-  place(glare, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
-  glare.addComponent<platform::Image>();
+  place(glare, {0, 0}, {.45f, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+  auto& glareImage = glare.addComponent<platform::Image>();
+  EXPECT_EQ(hit({800, 540}), nullptr);
+  glareImage.raycastTarget = false;
   EXPECT_EQ(hit({800, 540}), &m.play);
 
   // A group that lets pointers through, and a switched-off badge, uncover Play.

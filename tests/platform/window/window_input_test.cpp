@@ -140,3 +140,58 @@ TEST_F(WindowInputTest, LosingTheFocusLetsGoOfEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowInputTest, RightButtonDuringADragMirrorsASecondFinger) {
+  events.cursorMoved(600, 360);
+  events.mouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS);
+  events.mouseButton(GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS);
+  ASSERT_EQ(in().touchCount(), 2);
+  const float before = glm::distance(in().getTouch(0).position, in().getTouch(1).position);
+  frame();
+  events.cursorMoved(560, 360);  // away from the mirror point: the fingers spread
+  const float after = glm::distance(in().getTouch(0).position, in().getTouch(1).position);
+  EXPECT_NEAR(after - before, 80, 1e-3f);
+  events.mouseButton(GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE);
+  EXPECT_EQ(in().getTouch(1).phase, TouchPhase::Ended);
+  EXPECT_EQ(in().getTouch(0).phase, TouchPhase::Moved);
+}
+
+TEST_F(WindowInputTest, AWheelNotchIsAShortPinchThatNeverLifts) {
+  events.cursorMoved(640, 360);
+  events.scrolled(1);
+  events.frame();  // fingers down around the cursor
+  ASSERT_EQ(in().touchCount(), 2);
+  EXPECT_EQ(in().getTouch(0).position, (Vec2{540, 360}));
+  EXPECT_EQ(in().getTouch(1).position, (Vec2{740, 360}));
+  frame();
+  events.frame();  // the second finger spreads by a notch's worth
+  EXPECT_EQ(in().getTouch(1).deltaPosition, (Vec2{WindowInput::kPinchPixelsPerNotch, 0}));
+  EXPECT_EQ(in().getTouch(0).phase, TouchPhase::Stationary);
+  frame();
+  events.frame();  // and both are taken away
+  EXPECT_EQ(in().getTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_EQ(in().getTouch(1).phase, TouchPhase::Canceled);
+  frame();
+  events.frame();
+  EXPECT_EQ(in().touchCount(), 0);
+
+  // While the player's finger is down, the wheel does nothing.
+  events.mouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS);
+  events.scrolled(-3);
+  events.frame();
+  EXPECT_EQ(in().touchCount(), 1);
+}
+
+TEST_F(WindowInputTest, TypedCharactersAndEditingKeysBecomeTypedText) {
+  for (unsigned c : {0x41u, 0x416u, 0x20ACu, 0x1F697u, 0x07u, 0xD800u}) events.character(c);
+  events.key(GLFW_KEY_BACKSPACE, GLFW_PRESS);
+  events.key(GLFW_KEY_BACKSPACE, GLFW_REPEAT);
+  events.key(GLFW_KEY_ENTER, GLFW_PRESS);
+  EXPECT_EQ(in().inputString(), "A\xD0\x96\xE2\x82\xAC\xF0\x9F\x9A\x97\b\b\n");
+  frame();
+  EXPECT_EQ(in().inputString(), "");
+}
+
+}  // namespace

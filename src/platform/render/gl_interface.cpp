@@ -1,0 +1,262 @@
+#include "platform/render/gl_interface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_shader.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/font.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/widgets.h"
+
+namespace platform {
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSolid;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vSolid;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vSolid = aSolid;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Text takes its coverage from the atlas; a filled rectangle covers fully.
+const char* const kFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vSolid;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float coverage = mix(texture(uAtlas, vUv).r, 1.0, vSolid);
+  fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+struct Vertex {
+  float x, y, u, v;
+  float r, g, b, a;
+  float solid;
+};
+
+// A stretch of the vertex list drawn with one atlas page bound (-1: only
+// filled rectangles so far, any page will do).
+struct Run {
+  int page = -1;
+  size_t first = 0;
+  size_t count = 0;
+};
+
+// A button that cannot be used now looks greyed out, as players expect.
+constexpr Vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+constexpr float kCaretWidth = 2;
+
+}  // namespace
+
+struct GlInterface::Impl {
+  GLuint program = 0, vao = 0, buffer = 0, white = 0;
+  GLint screen = -1;
+  std::unique_ptr<Font> font;
+  bool fontTried = false;
+  std::vector<GLuint> pages;
+  std::vector<int> revisions;
+  std::vector<Vertex> vertices;
+  std::vector<Run> runs;
+
+  ~Impl() {
+    if (!program) return;
+    glDeleteProgram(program);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(1, &white);
+    if (!pages.empty()) glDeleteTextures(static_cast<GLsizei>(pages.size()), pages.data());
+  }
+
+  void quad(const Rect& r, Vec2 uvTopLeft, Vec2 uvBottomRight, Vec4 color, bool solid, int page) {
+    if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
+    if (runs.empty() || (!solid && runs.back().page != -1 && runs.back().page != page))
+      runs.push_back({solid ? -1 : page, vertices.size(), 0});
+    if (!solid) runs.back().page = page;
+    const float s = solid ? 1.0f : 0.0f;
+    const Vertex tl{r.x, r.yMax(), uvTopLeft.x, uvTopLeft.y, color.r, color.g, color.b, color.a, s};
+    const Vertex tr{r.xMax(), r.yMax(), uvBottomRight.x, uvTopLeft.y, color.r, color.g, color.b, color.a, s};
+    const Vertex bl{r.x, r.y, uvTopLeft.x, uvBottomRight.y, color.r, color.g, color.b, color.a, s};
+    const Vertex br{r.xMax(), r.y, uvBottomRight.x, uvBottomRight.y, color.r, color.g, color.b, color.a, s};
+    vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
+    runs.back().count += 6;
+  }
+  void fill(const Rect& r, Vec4 color) { quad(r, {0, 0}, {0, 0}, color, true, -1); }
+
+  // Returns the laid-out text's end (where a caret goes).
+  Vec2 text(std::string_view utf8, const Rect& box, const TextStyle& style, Vec4 color) {
+    if (!font || font->empty()) return {box.x, box.y};
+    const TextLayout laid = layoutText(*font, utf8, box, style);
+    Vec2 end{box.x, box.y + box.height / 2};
+    for (const GlyphQuad& g : laid.quads) {
+      // On whole pixels, so the baked glyphs stay sharp.
+      Rect at = g.rect;
+      at.x = std::round(at.x);
+      at.y = std::round(at.y);
+      quad(at, g.uvTopLeft, g.uvBottomRight, color, false, g.page);
+      end = {g.rect.xMax(), g.rect.center().y};
+    }
+    return end;
+  }
+
+  void upload() {
+    const auto& atlas = font->pages();
+    while (pages.size() < atlas.size()) {
+      GLuint t = 0;
+      glGenTextures(1, &t);
+      glBindTexture(GL_TEXTURE_2D, t);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      pages.push_back(t);
+      revisions.push_back(-1);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t i = 0; i < atlas.size(); ++i) {
+      if (revisions[i] == atlas[i].revision) continue;
+      glBindTexture(GL_TEXTURE_2D, pages[i]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas[i].width, atlas[i].height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas[i].pixels.data());
+      revisions[i] = atlas[i].revision;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  }
+};
+
+GlInterface::GlInterface() : impl_(std::make_unique<Impl>()) {}
+GlInterface::~GlInterface() = default;
+
+bool GlInterface::init(std::string* error) {
+  Impl& d = *impl_;
+  if (d.program) return true;
+  d.program = linkProgram(kVertexShader, kFragmentShader, error);
+  if (!d.program) return false;
+  d.screen = glGetUniformLocation(d.program, "uScreen");
+  glUseProgram(d.program);
+  glUniform1i(glGetUniformLocation(d.program, "uAtlas"), 0);
+  glUseProgram(0);
+
+  glGenTextures(1, &d.white);
+  glBindTexture(GL_TEXTURE_2D, d.white);
+  const unsigned char full = 255;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &full);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  glGenVertexArrays(1, &d.vao);
+  glGenBuffers(1, &d.buffer);
+  glBindVertexArray(d.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, d.buffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, solid)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+void GlInterface::draw(World& world, int width, int height) {
+  Impl& d = *impl_;
+  drawCalls_ = quads_ = 0;
+  if (!d.program) return;
+  if (!d.fontTried) {
+    d.fontTried = true;
+    d.font = Font::load(fontPath_.empty() ? Font::defaultPath() : fontPath_, world.log());
+  }
+  const Vec2 screen{static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+  const ScreenProjector project = [&world](Vec3 p, Vec2& at) { return Camera::projectToScreen(world, p, at); };
+  const std::vector<LaidOutElement> elements = layoutWorld(world, screen, project);
+  const InputField* focused = world.hasService<EventSystem>() ? world.service<EventSystem>().focused() : nullptr;
+
+  d.vertices.clear();
+  d.runs.clear();
+  for (const LaidOutElement& e : elements) {
+    const GameObject* object = e.object.get();
+    if (!object) continue;
+    const Vec4 fade{1, 1, 1, e.alpha};
+    if (auto* image = object->getComponent<Image>(); image && image->enabled()) {
+      Vec4 color = image->color * fade;
+      if (auto* button = object->getComponent<Button>(); button && !button->isInteractable()) color *= kDisabledTint;
+      d.fill(e.rect, color);
+    }
+    if (auto* slider = object->getComponent<Slider>(); slider && slider->enabled()) {
+      d.fill(e.rect, slider->trackColor * fade);
+      Rect filled = e.rect;
+      filled.width *= slider->normalizedValue();
+      d.fill(filled, slider->fillColor * fade);
+    }
+    if (auto* text = object->getComponent<Text>(); text && text->enabled() && !text->text.empty())
+      d.text(text->text, e.rect, text->style(e.scale), text->color * fade);
+    if (auto* field = object->getComponent<InputField>(); field && field->enabled()) {
+      const TextStyle style{field->fontSize * e.scale, {HAlign::Left, VAlign::Middle}, false, 1};
+      Rect box = e.rect;
+      const float pad = 8 * e.scale;
+      box.x += pad;
+      box.width = std::max(0.0f, box.width - 2 * pad);
+      Vec2 end = d.text(field->text, box, style, field->color * fade);
+      if (field == focused) {
+        if (field->text.empty()) end = {box.x, box.center().y};
+        const float h = style.size;
+        d.fill({end.x + 1, end.y - h / 2, kCaretWidth * std::max(e.scale, 0.5f), h}, field->color * fade);
+      }
+    }
+  }
+  quads_ = static_cast<int>(d.vertices.size() / 6);
+  if (d.vertices.empty()) return;
+  if (d.font && !d.font->empty()) d.upload();
+
+  glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(d.program);
+  glUniform2f(d.screen, screen.x, screen.y);
+  glBindVertexArray(d.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, d.buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Run& run : d.runs) {
+    const bool paged = run.page >= 0 && static_cast<size_t>(run.page) < d.pages.size();
+    glBindTexture(GL_TEXTURE_2D, paged ? d.pages[static_cast<size_t>(run.page)] : d.white);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++drawCalls_;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace platform

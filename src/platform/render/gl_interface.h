@@ -1,0 +1,43 @@
+#pragma once
+// Draws the interface over the scene: every laid-out element's image,
+// slider, input field and text, in layout order (later over earlier), with
+// each element's canvas-group alpha. Everything goes into one vertex list of
+// quads; a draw call is cut only where the text moves to another page of
+// the font's atlas, so a screen usually takes one or two.
+//
+// The font is the build's interface font, loaded on the first draw; when it
+// cannot be read (one logged line) the interface is drawn without text.
+// Needs a current GL context; destroy it while the context is current.
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class World;
+
+class GlInterface {
+ public:
+  GlInterface();
+  ~GlInterface();
+  GlInterface(const GlInterface&) = delete;
+  GlInterface& operator=(const GlInterface&) = delete;
+
+  bool init(std::string* error);
+  // Into the bound framebuffer, `width` x `height` pixels.
+  void draw(World& world, int width, int height);
+  int lastDrawCalls() const { return drawCalls_; }
+  int lastQuads() const { return quads_; }
+
+  // A font other than the build's (tests).
+  void setFontPath(std::string path) { fontPath_ = std::move(path); }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string fontPath_;
+  int drawCalls_ = 0;
+  int quads_ = 0;
+};
+
+}  // namespace platform

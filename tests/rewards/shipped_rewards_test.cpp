@@ -1,0 +1,238 @@
+// The cases, the ladder and the rental panel as they ship in the garage:
+// a drawn car reaches the purchase presentation 17 seconds later, rental
+// prices and limits by catalogue position, and content that holds together
+// (every case car is a catalogue car, the ladder mixes its kinds).
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "garage/UIInfos.h"
+#include "garage/shipped_garage.h"
+#include "platform/audio/audio.h"
+#include "platform/racing/vehicle_catalogue.h"
+#include "platform/ui/text.h"
+#include "platform/ui/widgets.h"
+#include "profile/keys.h"
+#include "rewards/FreeRewards.h"
+#include "rewards/GiftSystem.h"
+#include "rewards/RentCarSystem.h"
+#include "rewards/Rewarder.h"
+
+namespace shipped_garage {
+namespace {
+
+class ShippedRewards : public ShippedGarage {
+ protected:
+  game::GiftSystem& gifts() { return get<game::GiftSystem>("Canvas/CasePanel"); }
+  game::RentCarSystem& rental() { return get<game::RentCarSystem>("Canvas/RentPanel"); }
+  std::string text(const std::string& path) { return get<platform::Text>(path).text; }
+  int key(const std::string& name) { return world.store().GetInt(name, -12345); }
+  const std::vector<platform::VehicleEntry>& cars() { return world.service<platform::VehicleCatalogue>().cars; }
+  int indexOf(const std::string& identity) {
+    for (size_t i = 0; i < cars().size(); ++i)
+      if (cars()[i].playerCar->name() == identity) return static_cast<int>(i);
+    return -1;
+  }
+  // The catalogue index of the one car owned now that was not before.
+  int newlyOwned(const std::set<int>& before) {
+    int found = -1;
+    for (size_t i = 0; i < cars().size(); ++i)
+      if (world.store().GetInt(game::ownedKey(cars()[i].playerCar->name()), 0) == 1 && !before.count(static_cast<int>(i))) {
+        EXPECT_EQ(found, -1) << "more than one car given";
+        found = static_cast<int>(i);
+      }
+    return found;
+  }
+  std::set<int> ownedNow() {
+    std::set<int> out;
+    for (size_t i = 0; i < cars().size(); ++i)
+      if (world.store().GetInt(game::ownedKey(cars()[i].playerCar->name()), 0) == 1) out.insert(static_cast<int>(i));
+    return out;
+  }
+  // What the showcase shows: the garage's car and the caption.
+  void expectPresented(int index) {
+    EXPECT_TRUE(object("Showcase").activeSelf());
+    EXPECT_EQ(garage().carIndex, index);
+    const auto* infos = garage().createdCars[static_cast<size_t>(index)]->getComponent<game::UIInfos>();
+    EXPECT_EQ(text("Showcase/Canvas/CarName"), infos->Name);
+  }
+};
+
+TEST_F(ShippedRewards, ADrawnCarIsPresentedSeventeenSecondsLater) {
+  openGarage();
+  world.store().SetInt(game::kKeys, 10);
+  play("tap Canvas/TopBar/Cases\n");
+  const auto before = ownedNow();
+  play("tap Canvas/CasePanel/RU/Open\n");
+  const int drawn = newlyOwned(before);
+  ASSERT_GE(drawn, 0);
+  EXPECT_TRUE(object("Canvas/CasePanel/Screens/RU").activeSelf());
+  world.runSeconds(16.8, kFrame);
+  EXPECT_FALSE(object("Showcase").activeSelf());
+  world.runSeconds(0.3, kFrame);
+  expectPresented(drawn);
+}
+
+TEST_F(ShippedRewards, TwoCarCasesWithinSeventeenSecondsBothPresentTheSecondCar) {
+  openGarage();
+  world.store().SetInt(game::kKeys, 20);
+  object("Canvas/CasePanel").SetActive(true);
+  world.runFrames(1, kFrame);
+  auto before = ownedNow();
+  gifts().onCaseRU(3);
+  const int first = newlyOwned(before);
+  world.runSeconds(5, kFrame);
+  before = ownedNow();
+  gifts().onCaseGER(4);
+  const int second = newlyOwned(before);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  ASSERT_NE(first, second);
+  world.runSeconds(12.2, kFrame);  // the first draw's call
+  expectPresented(second);
+  play("tap Showcase/Canvas/Close\n");
+  world.runSeconds(5, kFrame);  // the second draw's call
+  expectPresented(second);
+}
+
+// Rental ------------------------------------------------------------------------------------
+
+TEST_F(ShippedRewards, TheRentalPriceGrowsByOneKeyEveryFifteenCars) {
+  openGarage();
+  ASSERT_GE(cars().size(), 20u);
+  struct Case {
+    int index;
+    const char* price;
+  };
+  for (const Case& c : std::vector<Case>{{0, "0"}, {1, "1"}, {15, "1"}, {16, "2"}, {20, "2"}}) {
+    SCOPED_TRACE(c.index);
+    garage().carIndex = c.index;
+    rental().ChangeRentACarPrice();
+    EXPECT_EQ(text("Canvas/RentPanel/Price/Value"), c.price);
+    EXPECT_EQ(text("Canvas/RentPanel/Left/Value"), "3 / 3");
+  }
+}
+
+TEST_F(ShippedRewards, EachCarRentsThreeTimesThenSendsThePlayerToTheCases) {
+  struct Case {
+    int index;
+    int price;
+  };
+  for (const Case& c : std::vector<Case>{{0, 0}, {16, 2}}) {
+    SCOPED_TRACE(c.index);
+    world.store().DeleteAll();
+    world.store().SetInt(game::kKeys, 10);
+    openGarage();
+    garage().carIndex = c.index;
+    garage().SpawnCar();
+    const std::string owned = game::ownedKey(cars()[static_cast<size_t>(c.index)].playerCar->name());
+    const bool ownedBefore = world.store().HasKey(owned);
+    for (int i = 1; i <= 3; ++i) {
+      rental().RentACar();
+      EXPECT_EQ(key("Keys"), 10 - i * c.price);
+      EXPECT_EQ(text("Canvas/RentPanel/Left/Value"), std::to_string(3 - i) + " / 3");
+      EXPECT_EQ(text("Canvas/TopBar/Keys"), std::to_string(10 - i * c.price));
+    }
+    EXPECT_EQ(key(std::to_string(c.index) + "RentLimit"), 0);
+    EXPECT_EQ(key("SelectedPlayerCarIndex"), c.index);
+    EXPECT_TRUE(object("Canvas/Maps").activeSelf());
+    EXPECT_FALSE(object("Canvas/CarSelection").activeSelf());
+    EXPECT_EQ(world.store().HasKey(owned), ownedBefore);  // renting never gives the car
+    EXPECT_FALSE(object("Canvas/CasePanel").activeSelf());
+
+    rental().RentACar();  // a fourth time: no
+    EXPECT_EQ(key("Keys"), 10 - 3 * c.price);
+    EXPECT_TRUE(object("Canvas/CasePanel").activeSelf());
+    EXPECT_TRUE(object("Canvas/KeysNCash").activeSelf());
+    rental().ChangeRentACarPrice();
+    EXPECT_EQ(text("Canvas/RentPanel/Left/Value"), "0 / 3");
+    EXPECT_FALSE(get<platform::Button>("Canvas/RentPanel/Rent").interactable);
+  }
+}
+
+TEST_F(ShippedRewards, RentingWithNoKeysStoredAssumesTwo) {
+  openGarage();
+  garage().carIndex = 16;
+  garage().SpawnCar();
+  rental().RentACar();
+  EXPECT_EQ(key("Keys"), 0);
+  EXPECT_EQ(text("Canvas/TopBar/Keys"), "0");
+  EXPECT_EQ(key("16RentLimit"), 2);
+  EXPECT_EQ(key("SelectedPlayerCarIndex"), 16);
+}
+
+TEST_F(ShippedRewards, ShortOfKeysOrWithACorruptLimitNothingIsSpent) {
+  struct Case {
+    const char* name;
+    int keys;
+    int storedLimit;  // -1: none
+    int limitAfter;
+  };
+  const std::vector<Case> cases = {{"no keys for a 1-key car", 0, -1, -12345}, {"negative rentals left", 50, -6, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.store().DeleteAll();
+    world.store().SetInt(game::kKeys, c.keys);
+    if (c.storedLimit != -1) world.store().SetInt("15RentLimit", c.storedLimit);
+    openGarage();
+    garage().carIndex = 15;
+    garage().SpawnCar();
+    rental().RentACar();
+    EXPECT_EQ(key("Keys"), c.keys);
+    EXPECT_EQ(key("15RentLimit"), c.limitAfter);
+    EXPECT_TRUE(object("Canvas/CasePanel").activeSelf());
+    EXPECT_TRUE(object("Canvas/KeysNCash").activeSelf());
+    EXPECT_EQ(get<platform::AudioSource>("Canvas/RentPanel/Sounds").clip().name, "countdown_beep");
+    EXPECT_NE(key("SelectedPlayerCarIndex"), 15);
+  }
+}
+
+TEST_F(ShippedRewards, AnAbsurdRentalCountIsCappedAtThree) {
+  world.store().SetInt("16RentLimit", 500);
+  world.store().SetInt(game::kKeys, 100);
+  openGarage();
+  garage().carIndex = 16;
+  garage().SpawnCar();
+  EXPECT_EQ(text("Canvas/RentPanel/Left/Value"), "3 / 3");
+  EXPECT_EQ(key("16RentLimit"), 3);
+  for (int i = 0; i < 5; ++i) rental().RentACar();
+  EXPECT_EQ(key("Keys"), 94);
+  EXPECT_EQ(key("16RentLimit"), 0);
+}
+
+// Shipped content -----------------------------------------------------------------------------
+
+TEST_F(ShippedRewards, EveryCaseCarIsACatalogueCarAndTheLadderMixesItsRewards) {
+  openGarage();
+  object("Canvas/CasePanel").SetActive(true);
+  world.runFrames(1, kFrame);
+  auto& g = gifts();
+  ASSERT_EQ(g.AllCars.size(), cars().size());
+  for (const auto* list : {&g.RUCars, &g.RandomCars, &g.GECars, &g.PRECars, &g.AllCaseCars}) {
+    EXPECT_FALSE(list->empty());
+    for (const auto& car : *list) EXPECT_GE(indexOf(car->name()), 0) << car->name();
+  }
+  EXPECT_FALSE(g.GoldAmountRandom.empty());
+
+  object("Canvas/FreeLadder/Panel").SetActive(true);
+  world.runFrames(1, kFrame);
+  auto& ladder = get<game::FreeRewards>("Canvas/FreeLadder/Panel");
+  ASSERT_GE(ladder.steps(), 10);
+  std::set<std::string> kinds;
+  for (const auto& step : ladder.AllRewards) {
+    const auto* r = step->getComponent<game::Rewarder>();
+    ASSERT_NE(r, nullptr) << step->name();
+    if (r->Cash) kinds.insert("cash");
+    else if (r->Keys) kinds.insert("keys");
+    else if (r->Car) {
+      kinds.insert("car");
+      EXPECT_GE(indexOf(r->CarsName), 0) << r->CarsName;
+    }
+  }
+  EXPECT_EQ(kinds.size(), 3u);
+  EXPECT_EQ(key("GiftReward"), 1);  // opening the panel claimed the first step
+}
+
+}  // namespace
+}  // namespace shipped_garage
