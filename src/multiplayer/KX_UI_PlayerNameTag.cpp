@@ -39,7 +39,16 @@ void KX_UI_PlayerNameTag::LateUpdate() {
   const platform::Vec3 projected = camera->worldToScreenPoint(car->transform().position() + offset);
   const platform::Vec3 at = projected.z > 0 ? projected : kOffScreen;
   transform().setPosition(at);
-  if (auto* rect = gameObject().getComponent<platform::RectTransform>()) rect->anchoredPosition = {at.x, at.y};
+  if (auto* rect = gameObject().getComponent<platform::RectTransform>()) {
+    // The layout counts in the canvas's reference pixels, the camera in the screen's.
+    float scale = 1;
+    for (platform::GameObject* o = &gameObject(); o; o = o->parent())
+      if (auto* canvas = o->getComponent<platform::Canvas>()) {
+        scale = canvas->scaleFactor({static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())});
+        break;
+      }
+    rect->anchoredPosition = platform::Vec2{at.x, at.y} / (scale > 0 ? scale : 1.0f);
+  }
   if (platform::CanvasGroup* group = cGroup.get()) group->setAlpha(opacityAt(projected.z));
 }
 

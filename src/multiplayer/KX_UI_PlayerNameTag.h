@@ -5,8 +5,9 @@
 // out between 40 and 50 units of depth.
 //
 // The tag's object is moved to the screen point (x, y in pixels, z the
-// depth); a RectTransform on it gets the same x and y as its anchored
-// position, so lay the tag out with its anchors at the bottom-left corner.
+// depth); a RectTransform on it gets the same point in its canvas's
+// reference pixels as its anchored position, so lay the tag out with its
+// anchors at the bottom-left corner of a full-screen parent.
 
 #include <string>
 
