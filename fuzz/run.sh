@@ -17,12 +17,13 @@ declare -A seeds=(
   [template]=content/cars
   [color]=fuzz/seeds/color
   [scenario]=content/scenarios
+  [message]=fuzz/seeds/message
 )
 out=build-fuzz/runs
 rm -rf "$out"
 mkdir -p "$out" build-fuzz/artifacts
 pids=()
-for name in scene template color scenario; do
+for name in scene template color scenario message; do
   # New inputs go to the first folder; the seed folder is only read.
   mkdir -p "$out/corpus-$name"
   build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
@@ -33,7 +34,7 @@ done
 
 failed=0
 i=0
-for name in scene template color scenario; do
+for name in scene template color scenario message; do
   if wait "${pids[$i]}"; then
     echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$out/$name.log" || echo done), no finding"
   else

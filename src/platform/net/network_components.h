@@ -17,10 +17,12 @@ namespace platform {
 class NetworkView : public Component {
  public:
   int viewID = 0;
-  // The creator's actor number; 0 for a view placed in a scene.
+  // The creator's actor number; 0 for a view placed in a scene or a room object.
   int32_t ownerActorNr = 0;
+  // Made by the service (instantiate or instantiateRoomObject), not placed in a scene.
+  bool networked = false;
 
-  // Owned by the local player (a scene view is the master client's).
+  // Owned by the local player (a scene view or room object is the master client's).
   bool isMine() const;
   bool isSceneView() const { return ownerActorNr == 0; }
   // Shorthand for the service's rpc on this view.

@@ -19,7 +19,7 @@ using wire::Message;
 using wire::MsgKind;
 
 namespace {
-constexpr int32_t kViewsPerActor = 1000;
+using wire::kViewsPerActor;
 
 Arg toArg(const NetValue& v) {
   if (auto* b = std::get_if<bool>(&v)) return Arg(*b);
@@ -76,6 +76,7 @@ struct NetworkService::Impl {
   std::map<std::string, std::string, std::less<>> templates;
   std::unordered_map<int32_t, Ref<NetworkView>> views;
   int32_t nextView = 1;
+  int32_t nextRoomView = 1;
   // The world's phase hooks outlive a replaced service: they check this first.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -150,7 +151,7 @@ struct NetworkService::Impl {
   void destroyNetworkedObjects() {
     if (!world) return;
     for (auto& [id, ref] : views)
-      if (NetworkView* v = ref.get(); v && !v->isSceneView() && !v->gameObject().destroying()) world->destroy(&v->gameObject());
+      if (NetworkView* v = ref.get(); v && v->networked && !v->gameObject().destroying()) world->destroy(&v->gameObject());
   }
 
   NetPlayer* player(int32_t actor) {
@@ -491,6 +492,18 @@ std::vector<NetworkView*> viewsOf(GameObject& root) {
 }  // namespace
 
 GameObject* NetworkService::instantiate(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group) {
+  return create(templateName, position, rotation, group, false);
+}
+
+GameObject* NetworkService::instantiateRoomObject(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group) {
+  if (!isMasterClient()) {
+    impl_->warn("instantiateRoomObject '" + std::string(templateName) + "': only the master client makes room objects");
+    return nullptr;
+  }
+  return create(templateName, position, rotation, group, true);
+}
+
+GameObject* NetworkService::create(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group, bool roomObject) {
   if (state_ != ClientState::Joined || !impl_->world) {
     impl_->warn("instantiate '" + std::string(templateName) + "' outside a room");
     return nullptr;
@@ -510,21 +523,27 @@ GameObject* NetworkService::instantiate(std::string_view templateName, Vec3 posi
   }
   GameObject& made = world.instantiate(*original, position, rotation);
   std::vector<NetworkView*> views = viewsOf(made);
-  if (views.empty() || impl_->nextView + static_cast<int32_t>(views.size()) >= kViewsPerActor) {
+  const int32_t owner = roomObject ? 0 : localPlayer_.actorNumber;
+  // A room object's ids may have been used by an earlier master: skip those.
+  int32_t& next = roomObject ? impl_->nextRoomView : impl_->nextView;
+  if (roomObject)
+    while (next < kViewsPerActor && findView(wire::kFirstNetworkedView + next)) ++next;
+  if (views.empty() || next + static_cast<int32_t>(views.size()) >= kViewsPerActor) {
     impl_->warn("instantiate: '" + std::string(templateName) + (views.empty() ? "' has no NetworkView" : "': out of view ids"));
     world.destroy(&made);
     return nullptr;
   }
   Message m;
   m.kind = MsgKind::Instantiate;
-  m.actor = localPlayer_.actorNumber;
+  m.actor = owner;
   m.name = std::string(templateName);
   m.position = position;
   m.rotation = rotation;
   m.group = group;
   for (NetworkView* v : views) {
-    v->viewID = localPlayer_.actorNumber * kViewsPerActor + impl_->nextView++;
-    v->ownerActorNr = localPlayer_.actorNumber;
+    v->viewID = wire::kFirstNetworkedView + owner * kViewsPerActor + next++;
+    v->ownerActorNr = owner;
+    v->networked = true;
     noteView(*v);
     m.ids.push_back(v->viewID);
   }
@@ -534,7 +553,7 @@ GameObject* NetworkService::instantiate(std::string_view templateName, Vec3 posi
 
 bool NetworkService::destroy(GameObject& object) {
   NetworkView* view = object.getComponent<NetworkView>();
-  if (!view || view->isSceneView()) {
+  if (!view || !view->networked) {
     impl_->warn("destroy: '" + object.path() + "' is not a networked object");
     return false;
   }
@@ -638,7 +657,7 @@ void NetworkService::Impl::serializeViews() {
       continue;
     }
     ++it;
-    if (!v->isMine() || v->isSceneView() || !v->isActiveAndEnabled()) continue;
+    if (!v->isMine() || (v->isSceneView() && !v->networked) || !v->isActiveAndEnabled()) continue;
     NetStream stream;
     stream.writing_ = true;
     GameObject& o = v->gameObject();
@@ -721,6 +740,7 @@ void NetworkService::Impl::handle(Message& m) {
       s.localPlayer_.actorNumber = m.actor;
       setMaster(m.code);
       nextView = 1;
+      nextRoomView = 1;
       s.state_ = ClientState::Joined;
       if (!pendingProps.empty()) {
         s.setLocalPlayerProperties(pendingProps);
@@ -882,6 +902,7 @@ void NetworkService::Impl::onInstantiate(const Message& m) {
   for (size_t i = 0; i < vs.size(); ++i) {
     vs[i]->viewID = m.ids[i];
     vs[i]->ownerActorNr = m.actor;
+    vs[i]->networked = true;
     self.noteView(*vs[i]);
   }
 }
@@ -890,7 +911,7 @@ void NetworkService::Impl::onViewState(const Message& m) {
   if (!self.inRoom()) return;
   NetworkView* view = self.findView(m.viewId);
   if (!view || view->gameObject().destroying()) return;  // states are unreliable; a late one is no news
-  if (view->ownerActorNr != m.actor && !view->isSceneView()) return;
+  if (view->isSceneView() ? m.actor != self.room_.masterClientId : view->ownerActorNr != m.actor) return;
   NetStream stream;
   stream.writing_ = false;
   stream.sentAt_ = m.time;

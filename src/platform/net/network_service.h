@@ -180,13 +180,17 @@ class NetworkService {
   const NetPlayer* ownerOf(const NetworkView& view) const;
 
   // Networked objects: a copy of a registered template on every client of
-  // the room, its NetworkViews numbered (owner's actor number * 1000 + n)
-  // and owned by the creator. They are kept for later joiners and, with
-  // cleanupCacheOnLeave, destroyed when their owner leaves (after the
-  // player-left notification).
+  // the room, its NetworkViews numbered from 1,000,000 + owner's actor
+  // number * 1000 (scene views keep ids below 1,000,000) and owned by the
+  // creator. They are kept for later joiners and, with cleanupCacheOnLeave,
+  // destroyed when their owner leaves (after the player-left notification).
+  // Leaving a room destroys the networked objects of this client's copy.
   void registerTemplate(std::string name, std::string templatePath);
   bool hasTemplate(std::string_view name) const;
   GameObject* instantiate(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group = 0);
+  // Master client only: an object of the room (owner 0, controlled by
+  // whoever is master) that stays when its creator leaves.
+  GameObject* instantiateRoomObject(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group = 0);
   bool destroy(GameObject& object);
 
   // Scenes ------------------------------------------------------------------
@@ -212,6 +216,7 @@ class NetworkService {
   struct Impl;
   void poll();
   void flush();
+  GameObject* create(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group, bool roomObject);
   friend struct Impl;
 
   NetworkSettings settings_;

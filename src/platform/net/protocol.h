@@ -30,6 +30,15 @@ inline constexpr size_t kMaxNameBytes = 64;     // room, player, key, method and
 inline constexpr size_t kMaxTextBytes = 1024;   // string values, error texts
 inline constexpr size_t kMaxListCount = 64;     // properties, players, rooms, values, ids
 
+// View ids of networked objects: kFirstNetworkedView + owner * kViewsPerActor + n
+// (owner 0: room objects). Views placed in scenes keep ids below.
+inline constexpr int32_t kFirstNetworkedView = 1000000;
+inline constexpr int32_t kViewsPerActor = 1000;
+inline bool inViewRange(int32_t owner, int32_t viewId) {
+  int64_t first = int64_t{kFirstNetworkedView} + int64_t{owner} * kViewsPerActor;
+  return viewId >= first && viewId < first + kViewsPerActor;
+}
+
 enum class MsgKind : uint8_t {
   // client -> server
   Hello = 1,

@@ -8,12 +8,6 @@ using wire::Message;
 using wire::MsgKind;
 
 namespace {
-constexpr int32_t kViewsPerActor = 1000;
-
-bool ownsViewRange(int32_t actor, int32_t viewId) {
-  return viewId >= actor * kViewsPerActor && viewId < (actor + 1) * kViewsPerActor;
-}
-
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 }  // namespace
 
@@ -112,7 +106,7 @@ void RoomServerCore::received(PeerId id, std::span<const uint8_t> bytes, double 
     } else if (!peer.greeted && d.message->kind != MsgKind::Hello) {
       offence(peer, std::string(wire::toString(d.message->kind)) + " before Hello");
     } else {
-      handle(peer, *d.message);
+      handle(peer, *d.message, bytes);
     }
   }
   if (peer.dropped) {
@@ -310,7 +304,7 @@ void RoomServerCore::leave(Peer& peer, bool tellPeer) {
   }
 }
 
-void RoomServerCore::handle(Peer& peer, Message& m) {
+void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw) {
   Room* room = nullptr;
   Member* me = nullptr;
   if (!peer.room.empty()) {
@@ -462,32 +456,50 @@ void RoomServerCore::handle(Peer& peer, Message& m) {
       if (m.actor != 0 && m.actor != me->actor)
         return refuse(peer, m.kind, NetError::NotAllowed,
                       "refused: actor " + std::to_string(me->actor) + " claimed to be actor " + std::to_string(m.actor), true);
-      m.actor = me->actor;
       auto target = static_cast<RpcTarget>(m.target);
-      std::vector<uint8_t> bytes = wire::encode(m);
+      // A call decodes only from its one canonical form, so the relay is the
+      // same bytes with the sender stamped in (after the header and view id).
+      std::vector<uint8_t> bytes(raw.begin(), raw.end());
+      auto actor = static_cast<uint32_t>(me->actor);
+      for (size_t i = 0; i < 4; ++i) bytes[7 + i] = static_cast<uint8_t>(actor >> (8 * i));
       if (target == RpcTarget::MasterClient) {
         if (Member* master = room->member(room->master)) sendBytes(master->peer, bytes);
       } else {
         bool others = target == RpcTarget::Others || target == RpcTarget::OthersBuffered;
         toRoom(*room, bytes, others ? me->actor : 0);
       }
-      if (isBuffered(target)) room->cache.push_back(Room::Cached{me->actor, m.viewId, false, {}, std::move(bytes)});
+      if (isBuffered(target)) {
+        // A room that keeps buffering forever would grow without bound: past the
+        // limit, calls still go out but are not kept.
+        if (room->cache.size() < config_.maxCachedPerRoom)
+          room->cache.push_back(Room::Cached{me->actor, m.viewId, false, {}, std::move(bytes)});
+        else if (room->cache.size() == config_.maxCachedPerRoom && !room->cacheFullLogged) {
+          room->cacheFullLogged = true;
+          log_(LogLevel::Warning, "room " + inQuotes(room->name) + " keeps no more buffered calls (" +
+                                      std::to_string(config_.maxCachedPerRoom) + " kept)");
+        }
+      }
       return;
     }
     case MsgKind::Instantiate: {
       if (!needRoom()) return;
       if (m.ids.empty()) return offence(peer, "an object with no views");
+      if (room->cache.size() >= config_.maxCachedPerRoom)
+        return refuse(peer, m.kind, NetError::NotAllowed, "room " + inQuotes(room->name) + " holds too many objects", false);
+      // Owner 0: a room object, the master's to make; it stays when its maker leaves.
+      int32_t owner = m.actor == 0 ? 0 : me->actor;
+      if (owner == 0 && !needMaster("creating a room object")) return;
       for (int32_t id : m.ids)
-        if (!ownsViewRange(me->actor, id) || room->viewOwners.count(id))
+        if (!wire::inViewRange(owner, id) || room->viewOwners.count(id))
           return refuse(peer, m.kind, NetError::NotAllowed,
                         "refused: actor " + std::to_string(me->actor) + " created an object with view id " + std::to_string(id) +
                             ", which is not free for it",
                         true);
-      m.actor = me->actor;
-      for (int32_t id : m.ids) room->viewOwners[id] = me->actor;
+      m.actor = owner;
+      for (int32_t id : m.ids) room->viewOwners[id] = owner;
       std::vector<uint8_t> bytes = wire::encode(m);
       toRoom(*room, bytes, me->actor);
-      room->cache.push_back(Room::Cached{me->actor, m.ids.front(), true, m.ids, std::move(bytes)});
+      room->cache.push_back(Room::Cached{owner, m.ids.front(), true, m.ids, std::move(bytes)});
       return;
     }
     case MsgKind::Destroy: {
@@ -522,7 +534,9 @@ void RoomServerCore::handle(Peer& peer, Message& m) {
     case MsgKind::ViewState: {
       if (!room) return;  // a late state after leaving: harmless
       auto owner = room->viewOwners.find(m.viewId);
-      bool mine = owner != room->viewOwners.end() ? owner->second == me->actor : room->master == me->actor;
+      // Scene views and room objects are the master's to stream.
+      int32_t streamer = owner != room->viewOwners.end() && owner->second != 0 ? owner->second : room->master;
+      bool mine = streamer == me->actor;
       if (!mine)
         return offence(peer, "actor " + std::to_string(me->actor) + " streamed view " + std::to_string(m.viewId) + ", which it does not own");
       m.actor = me->actor;

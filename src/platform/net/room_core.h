@@ -37,6 +37,7 @@ struct ServerConfig {
   double burstMessages = 240;      // what a peer may send at once
   int floodDropsBeforeDisconnect = 240;
   int offencesBeforeDisconnect = 5;  // malformed or refused messages
+  size_t maxCachedPerRoom = 20000;   // buffered calls and objects kept for later joiners
 };
 
 class RoomServerCore {
@@ -85,6 +86,7 @@ class RoomServerCore {
       std::vector<uint8_t> bytes;
     };
     std::vector<Cached> cache;
+    bool cacheFullLogged = false;
     std::unordered_map<int32_t, int32_t> viewOwners;  // networked objects' views
     Member* member(int32_t actor);
   };
@@ -106,7 +108,7 @@ class RoomServerCore {
     bool dropped = false;
   };
 
-  void handle(Peer& peer, wire::Message& m);
+  void handle(Peer& peer, wire::Message& m, std::span<const uint8_t> bytes);
   bool admit(Peer& peer, double now);
   void offence(Peer& peer, const std::string& why);
   void refuse(Peer& peer, wire::MsgKind request, NetError code, const std::string& why, bool offensive);

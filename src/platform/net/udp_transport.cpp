@@ -177,6 +177,10 @@ bool UdpRoomServer::listen(const std::string& host, uint16_t port, std::string& 
   }
   // Far beyond the largest message; what lies between is refused with a log line.
   impl_->host->maximumPacketSize = 64 * 1024;
+  // Thousands of peers send in bursts: a small socket buffer drops datagrams,
+  // and each drop costs a resend a round trip later. (The system caps it.)
+  enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+  enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
   return true;
 }
 
@@ -187,9 +191,10 @@ void UdpRoomServer::service(int timeoutMs) {
   if (!im.host) return;
   ENetEvent ev;
   int handled = 0;
-  int wait = timeoutMs;
-  while (handled < 10000 && enet_host_service(im.host, &ev, static_cast<enet_uint32>(wait)) > 0) {
-    wait = 0;
+  // One service call reads a burst from the socket (and sends for every
+  // peer); the burst's other events are taken without another pass over the peers.
+  int got = enet_host_service(im.host, &ev, static_cast<enet_uint32>(timeoutMs));
+  while (got > 0 && handled < 10000) {
     ++handled;
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
@@ -219,6 +224,8 @@ void UdpRoomServer::service(int timeoutMs) {
       case ENET_EVENT_TYPE_NONE:
         break;
     }
+    got = enet_host_check_events(im.host, &ev);
+    if (got == 0) got = enet_host_service(im.host, &ev, 0);
   }
   im.core->flush();
   enet_host_flush(im.host);

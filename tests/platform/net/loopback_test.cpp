@@ -210,11 +210,12 @@ TEST_F(Room, NetworkedObjectsWithViewIdsOwnersAndStreams) {
   GameObject* mine = a.net.instantiate("Car", Vec3(1, 2, 3), Quat(1, 0, 0, 0));
   ASSERT_NE(mine, nullptr);
   auto* view = mine->getComponent<NetworkView>();
-  EXPECT_EQ(view->viewID, 1001);
-  EXPECT_EQ(mine->find("Wheel")->getComponent<NetworkView>()->viewID, 1002);
+  // Alice is actor 1; scene views (the probe's 7, a traffic pool's 1001...) keep ids below 1,000,000.
+  EXPECT_EQ(view->viewID, 1001001);
+  EXPECT_EQ(mine->find("Wheel")->getComponent<NetworkView>()->viewID, 1001002);
   EXPECT_TRUE(view->isMine());
   settle({&a, &b});
-  NetworkView* theirs = b.net.findView(1001);
+  NetworkView* theirs = b.net.findView(1001001);
   ASSERT_NE(theirs, nullptr);
   EXPECT_FALSE(theirs->isMine());
   ASSERT_NE(b.net.ownerOf(*theirs), nullptr);
@@ -233,8 +234,35 @@ TEST_F(Room, NetworkedObjectsWithViewIdsOwnersAndStreams) {
   // A later joiner gets the object; the owner leaving takes it away after the player-left notice.
   a.net.leaveRoom();
   settle({&a, &b});
-  EXPECT_EQ(b.net.findView(1001), nullptr);
+  EXPECT_EQ(b.net.findView(1001001), nullptr);
   EXPECT_TRUE(b.probe->saw("gone Alice"));
+}
+
+TEST_F(Room, ARoomObjectStaysWhenItsMakerLeaves) {
+  meet();
+  EXPECT_EQ(b.net.instantiateRoomObject("Car", Vec3(0), Quat(1, 0, 0, 0)), nullptr);  // not the master
+  GameObject* relay = a.net.instantiateRoomObject("Car", Vec3(0), Quat(1, 0, 0, 0));
+  ASSERT_NE(relay, nullptr);
+  int id = relay->getComponent<NetworkView>()->viewID;
+  EXPECT_EQ(id, 1000001);
+  EXPECT_TRUE(relay->getComponent<NetworkView>()->isMine());
+  settle({&a, &b});
+  ASSERT_NE(b.net.findView(id), nullptr);
+  EXPECT_FALSE(b.net.findView(id)->isMine());
+
+  a.net.leaveRoom();
+  settle({&a, &b});
+  // Gone from the client that left, kept by the room; the new master controls it.
+  EXPECT_EQ(a.net.findView(id), nullptr);
+  NetworkView* kept = b.net.findView(id);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->isMine());
+  // And a later joiner gets it.
+  Client c{server, "Carol"};
+  connect(c);
+  c.net.joinRoom("R");
+  settle({&b, &c});
+  EXPECT_NE(c.net.findView(id), nullptr);
 }
 
 TEST_F(Room, LevelLoadsForAllAndLaterMessagesWaitForIt) {
@@ -287,7 +315,7 @@ TEST_F(Room, BadInputFromTheNetworkLogsOneLineAndChangesNothing) {
   // A call for an object destroyed this frame.
   GameObject* car = a.net.instantiate("Car", Vec3(0), Quat(1, 0, 0, 0));
   settle({&a, &b});
-  NetworkView* copy = b.net.findView(1001);
+  NetworkView* copy = b.net.findView(1001001);
   ASSERT_NE(copy, nullptr);
   car->getComponent<NetworkView>()->RPC("Ping", RpcTarget::Others, 1);
   a.frames(2);

@@ -156,14 +156,23 @@ TEST_F(Server, NoClientCanActForAnother) {
   close.kind = MsgKind::SetRoomFlags;
   close.open = false;
   m.send(close);
+  // Making a room object, which only the master may.
+  Message object;
+  object.kind = MsgKind::Instantiate;
+  object.actor = 0;
+  object.name = "Car";
+  object.ids = {kFirstNetworkedView + 1};
+  m.send(object);
   EXPECT_TRUE(waitFor([&] { return server.printed("claimed to be actor 1") && server.printed("wrote the properties of actor 2") &&
-                                   server.printed("who is not the master client"); },
+                                   server.printed("changing the room's open or visible flag from actor 3") &&
+                                   server.printed("creating a room object from actor 3"); },
                       [&] { m.pump(); }));
   stillServing("after the forgeries");
   EXPECT_FALSE(bob->probe->saw("rpc Say claimed from Alice"));
   EXPECT_FALSE(netBool(bob->net.localPlayer().customProperties, "Ready", true));
   EXPECT_FALSE(netBool(alice->net.currentRoom()->player(2)->customProperties, "Ready", true));
   EXPECT_TRUE(alice->net.currentRoom()->isOpen);
+  EXPECT_EQ(alice->net.findView(kFirstNetworkedView + 1), nullptr);
 
   // A kick from a non-master arrives stamped with its true sender, who is
   // not the master, so a client can refuse it.
