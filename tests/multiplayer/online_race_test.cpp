@@ -7,6 +7,7 @@
 #include "multiplayer/KX_TandemHandler.h"
 #include "online_clients.h"
 #include "platform/net/network_components.h"
+#include "platform/physics/physics.h"
 #include "platform/racing/network_car_sync.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
@@ -98,6 +99,36 @@ TEST_F(OnlineRace, TheCarThatLeadsByTheRaceDistanceWins) {
   EXPECT_NE(race(*b).state(), RaceState::Running);
   // The gauge shows a lead beyond its range at the range's end.
   EXPECT_EQ(a->get<platform::Slider>("OnlineHUD/Gauge").value(), 40.0f);
+}
+
+TEST_F(OnlineRace, TheOtherCarGlidesToItsPoseAndJumpsWhenFarOff) {
+  startRoom();
+  platform::GameObject* mine = race(*a).playerCar();
+  const int id = mine->getComponent<platform::NetworkView>()->viewID;
+  platform::GameObject* copy = carOf(*b, id);
+  ASSERT_TRUE(copy);
+  auto gap = [&] { return glm::length(copy->transform().position() - mine->transform().position()); };
+  frames(30);
+  ASSERT_LT(gap(), 0.5f);
+  struct Case {
+    float move;     // metres Alice's car is put forward
+    bool jumps;     // further than the sync's snap distance
+  };
+  for (const Case& k : {Case{8, false}, Case{60, true}}) {
+    SCOPED_TRACE(k.move);
+    mine->transform().setPosition(mine->transform().position() + platform::Vec3{0, 0, k.move});
+    frames(6);  // a pose or two has crossed
+    if (k.jumps) {
+      EXPECT_LT(gap(), 1.0f);
+    } else {
+      EXPECT_GT(gap(), 1.0f) << "the copy jumped instead of gliding";
+      EXPECT_LT(gap(), k.move);
+    }
+    frames(60);
+    EXPECT_LT(gap(), 0.5f);
+  }
+  // Bob's copy is moved by the stream only: its body does not fall or drive.
+  EXPECT_TRUE(copy->getComponent<platform::Rigidbody>()->isKinematic);
 }
 
 TEST_F(OnlineRace, TheOneLeftInAStartedRaceWins) {

@@ -221,9 +221,9 @@ bool ScenarioRunner::reserveFrames(long long n) {
 void ScenarioRunner::frames(int n) {
   for (int i = 0; i < n; ++i) {
     world_.scenes().waitForBackgroundReads();
-    // Connected to a room server, game time may not run ahead of the real
-    // time the other players and the server live in.
-    const bool online = world_.service<NetworkService>().isConnected();
+    // Connected (or connecting) to a room server, game time may not run
+    // ahead of the real time the other players and the server live in.
+    const bool online = world_.service<NetworkService>().state() != ClientState::Disconnected;
     const auto began = std::chrono::steady_clock::now();
     world_.runFrames(1, frameSeconds_);
     if (online) std::this_thread::sleep_until(began + std::chrono::duration<double>(frameSeconds_));

@@ -26,7 +26,7 @@
 //                                  at most 20 s of game time; a path to nothing
 //                                  counts as inactive
 //
-// While the networking service is connected to a room server, each frame
+// While the networking service is connected or connecting to a room server, each frame
 // takes at least its own length of real time, so the other players and
 // the server see this one play at the speed of the clock.
 //   expect text Canvas/Coins "3000"
