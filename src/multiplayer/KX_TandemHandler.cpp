@@ -175,11 +175,22 @@ platform::NetworkView* KX_TandemHandler::viewOrLog(int viewID, const char* call)
   return view;
 }
 
+bool KX_TandemHandler::sentByOwner(const platform::NetworkView& view, const char* call) {
+  platform::NetworkService& n = net();
+  const platform::RpcInfo& info = n.rpcInfo();
+  if (info.viewID == 0) return true;  // called here, not received
+  const platform::NetPlayer* owner = n.ownerOf(view);
+  if (owner && owner->actorNumber == info.sender.actorNumber) return true;
+  world().log().warning(std::string("KX_TandemHandler: ") + call + " from player " + std::to_string(info.sender.actorNumber) +
+                        " names a car that is not theirs; ignored");
+  return false;
+}
+
 void KX_TandemHandler::NetworkPlayerSpawnedRPC(int viewID) {
   platform::RaceController* race = platform::RaceController::Instance();
   if (!race) return;
   platform::NetworkView* view = viewOrLog(viewID, "NetworkPlayerSpawnedRPC");
-  if (!view) return;
+  if (!view || !sentByOwner(*view, "NetworkPlayerSpawnedRPC")) return;
   race->opponent = figuresOf(view->gameObject());
   OnNetworkPlayerSpawned.raise(viewID);
   race->StartCountdown();
@@ -188,6 +199,9 @@ void KX_TandemHandler::NetworkPlayerSpawnedRPC(int viewID) {
 void KX_TandemHandler::NetworkPlayerWonRPC(int viewID) {
   platform::RaceController* race = platform::RaceController::Instance();
   if (!race || viewID == wonView_) return;
+  // Only a car's own client (the master for its bot) may say that it won.
+  platform::NetworkView* view = viewOrLog(viewID, "NetworkPlayerWonRPC");
+  if (!view || !sentByOwner(*view, "NetworkPlayerWonRPC")) return;
   wonView_ = viewID;
   race->EndRace();
   OnNetworkPlayerWon.raise(viewID);

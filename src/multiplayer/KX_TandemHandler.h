@@ -20,7 +20,8 @@
 // the master makes a second networked car driven by the AI driver as the
 // opponent; it wins the same way a player does.
 //
-// A call naming a view this client does not know logs one line and changes
+// A call naming a view this client does not know, or a spawn or win sent
+// for a car by a client that does not own it, logs one line and changes
 // nothing.
 
 #include "platform/engine/component.h"
@@ -76,6 +77,8 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
  private:
   platform::NetworkService& net() const;
   platform::NetworkView* viewOrLog(int viewID, const char* call);
+  // A received spawn or win must come from the client that owns the car.
+  bool sentByOwner(const platform::NetworkView& view, const char* call);
   void send(const char* call, platform::RpcTarget target, int viewID);
   void watchTraffic();
   void maybeSpawnBot(platform::RaceController& race);

@@ -212,7 +212,7 @@ void KX_TandemLobbyManager::placeLine(platform::GameObject& line, size_t index) 
 
 void KX_TandemLobbyManager::UpdateRoomListView() {
   const platform::GameObject* prefab = roomListEntryPrefab.get();
-  if (!prefab) return;
+  if (!prefab || !roomListContent) return;
   size_t index = 0;
   for (const auto& [name, room] : cachedRoomList) {
     platform::GameObject& line = world().instantiate(*prefab, roomListContent.get());
@@ -271,7 +271,7 @@ void KX_TandemLobbyManager::ClearPlayerListView() {
 
 void KX_TandemLobbyManager::UpdatePlayerListView(const std::vector<platform::NetPlayer>& playerList) {
   const platform::GameObject* prefab = playerListEntryPrefab.get();
-  if (!prefab) return;
+  if (!prefab || !playerListContent) return;
   size_t index = 0;
   for (const platform::NetPlayer& player : playerList) {
     platform::GameObject& object = world().instantiate(*prefab, playerListContent.get());

@@ -209,6 +209,8 @@ TEST_F(OnlineRace, BadCallsFromTheOtherClientChangeNothing) {
   frames(1);
 
   auto& relayOnB = b->get<platform::NetworkView>("KX_Tandem Handler");
+  const int aliceCar = r.playerCar()->getComponent<platform::NetworkView>()->viewID;
+  const int trafficID = a->world.find("Traffic", true)->child(1).getComponent<platform::NetworkView>()->viewID;
   struct Case {
     const char* what;
     const platform::NetworkView* view;
@@ -221,6 +223,9 @@ TEST_F(OnlineRace, BadCallsFromTheOtherClientChangeNothing) {
       {"a traffic call for a destroyed car", &relayOnB, "EnableTrafficvehicleRPC", int32_t{goneID}},
       {"a call the relay does not have", &relayOnB, "NoSuchRPC", int32_t{1}},
       {"a call on a view Alice does not know", &stray, "NetworkPlayerWonRPC", int32_t{1}},
+      {"Bob saying Alice's car won", &relayOnB, "NetworkPlayerWonRPC", int32_t{aliceCar}},
+      {"Bob saying a traffic car won", &relayOnB, "NetworkPlayerWonRPC", int32_t{trafficID}},
+      {"Bob announcing Alice's car as his", &relayOnB, "NetworkPlayerSpawnedRPC", int32_t{aliceCar}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -233,6 +238,7 @@ TEST_F(OnlineRace, BadCallsFromTheOtherClientChangeNothing) {
     EXPECT_FALSE(a->active("OnlineHUD/Result"));
     EXPECT_EQ(relays(*a), 1u);
   }
+  EXPECT_TRUE(a->world.log().contains("names a car that is not theirs"));
 }
 
 TEST_F(Online, RaceCallsInTheGarageAreIgnored) {
