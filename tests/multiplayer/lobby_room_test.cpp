@@ -98,6 +98,34 @@ TEST_F(Online, RoomListShowsOpenRoomsWithMapAndFreePlaces) {
   EXPECT_TRUE(c.lobby().cachedRoomList.empty());
 }
 
+TEST_F(Online, RoomUpdatesKeepOnlyOpenVisibleListedRooms) {
+  Client& c = player();
+  auto& lobby = c.lobby();
+  auto room = [](const char* name, bool open, bool visible, bool removed, int players) {
+    platform::RoomInfo r;
+    r.name = name;
+    r.isOpen = open;
+    r.isVisible = visible;
+    r.removedFromList = removed;
+    r.playerCount = players;
+    r.maxPlayers = 2;
+    r.customProperties = {{"scene", std::string("CityMap")}};
+    return r;
+  };
+  lobby.OnRoomListUpdate({room("A", true, true, false, 1), room("B", true, true, false, 1), room("C", true, true, false, 1)});
+  // Closed, hidden and removed rooms go; a closed room never listed changes nothing; A comes again, now full.
+  lobby.OnRoomListUpdate({room("A", true, true, false, 2), room("B", false, true, false, 1), room("C", true, false, false, 1),
+                          room("D", false, true, false, 1)});
+  EXPECT_EQ(lobby.cachedRoomList.size(), 1u);
+  ASSERT_EQ(lobby.cachedRoomList.count("A"), 1u);
+  EXPECT_EQ(lobby.cachedRoomList.at("A").playerCount, 2);
+  lobby.OnRoomListUpdate({room("E", true, true, false, 0), room("E", true, true, true, 0)});
+  EXPECT_EQ(lobby.cachedRoomList.count("E"), 0u);
+  frames(1);
+  EXPECT_EQ(lines(c, "OnlineMenu/RoomList/Content"), 1u);
+  EXPECT_EQ(c.text("OnlineMenu/RoomList/Content/A/Join/Label"), "Full");
+}
+
 TEST_F(Online, StartButtonOnlyOnTheMasterWithEveryoneReady) {
   Client& a = creator("Alice", "Room_A");
   const std::string start = "OnlineMenu/PlayerList/Start";

@@ -99,6 +99,15 @@ TEST_F(OnlineRace, TheCarThatLeadsByTheRaceDistanceWins) {
   EXPECT_NE(race(*b).state(), RaceState::Running);
   // The gauge shows a lead beyond its range at the range's end.
   EXPECT_EQ(a->get<platform::Slider>("OnlineHUD/Gauge").value(), 40.0f);
+
+  // Both go home by leaving the room, and the garage hangs up.
+  frames(60 * 12);
+  for (Client* c : {a, b}) {
+    SCOPED_TRACE(c->net().nickName());
+    EXPECT_EQ(c->world.scenes().activeSceneName(), "MainMenu");
+    EXPECT_EQ(relays(*c), 0u);
+    EXPECT_FALSE(c->net().isConnected());
+  }
 }
 
 TEST_F(OnlineRace, TheOtherCarGlidesToItsPoseAndJumpsWhenFarOff) {

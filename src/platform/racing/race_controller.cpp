@@ -26,6 +26,8 @@ namespace {
 constexpr float kMetresPerSecondToKmh = 3.6f;
 // The score is stored this long after the race ends.
 constexpr double kFinishDelay = 1.0;
+// Seconds an online race waits after leaving its room before it loads the garage itself.
+constexpr double kRoomLeaveGrace = 2.0;
 
 // Whole coins, floored; a figure too large for an int pays the most an int holds.
 int coins(double value) {
@@ -306,13 +308,24 @@ void RaceController::finish() {
   const int index = rules_ ? rules_->scoreKeyIndex() : mode;
   if (economy.installed()) economy.saveScore(index, finalScore_);
   w.service<RaceEvents>().raceFinished.raiseGuarded(w.log(), this, "raceFinished", index, finalScore_);
-  Invoke(w.service<RaceRules>().finish.backToGarage, [this] {
-    World& here = world();
-    if (here.scenes().hasScene(garageScene))
-      here.scenes().LoadScene(garageScene);
-    else
-      say("no scene '" + garageScene + "' to go back to", true);
-  });
+  Invoke(w.service<RaceRules>().finish.backToGarage, [this] { backToGarage(); });
+}
+
+void RaceController::backToGarage() {
+  World& w = world();
+  NetworkService& net = w.service<NetworkService>();
+  if (!leftRoom_ && w.store().GetInt(kRaceMultiplayerKey, 0) == 1 && net.inRoom()) {
+    // Online the way back is leaving the room: the relay takes the player
+    // home from there. Should nothing do so, the garage loads a moment later.
+    leftRoom_ = true;
+    net.leaveRoom();
+    Invoke(kRoomLeaveGrace, [this] { backToGarage(); });
+    return;
+  }
+  if (w.scenes().hasScene(garageScene))
+    w.scenes().LoadScene(garageScene);
+  else
+    say("no scene '" + garageScene + "' to go back to", true);
 }
 
 void RaceController::SetAutopilot(bool on) {

@@ -26,7 +26,10 @@
 //            with the car and the amounts.
 //   Finished one second after the end: the score, truncated, is stored as
 //            the mode's score whether or not it is higher; the garage loads a
-//            little later (race rules: finish.backToGarage).
+//            little later (race rules: finish.backToGarage). In a room the
+//            race leaves the room instead (the online relay takes the player
+//            to the first scene) and loads the garage itself only if it is
+//            still there two seconds on.
 //
 // Bad content (no spawn point, a car index outside the catalogue, a car
 // template without a Rigidbody) is logged naming the scene file and this
@@ -149,6 +152,7 @@ class RaceController : public Component {
   void begin();
   void onRaceEnded(PlayerVehicle* car);
   void finish();
+  void backToGarage();
   void say(const std::string& line, bool error);
 
   RaceState state_ = RaceState::Waiting;
@@ -160,6 +164,7 @@ class RaceController : public Component {
   bool carReady_ = false;
   bool countdownAsked_ = false;
   bool autopilot_ = false;
+  bool leftRoom_ = false;
   std::string countdownText_;
   std::string endReason_;
   Vec3 last_{0, 0, 0};
