@@ -11,6 +11,7 @@
 #include "platform/racing/network_car_sync.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
+#include "platform/racing/race_menu.h"
 #include "platform/ui/widgets.h"
 
 namespace online_test {
@@ -144,7 +145,8 @@ TEST_F(OnlineRace, TheOneLeftInAStartedRaceWins) {
   startRoom();
   for (int i = 0; i < 600 && !race(*b).raceStarted(); ++i) frames(1);
   ASSERT_TRUE(race(*b).raceStarted());
-  a->net().leaveRoom();
+  // Alice quits through the pause menu's GARAGE: online, that leaves the room.
+  a->get<platform::RaceMenu>("Canvas/HUD").Garage();
   frames(20);
   EXPECT_EQ(b->text("OnlineHUD/Result"), "Win!");
   EXPECT_NE(race(*b).state(), RaceState::Running);
