@@ -222,6 +222,7 @@ void simulate(uint16_t port, int first, int count, double seconds, Clock::time_p
          got = enet_host_check_events(host, &ev) > 0 ? 1 : enet_host_service(host, &ev, 0)) {
       int i = indexOf(ev.peer);
       if (ev.type == ENET_EVENT_TYPE_DISCONNECT && !measuring) {
+        connected[static_cast<size_t>(i)] = 0;
         dial(i);  // a connection attempt lost in the crowd: again
       } else if (ev.type == ENET_EVENT_TYPE_CONNECT) {
         connected[static_cast<size_t>(i)] = 1;
@@ -332,6 +333,6 @@ void BM_ServerCapacity(benchmark::State& state) {
     state.counters["p99_ms"] = pct(0.99);
   }
 }
-BENCHMARK(BM_ServerCapacity)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerCapacity)->Arg(250)->Arg(500)->Arg(750)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

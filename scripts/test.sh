@@ -10,14 +10,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 jobs="$(nproc)"
+# Each stage's header says how long the run has taken so far.
+stage() { echo "== $1 (at ${SECONDS} s)"; }
 
-echo "== build"
+stage "build"
 bash scripts/build.sh build
-echo "== tests"
+stage "tests"
 ctest --preset ci --parallel "$jobs" --label-exclude window
 # The window's tests open real windows: on a virtual screen, with Mesa's
 # software renderer, whatever display the caller has.
-echo "== window tests (Xvfb)"
+stage "window tests (Xvfb)"
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
   ctest --preset ci --parallel "$jobs" --label-regex window
 
@@ -25,21 +27,22 @@ LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
 # Benchmark 1.7 takes --benchmark_min_time in seconds; 0 means a single
 # iteration (benchmarks with a fixed iteration count keep theirs). On the
 # virtual screen too, so the drawing benchmark runs.
-echo "== benchmarks (one pass each)"
+stage "benchmarks (one pass each)"
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/kx_bench --benchmark_min_time=0
 
-echo "== build (address and undefined-behaviour sanitizers)"
+stage "build (address and undefined-behaviour sanitizers)"
 bash scripts/build.sh build-asan
-echo "== tests (sanitizers)"
+stage "tests (sanitizers)"
 # Not the window's: the GL driver's own allocations are no finding of ours.
 ctest --preset asan --parallel "$jobs" --label-exclude window
 
 # -- thread sanitizer: the test program only, and only the tests that run
 # threads (the filter is in the tsan test preset).
-echo "== build (thread sanitizer, tests only)"
+stage "build (thread sanitizer, tests only)"
 bash scripts/build.sh build-tsan
-echo "== threaded tests (thread sanitizer)"
+stage "threaded tests (thread sanitizer)"
 ctest --preset tsan --parallel "$jobs"
 
-echo "== fuzz (libFuzzer with the sanitizers, ${KX_FUZZ_SECONDS:-20} s a target)"
+stage "fuzz (libFuzzer with the sanitizers, ${KX_FUZZ_SECONDS:-20} s a target)"
 bash fuzz/run.sh
+stage "done"

@@ -3,6 +3,11 @@
 
 #include "game/register.h"
 
+#include "drone/Demo.h"
+#include "drone/DroneCameraController.h"
+#include "drone/DroneController.h"
+#include "drone/DroneThings.h"
+#include "drone/DroneUI.h"
 #include "garage/AutoDisableAfterAWhile.h"
 #include "garage/CameraAnimSystem.h"
 #include "garage/CameraDragController.h"
@@ -77,6 +82,12 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<KX_UI_GameplayTandem>();
   registry.add<KX_UI_PlayerNameTag>();
   registry.add<TrafficSetter>();
+  // Drone mode
+  registry.add<DroneController>();
+  registry.add<DroneThings>();
+  registry.add<Demo>();
+  registry.add<DroneUI>();
+  registry.add<DroneCameraController>();
 }
 
 }  // namespace game

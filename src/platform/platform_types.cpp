@@ -4,8 +4,10 @@
 #include "platform/platform_types.h"
 
 #include "platform/anim/animation_events.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
+#include "platform/ui/on_screen_stick.h"
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
@@ -88,6 +90,9 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<KX_CarCamera>();
   // Online race: a networked car's pose across the clients
   registry.add<NetworkCarSync>();
+  // Drone mode: the propellers' animation and the touch sticks
+  registry.add<Animator>();
+  registry.add<OnScreenStick>();
 }
 
 }  // namespace platform

@@ -138,6 +138,23 @@ void Input::releaseMouseButton(int button) {
   if (button >= 0 && button < kMouseButtons) release(mouse_[static_cast<size_t>(button)]);
 }
 
+// Gamepad -----------------------------------------------------------------------------
+
+namespace {
+template <class M, class V>
+V lookup(const M& map, std::string_view name, V none) {
+  auto it = map.find(name);
+  return it == map.end() ? none : it->second;
+}
+}  // namespace
+
+Vec2 Input::gamepadStick(std::string_view name) const { return lookup(padSticks_, name, Vec2(0, 0)); }
+void Input::setGamepadStick(std::string name, Vec2 value) { padSticks_[std::move(name)] = value; }
+float Input::gamepadTrigger(std::string_view name) const { return lookup(padTriggers_, name, 0.0f); }
+void Input::setGamepadTrigger(std::string name, float value) { padTriggers_[std::move(name)] = value; }
+bool Input::gamepadButton(std::string_view name) const { return lookup(padButtons_, name, false); }
+void Input::setGamepadButton(std::string name, bool down) { padButtons_[std::move(name)] = down; }
+
 // Frame end --------------------------------------------------------------------------
 
 void Input::endFrame() {

@@ -82,6 +82,20 @@ class Input {
   void pressMouseButton(int button);
   void releaseMouseButton(int button);
 
+  // Gamepad ------------------------------------------------------------------
+  // The pad's controls by name, the way the window (or an on-screen stick)
+  // last set them: sticks "leftStick", "rightStick" (x right, y up, -1..1),
+  // triggers "leftTrigger", "rightTrigger" (0..1), buttons "buttonSouth",
+  // "buttonEast", "buttonWest", "buttonNorth", "leftShoulder", "rightShoulder",
+  // "select", "start", "leftStickPress", "rightStickPress", "dpad/up",
+  // "dpad/down", "dpad/left", "dpad/right". Unknown names read 0 / false.
+  Vec2 gamepadStick(std::string_view name) const;
+  void setGamepadStick(std::string name, Vec2 value);
+  float gamepadTrigger(std::string_view name) const;
+  void setGamepadTrigger(std::string name, float value);
+  bool gamepadButton(std::string_view name) const;
+  void setGamepadButton(std::string name, bool down);
+
   // Typed text ---------------------------------------------------------------
   // What the player typed this frame, as UTF-8: characters, "\b" for a
   // backspace and "\n" for enter (the focused input field consumes it).
@@ -108,6 +122,9 @@ class Input {
   Vec2 mousePosition_{0, 0};
   std::array<Button, static_cast<size_t>(Key::Count)> keys_{};
   std::array<Button, kMouseButtons> mouse_{};
+  std::map<std::string, Vec2, std::less<>> padSticks_;
+  std::map<std::string, float, std::less<>> padTriggers_;
+  std::map<std::string, bool, std::less<>> padButtons_;
 };
 
 }  // namespace platform

@@ -108,6 +108,15 @@ void LoopbackServer::dropPeer(PeerId peer) {
   core_.flush();
 }
 
+void LoopbackServer::inject(PeerId peer, std::vector<uint8_t> bytes) {
+  auto it = inboxes_.find(peer);
+  if (it == inboxes_.end() || it->second.closed) return;
+  ClientTransport::Event e;
+  e.type = ClientTransport::Event::Data;
+  e.data = std::move(bytes);
+  it->second.events.push_back(std::move(e));
+}
+
 bool LoopbackServer::take(PeerId peer, std::vector<ClientTransport::Event>& out) {
   auto it = inboxes_.find(peer);
   if (it == inboxes_.end()) return false;

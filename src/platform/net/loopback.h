@@ -33,6 +33,9 @@ class LoopbackServer : public std::enable_shared_from_this<LoopbackServer> {
   // Ends a client's connection as a dead peer would (it is told at its next poll).
   void dropPeer(PeerId peer);
   size_t connectedPeers() const { return inboxes_.size(); }
+  // Puts bytes in a client's inbox as if the server had sent them (tests of
+  // what a client does with a broken or unexpected message).
+  void inject(PeerId peer, std::vector<uint8_t> bytes);
 
   std::unique_ptr<ClientTransport> makeClient();
 

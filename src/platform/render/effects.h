@@ -1,18 +1,48 @@
 #pragma once
 // Particle effects and lights.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 
 namespace platform {
 
-// A particle effect (smoke, sparks, the stars' glow). Headless it keeps its
-// state only: whether it plays, and whether and how fast it emits.
+// One particle, in world space.
+struct Particle {
+  Vec3 position{0, 0, 0};
+  Vec3 velocity{0, 0, 0};
+  float age = 0;
+  float lifetime = 1;
+};
+
+// A particle effect (smoke, sparks, the stars' glow). While it emits, new
+// particles leave its object's position along its up axis (within `spread`
+// degrees), fall or rise with `gravity`, grow from startSize to endSize and
+// fade from startColor to endColor over their lifetime; the renderer draws
+// them as soft round billboards. The particles' scatter has its own random
+// source, so effects never change the game's draws.
 class ParticleSystem : public Component {
  public:
   // Starts playing each time it becomes live.
   bool playOnAwake = true;
+  float lifetime = 1.5f;  // seconds
+  float startSpeed = 1.5f;  // metres per second
+  float spread = 20;        // degrees off the up axis
+  float gravity = 0;        // metres per second squared, upward positive
+  float startSize = 0.3f;   // metres across
+  float endSize = 0.6f;
+  Vec4 startColor{1, 1, 1, 0.8f};
+  Vec4 endColor{1, 1, 1, 0};
+  int maxParticles = 200;
+
+  const std::vector<Particle>& particles() const { return particles_; }
+  // Colour and size of a particle now.
+  Vec4 colorOf(const Particle& p) const;
+  float sizeOf(const Particle& p) const;
+  void Update() override;
 
   // Nothing while not live.
   void Play();
@@ -34,10 +64,15 @@ class ParticleSystem : public Component {
   static void reflect(Reflect<ParticleSystem>& r);
 
  private:
+  float random01();
+
   bool playing_ = false;
   bool emissionEnabled_ = true;
   float emissionRate_ = 10;
   int emissionSwitches_ = 0;
+  std::vector<Particle> particles_;
+  float owed_ = 0;  // particles due but not yet emitted
+  uint32_t seed_ = 0x9E3779B9u;
 };
 
 class Light : public Component {

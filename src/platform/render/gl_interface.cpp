@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -10,7 +12,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/gl_shader.h"
 #include "platform/ui/event_system.h"
+#include "platform/core/log.h"
+#include "platform/engine/content.h"
 #include "platform/ui/font.h"
+#include "platform/ui/picture_book.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_layout.h"
@@ -19,6 +24,11 @@
 namespace platform {
 
 namespace {
+
+// The texture of a run of quads: a font atlas page (0 and up), the
+// pictures' atlas, or none (filled rectangles only; any texture will do).
+constexpr int kPicturePage = -2;
+constexpr int kAnyPage = -1;
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -59,9 +69,45 @@ struct Vertex {
 // A stretch of the vertex list drawn with one atlas page bound (-1: only
 // filled rectangles so far, any page will do).
 struct Run {
-  int page = -1;
+  int page = kAnyPage;
   size_t first = 0;
   size_t count = 0;
+};
+
+// The pictures' masks, packed in shelves into one texture as they are first shown.
+struct PictureAtlas {
+  static constexpr int kSize = 1024;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize, 0);
+  std::map<const PictureMask*, std::pair<Vec2, Vec2>> placed;  // uv top-left, bottom-right
+  int shelfX = 0, shelfY = 0, shelfHeight = 0;
+  bool changed = false;
+
+  // UVs of the mask, packing it if new; false when the atlas is full.
+  bool place(const PictureMask& m, Vec2& uvTopLeft, Vec2& uvBottomRight) {
+    if (auto it = placed.find(&m); it != placed.end()) {
+      uvTopLeft = it->second.first;
+      uvBottomRight = it->second.second;
+      return true;
+    }
+    const int pad = 1;
+    if (shelfX + m.width + pad > kSize) {
+      shelfX = 0;
+      shelfY += shelfHeight + pad;
+      shelfHeight = 0;
+    }
+    if (m.width + pad > kSize || shelfY + m.height + pad > kSize) return false;
+    for (int y = 0; y < m.height; ++y)
+      std::copy_n(&m.coverage[static_cast<size_t>(y) * static_cast<size_t>(m.width)], m.width,
+                  &pixels[static_cast<size_t>(shelfY + y) * kSize + static_cast<size_t>(shelfX)]);
+    const float s = 1.0f / kSize;
+    uvTopLeft = {static_cast<float>(shelfX) * s, static_cast<float>(shelfY) * s};
+    uvBottomRight = {static_cast<float>(shelfX + m.width) * s, static_cast<float>(shelfY + m.height) * s};
+    placed[&m] = {uvTopLeft, uvBottomRight};
+    shelfX += m.width + pad;
+    shelfHeight = std::max(shelfHeight, m.height);
+    changed = true;
+    return true;
+  }
 };
 
 // A button that cannot be used now looks greyed out, as players expect.
@@ -71,10 +117,13 @@ constexpr float kCaretWidth = 2;
 }  // namespace
 
 struct GlInterface::Impl {
-  GLuint program = 0, vao = 0, buffer = 0, white = 0;
+  GLuint program = 0, vao = 0, buffer = 0, white = 0, pictureTexture = 0;
   GLint screen = -1;
   std::unique_ptr<Font> font;
   bool fontTried = false;
+  std::unique_ptr<PictureBook> pictures;
+  PictureAtlas pictureAtlas;
+  bool atlasFullReported = false;
   std::vector<GLuint> pages;
   std::vector<int> revisions;
   std::vector<Vertex> vertices;
@@ -86,13 +135,14 @@ struct GlInterface::Impl {
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &buffer);
     glDeleteTextures(1, &white);
+    if (pictureTexture) glDeleteTextures(1, &pictureTexture);
     if (!pages.empty()) glDeleteTextures(static_cast<GLsizei>(pages.size()), pages.data());
   }
 
   void quad(const Rect& r, Vec2 uvTopLeft, Vec2 uvBottomRight, Vec4 color, bool solid, int page) {
     if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
-    if (runs.empty() || (!solid && runs.back().page != -1 && runs.back().page != page))
-      runs.push_back({solid ? -1 : page, vertices.size(), 0});
+    if (runs.empty() || (!solid && runs.back().page != kAnyPage && runs.back().page != page))
+      runs.push_back({solid ? kAnyPage : page, vertices.size(), 0});
     if (!solid) runs.back().page = page;
     const float s = solid ? 1.0f : 0.0f;
     const Vertex tl{r.x, r.yMax(), uvTopLeft.x, uvTopLeft.y, color.r, color.g, color.b, color.a, s};
@@ -102,7 +152,22 @@ struct GlInterface::Impl {
     vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
     runs.back().count += 6;
   }
-  void fill(const Rect& r, Vec4 color) { quad(r, {0, 0}, {0, 0}, color, true, -1); }
+  void fill(const Rect& r, Vec4 color) { quad(r, {0, 0}, {0, 0}, color, true, kAnyPage); }
+
+  // The picture tinted by the colour, or a plain rectangle without one.
+  void picture(const std::string& name, const Rect& r, Vec4 color, Log& log) {
+    const PictureMask* mask = pictures && !name.empty() ? pictures->find(name) : nullptr;
+    Vec2 tl, br;
+    if (!mask || !pictureAtlas.place(*mask, tl, br)) {
+      if (mask && !atlasFullReported) {
+        log.warning("pictures: no room left for '" + name + "'; drawn as a plain rectangle");
+        atlasFullReported = true;
+      }
+      fill(r, color);
+      return;
+    }
+    quad(r, tl, br, color, false, kPicturePage);
+  }
 
   // Returns the laid-out text's end (where a caret goes).
   Vec2 text(std::string_view utf8, const Rect& box, const TextStyle& style, Vec4 color) {
@@ -118,6 +183,30 @@ struct GlInterface::Impl {
       end = {g.rect.xMax(), g.rect.center().y};
     }
     return end;
+  }
+
+  void uploadPictures() {
+    if (!pictureAtlas.changed) return;
+    if (!pictureTexture) {
+      glGenTextures(1, &pictureTexture);
+      glBindTexture(GL_TEXTURE_2D, pictureTexture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, pictureTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PictureAtlas::kSize, PictureAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 pictureAtlas.pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    pictureAtlas.changed = false;
+  }
+
+  GLuint textureOf(int page) const {
+    if (page == kPicturePage && pictureTexture) return pictureTexture;
+    if (page >= 0 && static_cast<size_t>(page) < pages.size()) return pages[static_cast<size_t>(page)];
+    return white;
   }
 
   void upload() {
@@ -191,6 +280,7 @@ void GlInterface::draw(World& world, int width, int height) {
   if (!d.fontTried) {
     d.fontTried = true;
     d.font = Font::load(fontPath_.empty() ? Font::defaultPath() : fontPath_, world.log());
+    d.pictures = PictureBook::load((std::filesystem::path(world.templates().root()) / "pictures.json").string(), world.log());
   }
   const Vec2 screen{static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
   const ScreenProjector project = [&world](Vec3 p, Vec2& at) { return Camera::projectToScreen(world, p, at); };
@@ -206,7 +296,7 @@ void GlInterface::draw(World& world, int width, int height) {
     if (auto* image = object->getComponent<Image>(); image && image->enabled()) {
       Vec4 color = image->color * fade;
       if (auto* button = object->getComponent<Button>(); button && !button->isInteractable()) color *= kDisabledTint;
-      d.fill(e.rect, color);
+      d.picture(image->sprite.name, e.rect, color, world.log());
     }
     if (auto* slider = object->getComponent<Slider>(); slider && slider->enabled()) {
       d.fill(e.rect, slider->trackColor * fade);
@@ -233,6 +323,7 @@ void GlInterface::draw(World& world, int width, int height) {
   quads_ = static_cast<int>(d.vertices.size() / 6);
   if (d.vertices.empty()) return;
   if (d.font && !d.font->empty()) d.upload();
+  d.uploadPictures();
 
   glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
   glDisable(GL_DEPTH_TEST);
@@ -246,8 +337,7 @@ void GlInterface::draw(World& world, int width, int height) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
   for (const Run& run : d.runs) {
-    const bool paged = run.page >= 0 && static_cast<size_t>(run.page) < d.pages.size();
-    glBindTexture(GL_TEXTURE_2D, paged ? d.pages[static_cast<size_t>(run.page)] : d.white);
+    glBindTexture(GL_TEXTURE_2D, d.textureOf(run.page));
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     ++drawCalls_;
   }

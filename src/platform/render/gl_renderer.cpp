@@ -19,6 +19,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "platform/render/gl_interface.h"
+#include "platform/render/gl_particles.h"
 #include "platform/render/gl_shader.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/meshes.h"
@@ -152,6 +153,7 @@ glm::mat4 worldMatrix(const GameObject& object) {
 
 struct GlRenderer::Impl {
   GlInterface interface;
+  GlParticles particles;
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;
   GLint lightViewProjection = -1, cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, cascades = -1;
   std::array<int, kMeshKinds> casters{};  // parts at the front of each batch that cast shadows
@@ -193,7 +195,7 @@ bool GlRenderer::init(std::string* error) {
   GLuint program = linkProgram(kVertexShader, kFragmentShader, error);
   if (!program) return false;
   GLuint shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error);
-  if (!shadowProgram || !impl_->interface.init(error)) {
+  if (!shadowProgram || !impl_->interface.init(error) || !impl_->particles.init(error)) {
     glDeleteProgram(program);
     if (shadowProgram) glDeleteProgram(shadowProgram);
     return false;
@@ -448,6 +450,8 @@ void GlRenderer::draw(World& world, int width, int height) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glUseProgram(0);
+  stats_.particles = d.particles.draw(world, camera->viewMatrix(), camera->projectionMatrix(aspect));
+  if (stats_.particles > 0) ++stats_.drawCalls;
   drawInterface(world, width, height);
 }
 

@@ -27,6 +27,7 @@ class GlRenderer {
     int shadowDrawCalls = 0;  // the sun's shadow maps', per cascade
     int instances = 0;  // parts drawn
     int skipped = 0;    // broken parts left out
+    int particles = 0;           // billboards (one draw call for all of them)
     int interfaceDrawCalls = 0;  // the interface's, over the picture
     int interfaceQuads = 0;      // its rectangles and glyphs
   };

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/ads/advertising.h"
+#include "platform/app/application.h"
 #include "platform/app/reachability.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
@@ -706,6 +707,38 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
       auto* got = std::get_if<int>(&actual);
       if (!got || *got != std::get<int>(want)) return mismatch(subject, w[3], got ? std::to_string(*got) : "not an integer");
     }
+    return true;
+  }
+  if (what == "object") {
+    if (w.size() < 6 || !isComparison(w[4])) return fail("usage: expect object PATH x|y|z|yaw|tilt OP NUMBER");
+    double bound = 0;
+    if (!parseNumber(w[5], bound)) return fail("expect object: NUMBER must be a finite number");
+    GameObject* o = findOrFail(bare(w[2]));
+    if (!o) return false;
+    const Transform& t = o->transform();
+    const Vec3 p = t.position();
+    double actual = 0;
+    if (w[3] == "x") actual = p.x;
+    else if (w[3] == "y") actual = p.y;
+    else if (w[3] == "z") actual = p.z;
+    else if (w[3] == "yaw") actual = t.eulerAngles().y;
+    else if (w[3] == "tilt") actual = angleBetween(t.up(), kUp);
+    else return fail("expect object: FIGURE is x, y, z, yaw or tilt, not '" + w[3] + "'");
+    if (!compare(actual, w[4], bound)) return mismatch("'" + bare(w[2]) + "' " + w[3], w[4] + " " + w[5], show(actual));
+    return true;
+  }
+  if (what == "timescale") {
+    double want = 0;
+    if (!parseNumber(w[2], want)) return fail("usage: expect timescale NUMBER");
+    const double actual = world_.time().timeScale();
+    if (!(std::fabs(actual - want) <= 1e-6)) return mismatch("time scale", show(want), show(actual));
+    return true;
+  }
+  if (what == "quit") {
+    bool want = false;
+    if (!parseBool(w[2], want)) return fail("usage: expect quit true|false");
+    const bool actual = world_.service<Application>().quitRequested();
+    if (actual != want) return mismatch("quit asked", want ? "true" : "false", actual ? "true" : "false");
     return true;
   }
   if (what == "scene") {

@@ -39,6 +39,10 @@
 //   expect shows rewarded 2        advertisements shown of that kind
 //   print Canvas/Panel             print the visible texts under an object
 //   screenshot shot.png            in a window: a picture of the frame so far
+//   expect object Drone y > 2      an object's world x, y, z, its yaw or its tilt
+//                                  from upright (degrees) against a number, OP as below
+//   expect timescale 0             the engine's time scale
+//   expect quit true               whether the application was asked to quit
 //
 // Driving and the race:
 //   press key w                    hold a key down (names as keyFromName: w, space, up arrow...)

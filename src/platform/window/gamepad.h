@@ -47,6 +47,18 @@ struct GamepadAxes {
 // The axes a state gives: the stick, or the triggers where they press harder.
 GamepadAxes gamepadAxes(const GamepadState& state);
 
+// The pad's controls under the names Input gives them: sticks with y up and
+// the dead zone applied, triggers 0..1, buttons held.
+struct GamepadControls {
+  Vec2 leftStick{0, 0}, rightStick{0, 0};
+  float leftTrigger = 0, rightTrigger = 0;
+  std::array<bool, 15> buttons{};
+  bool operator==(const GamepadControls&) const = default;
+};
+GamepadControls gamepadControls(const GamepadState& state);
+// Input's name of each button, in GLFW's order.
+extern const std::array<const char*, 15> kGamepadButtonNames;
+
 class GamepadFeed {
  public:
   // This frame's state of the pad, or null when none is connected (what it
@@ -56,6 +68,7 @@ class GamepadFeed {
  private:
   GamepadAxes last_;
   std::array<bool, 15> held_{};
+  GamepadControls lastControls_;
 };
 
 }  // namespace platform

@@ -208,7 +208,7 @@ TEST(DefaultSoundDeviceTest, OpensOrLeavesTheGameHeadless) {
     EXPECT_TRUE(platform::renderSound(t.world, 64).empty());  // only a loopback device renders to memory
   } else {
     EXPECT_FALSE(platform::hasSoundDevice(t.world));
-    EXPECT_TRUE(t.log().contains("no sound device") || t.log().contains("no sound card or sound server"));
+    EXPECT_TRUE(t.log().contains("the game plays silent"));
   }
   AudioSource& s = t.world.createObject("Radio").addComponent<AudioSource>();
   s.setClip(AudioClip{"horn", 0});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "net_fixture.h"
+#include "platform/net/protocol.h"
 
 namespace {
 
@@ -311,6 +312,36 @@ TEST_F(Room, BadInputFromTheNetworkLogsOneLineAndChangesNothing) {
     settle({&a, &b});
     EXPECT_TRUE(b.t.log().contains(c.logged)) << c.what;
     EXPECT_TRUE(b.net.inRoom()) << c.what;
+  }
+  // Broken or unexpected messages from the server: one line each, nothing changes.
+  {
+    NetRoom before = *b.net.currentRoom();
+    auto props = [](int32_t actor) {
+      wire::Message m;
+      m.kind = wire::MsgKind::PlayerProps;
+      m.actor = actor;
+      m.props = {{"Ready", true}};
+      return wire::encode(m);
+    };
+    std::vector<uint8_t> truncated = props(1);
+    truncated.pop_back();
+    struct Bad {
+      const char* what;
+      std::vector<uint8_t> bytes;
+      const char* logged;
+    };
+    for (const Bad& bad : {Bad{"garbage", {9, 9, 9}, "malformed message"}, Bad{"truncated", truncated, "malformed message"},
+                           Bad{"unknown player", props(77), "unknown player 77"}}) {
+      b.t.log().clear();
+      server->inject(2, bad.bytes);
+      b.frames(1);
+      int lines = 0;
+      for (const auto& l : b.t.log().lines()) lines += l.text.find(bad.logged) != std::string::npos;
+      EXPECT_EQ(lines, 1) << bad.what;
+      EXPECT_TRUE(b.net.inRoom()) << bad.what;
+      EXPECT_EQ(b.net.currentRoom()->players.size(), before.players.size()) << bad.what;
+      EXPECT_EQ(b.net.currentRoom()->players[0].customProperties, before.players[0].customProperties) << bad.what;
+    }
   }
   // A call for an object destroyed this frame.
   GameObject* car = a.net.instantiate("Car", Vec3(0), Quat(1, 0, 0, 0));

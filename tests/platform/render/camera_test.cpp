@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/camera.h"
@@ -102,6 +103,34 @@ TEST(ParticleSystemTest, PlaysWhileLiveAndCountsOnlyRealEmissionSwitches) {
   EXPECT_FALSE(p.isPlaying());
   p.Play();  // not while inactive
   EXPECT_FALSE(p.isPlaying());
+}
+
+TEST(ParticleSystemTest, EmitsAtItsRateRisesFadesAndLeavesTheGamesDrawsAlone) {
+  testing_support::ServiceWorld t;
+  ASSERT_TRUE(t.loadSceneText("car", R"({"objects": [
+    {"name": "Smoke", "position": [0, 1, 0], "components": [{"type": "ParticleSystem", "emissionRate": 20,
+      "lifetime": 1, "startSpeed": 2, "spread": 10, "startSize": 0.2, "endSize": 1,
+      "startColor": [0.5, 0.5, 0.5, 1], "endColor": [0.5, 0.5, 0.5, 0], "maxParticles": 15}]}]})"));
+  platform::ParticleSystem& p = *t.world.find("Smoke")->getComponent<platform::ParticleSystem>();
+  platform::Random untouched = t.world.random();
+  t.frames(30);  // half a second: ten particles
+  EXPECT_NEAR(static_cast<int>(p.particles().size()), 10, 1);
+  float highest = 0;
+  for (const platform::Particle& q : p.particles()) {
+    highest = std::max(highest, q.position.y);
+    EXPECT_GE(q.position.y, 1);                                 // on their way up
+    EXPECT_LT(std::fabs(q.position.x), q.position.y - 1 + 0.01f);  // within the cone
+    EXPECT_LE(p.colorOf(q).a, 1);
+    EXPECT_GE(p.sizeOf(q), 0.2f);
+  }
+  EXPECT_GT(highest, 1.5f);
+  t.frames(60);  // full: never more than the cap
+  EXPECT_EQ(static_cast<int>(p.particles().size()), 15);
+  EXPECT_EQ(t.world.random().value(), untouched.value()) << "the particles took from the game's random source";
+
+  p.setEmissionEnabled(false);
+  t.frames(90);  // the last ones die out
+  EXPECT_TRUE(p.particles().empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/rect_transform.h"
 #include "support/gl_context.h"
 #include "support/test_world.h"
 
@@ -165,6 +166,41 @@ TEST_F(GlRendererTest, LightingFromTheSunAndGlowingPartsUnlit) {
   renderer.draw(t.world, kWidth, kHeight);
   EXPECT_LE(pixelAt(fb, {-2, 0, 8})[0], 2);
   EXPECT_EQ(pixelAt(fb, {2, 0, 8})[0], 255);
+}
+
+TEST_F(GlRendererTest, ParticlesAreDrawnAsBillboardsButNotInsideAnInterface) {
+  GameObject& smoke = t.world.createObject("Smoke");
+  smoke.transform().setPosition({0, -0.5f, 6});
+  ParticleSystem& p = smoke.addComponent<ParticleSystem>();
+  p.startColor = p.endColor = {1, 0, 0, 1};
+  p.startSpeed = 0;
+  p.startSize = p.endSize = 1.5f;
+  p.lifetime = 5;
+  t.frames(10);
+  ASSERT_FALSE(p.particles().empty());
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_TRUE(reddish(pixelAt(fb, {0, -0.5f, 6})));
+  EXPECT_EQ(renderer.lastStats().drawCalls, 1);  // every particle in one call
+  EXPECT_GT(renderer.lastStats().particles, 0);
+  EXPECT_TRUE(sky(fb.pixel(0, 0)));
+
+  // A part in front hides them; one behind does not show through.
+  part("Wall", {0, -0.5f, 4}, {0, 0, 1, 1}).size = {3, 3, 0.1f};
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_FALSE(reddish(pixelAt(fb, {0, -0.5f, 6})));
+  t.world.destroy(t.world.find("Wall"));
+  t.frames(1);
+
+  // Under a canvas (the stars' sparkle in a caption) they are not drawn.
+  GameObject& caption = t.world.createObject("Caption");
+  caption.addComponent<Canvas>();
+  smoke.setParent(&caption);
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_EQ(renderer.lastStats().particles, 0);
 }
 
 TEST_F(GlRendererTest, WithoutACameraOnlyTheSkyIsDrawn) {

@@ -41,6 +41,10 @@ const RunCase kRuns[] = {
     {"text where a number is stored", "set key Name \"Ann\"\nexpect key Name 3\n", false, "expected 3, got not an integer"},
     {"unknown step", "jump Canvas\n", false, "unknown step 'jump'"},
     {"unclosed quote", "expect text Canvas/Label \"hello\n", false, "not closed"},
+    {"an object's place and the clock", "expect object Canvas y == 0\nexpect object Canvas tilt < 1\nexpect timescale 1\nexpect quit false\n", true, ""},
+    {"an object elsewhere", "expect object Canvas/Label x > 1\n", false, "'Canvas/Label' x: expected > 1, got 0"},
+    {"an unknown figure", "expect object Canvas speed > 1\n", false, "FIGURE is x, y, z, yaw or tilt, not 'speed'"},
+    {"the clock runs", "expect timescale 0\n", false, "time scale: expected 0, got 1"},
 };
 
 void play(const RunCase& c) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -103,6 +105,44 @@ TEST_F(GamepadFeedTest, UnpluggingLetsGo) {
   EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), 0);
   EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 0);
   EXPECT_FALSE(input.getKey(Key::LeftShift));
+}
+
+TEST(GamepadControls, SticksTriggersAndButtonsUnderTheirNames) {
+  GamepadState s;
+  s.axes[PadLeftX] = 0.6f;
+  s.axes[PadLeftY] = -0.8f;  // GLFW's up is -1: up on our stick
+  s.axes[PadRightX] = 0.1f;  // inside the dead zone
+  s.axes[PadRightTrigger] = 1;
+  s.buttons[PadY] = true;
+  const GamepadControls c = gamepadControls(s);
+  EXPECT_NEAR(c.leftStick.x, 0.6f, 1e-5);  // at full travel the dead zone takes nothing off
+  EXPECT_NEAR(c.leftStick.y, 0.8f, 1e-5);
+  EXPECT_EQ(c.rightStick, Vec2(0, 0));
+  EXPECT_FLOAT_EQ(c.rightTrigger, 1);
+  EXPECT_FLOAT_EQ(c.leftTrigger, 0);
+  EXPECT_STREQ(kGamepadButtonNames[PadY], "buttonNorth");
+  EXPECT_STREQ(kGamepadButtonNames[PadLeft], "dpad/left");
+
+  // A diagonal half way past the dead zone keeps its direction.
+  s.axes[PadLeftX] = s.axes[PadLeftY] = -0.6f / std::sqrt(2.0f);
+  const Vec2 half = gamepadControls(s).leftStick;
+  EXPECT_NEAR(glm::length(half), 0.5f, 1e-5);
+  EXPECT_NEAR(half.x, -half.y, 1e-5);
+}
+
+TEST_F(GamepadFeedTest, NamedControlsAreWrittenOnlyWhenThePadChangesThem) {
+  GamepadState s = pad(0, -1);
+  s.buttons[PadA] = true;
+  frame(&s);
+  EXPECT_EQ(input.gamepadStick("leftStick"), Vec2(0, 1));
+  EXPECT_TRUE(input.gamepadButton("buttonSouth"));
+  input.setGamepadStick("rightStick", {0.5f, 0});  // an on-screen stick
+  frame(&s);
+  EXPECT_EQ(input.gamepadStick("rightStick"), Vec2(0.5f, 0));
+  frame(nullptr);  // unplugged: what it held is let go
+  EXPECT_EQ(input.gamepadStick("leftStick"), Vec2(0, 0));
+  EXPECT_FALSE(input.gamepadButton("buttonSouth"));
+  EXPECT_EQ(input.gamepadStick("rightStick"), Vec2(0.5f, 0));
 }
 
 }  // namespace

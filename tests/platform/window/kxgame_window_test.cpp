@@ -114,4 +114,37 @@ TEST(KxgameWindow, ScreenshotsThatCannotBeTakenAreRefused) {
   }
 }
 
+// The drone scene in the window: the world seen from the drone's camera
+// (sky above, ground below) with the touch HUD over it.
+TEST(KxgameWindow, DroneSceneScreenshotShowsTheFlightViewAndTheHud) {
+  KX_NEED_DISPLAY();
+  const std::string png = tempFile("drone.png");
+  const Outcome r = launch("", "--quiet --scene Demo --frames 10 --screenshot '" + png + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr) << "no PNG at " << png << ": " << r.output;
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 720);
+  // Rows count from the top of the picture.
+  auto at = [&](int x, int y) { return pixels + (static_cast<size_t>(y) * w + x) * 3; };
+  auto near = [](const unsigned char* p, int red, int green, int blue) {
+    return std::abs(p[0] - red) < 40 && std::abs(p[1] - green) < 40 && std::abs(p[2] - blue) < 40;
+  };
+  const platform::Vec4 sky = platform::RenderSettings{}.skyColor;
+  EXPECT_TRUE(near(at(640, 230), int(sky.r * 255), int(sky.g * 255), int(sky.b * 255))) << "sky above the horizon";
+  const unsigned char* ground = at(640, 600);
+  EXPECT_GT(ground[1], ground[0] + 20) << "green ground below it";
+  EXPECT_GT(ground[1], ground[2] + 20);
+  // The two sticks' knobs are light squares over the ground, bottom left and right.
+  for (int x : {173, 1106}) {
+    const unsigned char* knob = at(x, 553);
+    EXPECT_GT(knob[0], 150) << "knob at x " << x;
+    EXPECT_GT(knob[2], 150) << "knob at x " << x;
+  }
+  EXPECT_GT(at(1006, 25)[0], at(1006, 25)[2] + 40) << "the red QUIT button";
+  stbi_image_free(pixels);
+  std::filesystem::remove(png);
+}
+
 }  // namespace
