@@ -25,14 +25,11 @@
 //   until active Canvas/Panel true 20  play until the object is (or is not) active,
 //                                  at most 20 s of game time; a path to nothing
 //                                  counts as inactive
-//
-// While the networking service is connected or connecting to a room server, each frame
-// takes at least its own length of real time, so the other players and
-// the server see this one play at the speed of the clock.
-//   expect text Canvas/Coins "3000"
+//   expect text Canvas/Coins "3000"    (also a text drawn in the scene, a plate's letters)
 //   expect active Canvas/Alert true
 //   expect interactable Canvas/Cases/RU/Open false   a button's own interactable flag
 //   expect slider Canvas/Bar 0.5 [tolerance]
+//   expect color Sedan/Body 0.7 0 0 0.7 [tolerance]   a drawn part's (or an Image's) r g b a
 //   expect key Currency 3000       (or: expect nokey Currency)
 //   expect scene MainMenu
 //   expect log "Car is already owned!"
@@ -43,6 +40,10 @@
 //                                  from upright (degrees) against a number, OP as below
 //   expect timescale 0             the engine's time scale
 //   expect quit true               whether the application was asked to quit
+//
+// While the networking service is connected or connecting to a room
+// server, each frame takes at least its own length of real time, so the
+// other players and the server see this one play at the speed of the clock.
 //
 // Driving and the race:
 //   press key w                    hold a key down (names as keyFromName: w, space, up arrow...)
