@@ -25,6 +25,7 @@
 #include "customisation/Tuning.h"
 #include "customisation/UpgradeLevelLabel.h"
 #include "driving/KX_CarCameraShake.h"
+#include "driving/KX_UIGameOverPanel.h"
 #include "driving/ModeChanger.h"
 #include "driving/RadioScript.h"
 #include "drone/Demo.h"
@@ -140,6 +141,8 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<KX_VehicleUpgrade_Siren>();
   // Driving
   registry.add<ModeChanger>();
+  registry.add<KX_UIGameOverPanel>();
+  registry.add<RecordRecorder>();
   registry.add<RadioScript>();
   registry.add<NasheedPlayer>();
   registry.add<RESLoader>();

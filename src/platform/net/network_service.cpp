@@ -173,6 +173,7 @@ struct NetworkService::Impl {
     syncLocal();
   }
 
+  bool sendRoomRequest(const Message& m);
   void handle(Message& m);
   void onRpc(const Message& m);
   void onInstantiate(const Message& m);
@@ -287,53 +288,39 @@ bool NetworkService::leaveLobby() {
   return true;
 }
 
+namespace {
+// A create, join or join-at-random request: it carries the nickname and the
+// properties kept so far, and the state waits for the answer.
+Message roomRequest(MsgKind kind, std::string name, const NetPlayer& local) {
+  Message m;
+  m.kind = kind;
+  m.name = std::move(name);
+  m.text = local.nickName;
+  m.props = local.customProperties;
+  return m;
+}
+}  // namespace
+
+bool NetworkService::Impl::sendRoomRequest(const Message& m) {
+  if (!readyForRoomRequest(self.state_)) {
+    warn(std::string(wire::toString(m.kind)) + " ignored while " + toString(self.state_));
+    return false;
+  }
+  beforeRequest = self.state_;
+  self.state_ = ClientState::Joining;
+  queue(m);
+  return true;
+}
+
 bool NetworkService::createRoom(std::string name, const RoomOptions& options) {
-  if (!readyForRoomRequest(state_)) {
-    impl_->warn(std::string("createRoom ignored while ") + toString(state_));
-    return false;
-  }
-  Message m;
-  m.kind = MsgKind::CreateRoom;
-  m.name = std::move(name);
+  Message m = roomRequest(MsgKind::CreateRoom, std::move(name), localPlayer_);
   m.options = options;
-  m.text = nickName_;
-  m.props = localPlayer_.customProperties;
-  impl_->beforeRequest = state_;
-  state_ = ClientState::Joining;
-  impl_->queue(m);
-  return true;
+  return impl_->sendRoomRequest(m);
 }
 
-bool NetworkService::joinRoom(std::string name) {
-  if (!readyForRoomRequest(state_)) {
-    impl_->warn(std::string("joinRoom ignored while ") + toString(state_));
-    return false;
-  }
-  Message m;
-  m.kind = MsgKind::JoinRoom;
-  m.name = std::move(name);
-  m.text = nickName_;
-  m.props = localPlayer_.customProperties;
-  impl_->beforeRequest = state_;
-  state_ = ClientState::Joining;
-  impl_->queue(m);
-  return true;
-}
+bool NetworkService::joinRoom(std::string name) { return impl_->sendRoomRequest(roomRequest(MsgKind::JoinRoom, std::move(name), localPlayer_)); }
 
-bool NetworkService::joinRandomRoom() {
-  if (!readyForRoomRequest(state_)) {
-    impl_->warn(std::string("joinRandomRoom ignored while ") + toString(state_));
-    return false;
-  }
-  Message m;
-  m.kind = MsgKind::JoinRandom;
-  m.text = nickName_;
-  m.props = localPlayer_.customProperties;
-  impl_->beforeRequest = state_;
-  state_ = ClientState::Joining;
-  impl_->queue(m);
-  return true;
-}
+bool NetworkService::joinRandomRoom() { return impl_->sendRoomRequest(roomRequest(MsgKind::JoinRandom, {}, localPlayer_)); }
 
 bool NetworkService::leaveRoom() {
   if (state_ != ClientState::Joined) return false;

@@ -44,7 +44,6 @@ class GameObject;
 class NetworkView;
 class World;
 class LoopbackServer;
-class NetworkClient;
 
 // A callback target: override what you handle. Register while active
 // (addCallbackTarget in OnEnable, removeCallbackTarget in OnDisable). A
