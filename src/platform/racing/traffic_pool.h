@@ -95,9 +95,7 @@ class TrafficPool : public Component {
   Ref<GameObject> target;  // none: "Player", else "SpawnPoint"
   TrafficSettings settings;
   // The pooled cars' NetworkView ids are firstViewID, firstViewID + 1, ...
-  // in the order they were made, the same on every client. In an online
-  // race they must stay below 1000: networked objects (the cars, the relay)
-  // take the ids from 1000 up (owner's actor number x 1000 + n).
+  // in the order they were made, the same on every client.
   int firstViewID = 1001;
 
   // Raised with the car's object and its new state.
