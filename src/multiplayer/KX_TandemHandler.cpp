@@ -205,6 +205,7 @@ void KX_TandemHandler::NetworkPlayerWonRPC(int viewID) {
   wonView_ = viewID;
   race->EndRace();
   OnNetworkPlayerWon.raise(viewID);
+  world().service<platform::RaceEvents>().networkPlayerWon.raiseGuarded(world().log(), this, "networkPlayerWon", viewID);
 }
 
 void KX_TandemHandler::EnableTrafficvehicleRPC(int viewID) {

@@ -6,7 +6,6 @@
 #include "platform/engine/world.h"
 #include "platform/net/network_components.h"
 #include "platform/net/network_service.h"
-#include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -28,13 +27,11 @@ Notification<int>::Token listen(Notification<int>& n, KX_UI_GameplayTandem& disp
 
 void KX_UI_GameplayTandem::OnEnable() {
   spawned_ = listen(KX_TandemHandler::OnNetworkPlayerSpawned, *this, &KX_UI_GameplayTandem::OnNetworkPlayerSpawned);
-  won_ = listen(KX_TandemHandler::OnNetworkPlayerWon, *this, &KX_UI_GameplayTandem::OnNetworkPlayerWon);
 }
 
 void KX_UI_GameplayTandem::OnDisable() {
   KX_TandemHandler::OnNetworkPlayerSpawned.remove(spawned_);
-  KX_TandemHandler::OnNetworkPlayerWon.remove(won_);
-  spawned_ = won_ = 0;
+  spawned_ = 0;
 }
 
 void KX_UI_GameplayTandem::OnNetworkPlayerSpawned(int viewID) {
@@ -51,17 +48,6 @@ void KX_UI_GameplayTandem::OnNetworkPlayerSpawned(int viewID) {
     nameTags.push_back(tag);
   }
   if (platform::GameObject* waiting = waitingOpponent.get()) waiting->SetActive(false);
-}
-
-void KX_UI_GameplayTandem::OnNetworkPlayerWon(int viewID) {
-  platform::Text* text = resultText.get();
-  if (!text) return;
-  platform::RaceController* race = platform::RaceController::Instance();
-  platform::NetworkView* view = world().service<platform::NetworkService>().findView(viewID);
-  platform::PlayerVehicle* winner = view ? view->gameObject().getComponent<platform::PlayerVehicle>() : nullptr;
-  const bool won = race && winner && winner == race->localPlayer();
-  text->setText(won ? kWin : kLose);
-  text->gameObject().SetActive(true);
 }
 
 void KX_UI_GameplayTandem::Update() {
@@ -83,8 +69,7 @@ void KX_UI_GameplayTandem::reflect(platform::Reflect<KX_UI_GameplayTandem>& r) {
       .field("playerNameTagContent", &KX_UI_GameplayTandem::playerNameTagContent)
       .field("waitingOpponent", &KX_UI_GameplayTandem::waitingOpponent)
       .field("overtakingSlider", &KX_UI_GameplayTandem::overtakingSlider)
-      .field("overtakingText", &KX_UI_GameplayTandem::overtakingText)
-      .field("resultText", &KX_UI_GameplayTandem::resultText);
+      .field("overtakingText", &KX_UI_GameplayTandem::overtakingText);
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // opponent's car spawns, then a name tag over that car; the lead gauge
 // (from minus to plus the race's maxDistance, at the overtaking distance)
 // with "Get Ready!" at exactly 0, "Overtaking!" ahead and "Falling Behind!"
-// behind; and, once a car has won, "Win!" or "Lose!" in `resultText`.
+// behind. The result ("Win!" / "Lose!") is the results panel's.
 
 #include <vector>
 
@@ -28,26 +28,21 @@ class KX_UI_GameplayTandem : public platform::Component {
   platform::Ref<platform::GameObject> waitingOpponent;
   platform::Ref<platform::Slider> overtakingSlider;
   platform::Ref<platform::Text> overtakingText;
-  platform::Ref<platform::Text> resultText;  // the online result, for want of the results panel
 
   static constexpr const char* kGetReady = "Get Ready!";
   static constexpr const char* kOvertaking = "Overtaking!";
   static constexpr const char* kFallingBehind = "Falling Behind!";
-  static constexpr const char* kWin = "Win!";
-  static constexpr const char* kLose = "Lose!";
 
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
 
   void OnNetworkPlayerSpawned(int viewID);
-  void OnNetworkPlayerWon(int viewID);
 
   static void reflect(platform::Reflect<KX_UI_GameplayTandem>& r);
 
  private:
   Notification<int>::Token spawned_ = 0;
-  Notification<int>::Token won_ = 0;
 };
 
 }  // namespace game

@@ -107,8 +107,8 @@ TEST(OnlineEndToEnd, TwoGamesMeetInARoomAndRaceUntilOneWins) {
                                       "tap OnlineMenu/PlayerList/Start\n"
                                    << kRace
                                    << "autopilot on\n"
-                                      "until active OnlineHUD/Result true 90\n"
-                                      "expect text OnlineHUD/Result \"Win!\"\n";
+                                      "until active Canvas/Results/Content/Outcome true 90\n"
+                                      "expect text Canvas/Results/Content/Outcome \"Win!\"\n";
   std::ofstream(dir / "bob.txt") << login(server.port(), "Highway", "Bob")
                                  << "tap OnlineMenu/Selection/ShowRooms\n"
                                     "until active OnlineMenu/RoomList/Content/E2E_Room true 60\n"
@@ -118,8 +118,8 @@ TEST(OnlineEndToEnd, TwoGamesMeetInARoomAndRaceUntilOneWins) {
                                     "expect text OnlineMenu/PlayerList/Map \"Map: CityMap\"\n"
                                     "tap OnlineMenu/PlayerList/Ready\n"
                                  << kRace
-                                 << "until active OnlineHUD/Result true 90\n"
-                                    "expect text OnlineHUD/Result \"Lose!\"\n";
+                                 << "until active Canvas/Results/Content/Outcome true 90\n"
+                                    "expect text Canvas/Results/Content/Outcome \"Lose!\"\n";
 
   GameProcess alice(dir / "alice.txt", dir / "alice.log");
   GameProcess bob(dir / "bob.txt", dir / "bob.log");
@@ -128,8 +128,8 @@ TEST(OnlineEndToEnd, TwoGamesMeetInARoomAndRaceUntilOneWins) {
   const int bobExit = bob.wait(until);
   EXPECT_EQ(aliceExit, 0) << alice.output();
   EXPECT_EQ(bobExit, 0) << bob.output();
-  EXPECT_NE(alice.output().find("OnlineHUD/Result: \"Win!\""), std::string::npos);
-  EXPECT_NE(bob.output().find("OnlineHUD/Result: \"Lose!\""), std::string::npos);
+  EXPECT_NE(alice.output().find("Canvas/Results/Content/Outcome: \"Win!\""), std::string::npos);
+  EXPECT_NE(bob.output().find("Canvas/Results/Content/Outcome: \"Lose!\""), std::string::npos);
   EXPECT_TRUE(server.running()) << server.output();
   EXPECT_TRUE(server.printed("E2E_Room")) << server.output();
   fs::remove_all(dir);

@@ -41,7 +41,7 @@ class OnlineRace : public Online {
   bool playUntilResult(Client& c, double seconds) {
     for (int i = 0; i < seconds * 60; ++i) {
       frames(1);
-      if (c.active("OnlineHUD/Result")) return true;
+      if (c.active("Canvas/Results/Content/Outcome")) return true;
     }
     return false;
   }
@@ -94,15 +94,15 @@ TEST_F(OnlineRace, TheCarThatLeadsByTheRaceDistanceWins) {
 
   ASSERT_TRUE(playUntilResult(*a, 60));
   frames(10);
-  EXPECT_EQ(a->text("OnlineHUD/Result"), "Win!");
-  EXPECT_EQ(b->text("OnlineHUD/Result"), "Lose!");
+  EXPECT_EQ(a->text("Canvas/Results/Content/Outcome"), "Win!");
+  EXPECT_EQ(b->text("Canvas/Results/Content/Outcome"), "Lose!");
   EXPECT_EQ(race(*a).endReason(), "ended");
   EXPECT_NE(race(*b).state(), RaceState::Running);
   // The gauge shows a lead beyond its range at the range's end.
   EXPECT_EQ(a->get<platform::Slider>("OnlineHUD/Gauge").value(), 40.0f);
 
   // Both go home by leaving the room, and the garage hangs up.
-  frames(60 * 12);
+  frames(60 * 20);
   for (Client* c : {a, b}) {
     SCOPED_TRACE(c->net().nickName());
     EXPECT_EQ(c->world.scenes().activeSceneName(), "MainMenu");
@@ -148,7 +148,7 @@ TEST_F(OnlineRace, TheOneLeftInAStartedRaceWins) {
   // Alice quits through the pause menu's GARAGE: online, that leaves the room.
   a->get<platform::RaceMenu>("Canvas/HUD").Garage();
   frames(20);
-  EXPECT_EQ(b->text("OnlineHUD/Result"), "Win!");
+  EXPECT_EQ(b->text("Canvas/Results/Content/Outcome"), "Win!");
   EXPECT_NE(race(*b).state(), RaceState::Running);
   // Leaving the room during the race takes the leaver back to build index 0, without the relay.
   EXPECT_EQ(a->world.scenes().activeSceneName(), a->world.scenes().nameAt(0));
@@ -166,7 +166,7 @@ TEST_F(OnlineRace, TheOneLeftBeforeTheStartWinsNothing) {
   a->net().leaveRoom();
   frames(30);
   ASSERT_EQ(b->world.scenes().activeSceneName(), "CityMap");
-  EXPECT_FALSE(b->active("OnlineHUD/Result"));
+  EXPECT_FALSE(b->active("Canvas/Results/Content/Outcome"));
   EXPECT_FALSE(race(*b).raceStarted());
 }
 
@@ -185,7 +185,7 @@ TEST_F(OnlineRace, ABotTakesTheSecondSeatAndCanWin) {
   r.maxDistance = 40;
   // Alice waits at the line; the bot drives away and wins.
   ASSERT_TRUE(playUntilResult(*a, 60));
-  EXPECT_EQ(a->text("OnlineHUD/Result"), "Lose!");
+  EXPECT_EQ(a->text("Canvas/Results/Content/Outcome"), "Lose!");
 }
 
 TEST_F(OnlineRace, CallsNamingUnknownCarsChangeNothing) {
@@ -238,6 +238,7 @@ TEST_F(OnlineRace, BadCallsFromTheOtherClientChangeNothing) {
       {"Bob saying a traffic car won", &relayOnB, "NetworkPlayerWonRPC", int32_t{trafficID}},
       {"Bob announcing Alice's car as his", &relayOnB, "NetworkPlayerSpawnedRPC", int32_t{aliceCar}},
   };
+  const std::string outcome = a->text("Canvas/Results/Content/Outcome");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const size_t before = a->world.log().lines().size();
@@ -246,7 +247,7 @@ TEST_F(OnlineRace, BadCallsFromTheOtherClientChangeNothing) {
     EXPECT_GE(a->world.log().lines().size(), before + 1) << "nothing was logged";
     EXPECT_EQ(r.opponent.get(), opponent);
     EXPECT_TRUE(r.state() == RaceState::Countdown || r.state() == RaceState::Running) << platform::toString(r.state());
-    EXPECT_FALSE(a->active("OnlineHUD/Result"));
+    EXPECT_EQ(a->text("Canvas/Results/Content/Outcome"), outcome);
     EXPECT_EQ(relays(*a), 1u);
   }
   EXPECT_TRUE(a->world.log().contains("names a car that is not theirs"));

@@ -83,6 +83,9 @@ class RaceEvents {
   Signal<PlayerVehicle*, std::array<int, 4>> playerDied;
   // The score was stored: the mode index and the score.
   Signal<int, int> raceFinished;
+  // Online: a car has won the race (the view id of its NetworkView), raised
+  // by the game's race relay for whoever shows the result.
+  Signal<int> networkPlayerWon;
 };
 
 enum class RaceState { Waiting, Countdown, Running, Wrecked, Finished, Failed };
