@@ -7,6 +7,8 @@
 #include "platform/ads/advertising.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/net/network_components.h"
+#include "platform/net/network_service.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/store/profile_store.h"
@@ -36,11 +38,15 @@ void KX_UIGameOverPanel::OnEnable() {
   died_ = events.playerDied.add([self](platform::PlayerVehicle* player, std::array<int, 4> scores) {
     if (KX_UIGameOverPanel* panel = self.get()) panel->KX_PlayerHandler_OnPlayerDied(player, scores);
   });
+  won_ = events.networkPlayerWon.add([self](int viewID) {
+    if (KX_UIGameOverPanel* panel = self.get()) panel->KX_GamePlayHandler_OnNetworkPlayerWon(viewID);
+  });
 }
 
 void KX_UIGameOverPanel::OnDisable() {
   if (died_) world().service<platform::RaceEvents>().playerDied.remove(died_);
-  died_ = 0;
+  if (won_) world().service<platform::RaceEvents>().networkPlayerWon.remove(won_);
+  died_ = won_ = 0;
 }
 
 void KX_UIGameOverPanel::KX_PlayerHandler_OnPlayerDied(platform::PlayerVehicle* player, std::array<int, 4> scores) {
@@ -73,7 +79,12 @@ platform::Sequence KX_UIGameOverPanel::DisplayResults(platform::Ref<platform::Pl
     if (platform::GameObject* triple = x3.get()) triple->SetActive(true);
 }
 
-void KX_UIGameOverPanel::KX_GamePlayHandler_OnNetworkPlayerWon(int) {}
+void KX_UIGameOverPanel::KX_GamePlayHandler_OnNetworkPlayerWon(int viewID) {
+  platform::NetworkView* view = world().service<platform::NetworkService>().findView(viewID);
+  platform::PlayerVehicle* winner = view ? view->gameObject().getComponent<platform::PlayerVehicle>() : nullptr;
+  platform::RaceController* race = platform::RaceController::Instance();
+  put(winOrLoseText, winner && race && winner == race->localPlayer() ? "Win!" : "Lose!");
+}
 
 void KX_UIGameOverPanel::reflect(platform::Reflect<KX_UIGameOverPanel>& r) {
   r.field("content", &KX_UIGameOverPanel::content)

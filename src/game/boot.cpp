@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/register.h"
+#include "multiplayer/network_templates.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/platform_types.h"
@@ -45,6 +46,7 @@ bool boot(platform::World& world, const std::string& contentDir) {
   installRaceEconomy(world);
   world.templates().setRoot(contentDir);
   if (!platform::installRacingContent(world)) return false;
+  installNetworkTemplates(world);
   return registerScenes(world, contentDir);
 }
 

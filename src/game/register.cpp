@@ -48,6 +48,13 @@
 #include "garage/UpdateLevels.h"
 #include "garage/scenery.h"
 #include "menus/LoadingScreenSceneLoader.h"
+#include "multiplayer/KX_TandemHandler.h"
+#include "multiplayer/KX_TandemLobbyManager.h"
+#include "multiplayer/KX_UI_GameplayTandem.h"
+#include "multiplayer/KX_UI_PlayerListLine.h"
+#include "multiplayer/KX_UI_PlayerNameTag.h"
+#include "multiplayer/KX_UI_RoomListLine.h"
+#include "multiplayer/TrafficSetter.h"
 #include "platform/engine/reflection.h"
 #include "profile/AdButtonEnabler.h"
 #include "profile/AdChecker.h"
@@ -117,6 +124,14 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<Rewarder>();
   registry.add<RentCarSystem>();
   registry.add<PlaySound>();
+  // Online play
+  registry.add<KX_TandemLobbyManager>();
+  registry.add<KX_UI_RoomListLine>();
+  registry.add<KX_UI_PlayerListLine>();
+  registry.add<KX_TandemHandler>();
+  registry.add<KX_UI_GameplayTandem>();
+  registry.add<KX_UI_PlayerNameTag>();
+  registry.add<TrafficSetter>();
   // Drone mode
   // Horns and sirens
   registry.add<TuneHorn>();

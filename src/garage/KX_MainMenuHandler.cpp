@@ -11,6 +11,7 @@
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/world.h"
+#include "platform/net/network_service.h"
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_catalogue.h"
@@ -121,10 +122,11 @@ void KX_MainMenuHandler::reportMissingWiring() {
 }
 
 void KX_MainMenuHandler::leaveOnlinePlay() {
-  // The online service plugs in here: disconnect from it when still connected.
+  platform::World& w = world();
+  auto& net = w.service<platform::NetworkService>();
+  if (net.isConnected()) net.disconnect();
 
   // A race relay left over from an online race must not follow the player into the garage.
-  platform::World& w = world();
   std::vector<platform::GameObject*> relays;
   w.forEachObject(true, [&](platform::GameObject& o) {
     if (o.name() == kRaceRelay || o.name() == kRaceRelayTemplate || hasComponentOfType(o, w.registry(), kRaceRelay))

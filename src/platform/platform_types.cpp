@@ -19,6 +19,7 @@
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/car_sounds.h"
+#include "platform/racing/network_car_sync.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
@@ -93,6 +94,8 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<RaceHud>();
   registry.add<RaceMenu>();
   registry.add<KX_CarCamera>();
+  // Online race: a networked car's pose across the clients
+  registry.add<NetworkCarSync>();
   // Drone mode: the propellers' animation and the touch sticks
   registry.add<Animator>();
   registry.add<SlideIn>();

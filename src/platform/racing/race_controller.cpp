@@ -7,6 +7,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/net/network_service.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/player_vehicle.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr float kMetresPerSecondToKmh = 3.6f;
 // The score is stored this long after the race ends.
 constexpr double kFinishDelay = 1.0;
+// Seconds an online race waits after leaving its room before it loads the garage itself.
+constexpr double kRoomLeaveGrace = 2.0;
 
 // Whole coins, floored; a figure too large for an int pays the most an int holds.
 int coins(double value) {
@@ -135,7 +138,8 @@ bool RaceController::spawnPlayer() {
     return false;
   }
   const Transform& at = spawn->transform();
-  GameObject* car = VehicleSceneManager::Instance()->SpawnVehicle(carTemplate, at.position(), at.rotation(), true, false, true);
+  GameObject* car = spawnNetworked(*carTemplate, at);
+  if (!car) car = VehicleSceneManager::Instance()->SpawnVehicle(carTemplate, at.position(), at.rotation(), true, false, true);
   if (!car) {
     failContent("catalogue car " + std::to_string(index) + " could not be placed");
     return false;
@@ -154,6 +158,24 @@ bool RaceController::spawnPlayer() {
   last_ = car->transform().position();
   startZ_ = last_.z;
   return true;
+}
+
+GameObject* RaceController::spawnNetworked(const GameObject& carTemplate, const Transform& at) {
+  World& w = world();
+  if (w.store().GetInt(kRaceMultiplayerKey, 0) != 1) return nullptr;
+  NetworkService& net = w.service<NetworkService>();
+  if (!net.inRoom()) return nullptr;
+  if (!net.hasTemplate(carTemplate.name())) {
+    say("no networked template for the car '" + carTemplate.name() + "'; racing it offline", true);
+    return nullptr;
+  }
+  // Two cars, one spawn point: the master takes the lane to the left of it.
+  const float side = net.isMasterClient() ? -kOnlineLaneOffset : kOnlineLaneOffset;
+  GameObject* car = net.instantiate(carTemplate.name(), at.position() + at.right() * side, at.rotation());
+  if (!car) return nullptr;
+  if (auto* controller = car->getComponent<VehicleController>())
+    VehicleSceneManager::Instance()->RegisterPlayerVehicle(controller, false, true);
+  return car;
 }
 
 void RaceController::StartCountdown() {
@@ -286,13 +308,24 @@ void RaceController::finish() {
   const int index = rules_ ? rules_->scoreKeyIndex() : mode;
   if (economy.installed()) economy.saveScore(index, finalScore_);
   w.service<RaceEvents>().raceFinished.raiseGuarded(w.log(), this, "raceFinished", index, finalScore_);
-  Invoke(w.service<RaceRules>().finish.backToGarage, [this] {
-    World& here = world();
-    if (here.scenes().hasScene(garageScene))
-      here.scenes().LoadScene(garageScene);
-    else
-      say("no scene '" + garageScene + "' to go back to", true);
-  });
+  Invoke(w.service<RaceRules>().finish.backToGarage, [this] { backToGarage(); });
+}
+
+void RaceController::backToGarage() {
+  World& w = world();
+  NetworkService& net = w.service<NetworkService>();
+  if (!leftRoom_ && w.store().GetInt(kRaceMultiplayerKey, 0) == 1 && net.inRoom()) {
+    // Online the way back is leaving the room: the relay takes the player
+    // home from there. Should nothing do so, the garage loads a moment later.
+    leftRoom_ = true;
+    net.leaveRoom();
+    Invoke(kRoomLeaveGrace, [this] { backToGarage(); });
+    return;
+  }
+  if (w.scenes().hasScene(garageScene))
+    w.scenes().LoadScene(garageScene);
+  else
+    say("no scene '" + garageScene + "' to go back to", true);
 }
 
 void RaceController::SetAutopilot(bool on) {

@@ -11,6 +11,9 @@
 //            tagged "Player", engine running, not yet controllable, and hands
 //            it to the driving camera. Offline the countdown starts at once;
 //            with "Multiplayer" = 1 it waits for StartCountdown (the relay).
+//            In a room the car is a networked object (the service's template
+//            of the car's name), kOnlineLaneOffset to the left of the spawn
+//            point on the master client and to the right on the other.
 //   Countdown "3", "2", "1" a step each (race rules), then "GO!": the race
 //            starts with GO! (the car becomes controllable) and GO! stays up
 //            one more step.
@@ -23,7 +26,10 @@
 //            with the car and the amounts.
 //   Finished one second after the end: the score, truncated, is stored as
 //            the mode's score whether or not it is higher; the garage loads a
-//            little later (race rules: finish.backToGarage).
+//            little later (race rules: finish.backToGarage). In a room the
+//            race leaves the room instead (the online relay takes the player
+//            to the first scene) and loads the garage itself only if it is
+//            still there two seconds on.
 //
 // Bad content (no spawn point, a car index outside the catalogue, a car
 // template without a Rigidbody) is logged naming the scene file and this
@@ -48,6 +54,7 @@ namespace platform {
 
 class PlayerVehicle;
 class Road;
+class Transform;
 
 // The stored keys the race reads. They are the game's keys (profile/keys.h);
 // the framework cannot include the game, so they are spelled here too.
@@ -76,6 +83,9 @@ class RaceEvents {
   Signal<PlayerVehicle*, std::array<int, 4>> playerDied;
   // The score was stored: the mode index and the score.
   Signal<int, int> raceFinished;
+  // Online: a car has won the race (the view id of its NetworkView), raised
+  // by the game's race relay for whoever shows the result.
+  Signal<int> networkPlayerWon;
 };
 
 enum class RaceState { Waiting, Countdown, Running, Wrecked, Finished, Failed };
@@ -127,6 +137,8 @@ class RaceController : public Component {
   // Ends the local player's race now, the way a wreck does.
   void EndRace();
 
+  static constexpr float kOnlineLaneOffset = 1.75f;  // metres
+
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
@@ -137,11 +149,13 @@ class RaceController : public Component {
 
  private:
   bool spawnPlayer();
+  GameObject* spawnNetworked(const GameObject& carTemplate, const Transform& at);
   void failContent(const std::string& message);
   Sequence countdown();
   void begin();
   void onRaceEnded(PlayerVehicle* car);
   void finish();
+  void backToGarage();
   void say(const std::string& line, bool error);
 
   RaceState state_ = RaceState::Waiting;
@@ -153,6 +167,7 @@ class RaceController : public Component {
   bool carReady_ = false;
   bool countdownAsked_ = false;
   bool autopilot_ = false;
+  bool leftRoom_ = false;
   std::string countdownText_;
   std::string endReason_;
   Vec3 last_{0, 0, 0};

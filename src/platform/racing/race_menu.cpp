@@ -2,7 +2,10 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/net/network_service.h"
 #include "platform/racing/KX_CarCamera.h"
+#include "platform/racing/race_controller.h"
+#include "platform/store/profile_store.h"
 
 namespace platform {
 
@@ -35,7 +38,19 @@ void RaceMenu::leave(const std::string& scene) {
 
 void RaceMenu::Restart() { leave(world().scenes().activeSceneName()); }
 
-void RaceMenu::Garage() { leave(garageScene); }
+void RaceMenu::Garage() {
+  World& w = world();
+  NetworkService& net = w.service<NetworkService>();
+  if (w.store().GetInt(kRaceMultiplayerKey, 0) == 1 && net.inRoom()) {
+    // Online the way out is leaving the room (the other player wins, the
+    // relay takes this one home); the garage loads anyway if nothing does.
+    Resume();
+    net.leaveRoom();
+    Invoke(2.0, [this] { leave(garageScene); });
+    return;
+  }
+  leave(garageScene);
+}
 
 void RaceMenu::ChangeCamera() {
   for (GameObject* o : world().findAllWithTag("ZPT_Camera"))

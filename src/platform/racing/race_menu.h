@@ -1,7 +1,8 @@
 #pragma once
 // The race's pause menu, on the HUD canvas: PAUSE freezes game time (time
 // scale 0) and shows the pause panel; RESUME carries on; RESTART loads the
-// race scene again; GARAGE loads the garage. Leaving the race any way puts
+// race scene again; GARAGE loads the garage (in an online race it leaves
+// the room, which takes the player home). Leaving the race any way puts
 // the time scale back, so a paused race never freezes the garage. The
 // camera button switches the driving camera's view (the object tagged
 // "ZPT_Camera").

@@ -1,6 +1,7 @@
 #include "platform/scenario/scenario_runner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -8,12 +9,14 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/ads/advertising.h"
 #include "platform/app/application.h"
 #include "platform/app/reachability.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/net/network_service.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/store/profile_store.h"
@@ -221,7 +224,12 @@ bool ScenarioRunner::reserveFrames(long long n) {
 void ScenarioRunner::frames(int n) {
   for (int i = 0; i < n; ++i) {
     world_.scenes().waitForBackgroundReads();
+    // Connected (or connecting) to a room server, game time may not run
+    // ahead of the real time the other players and the server live in.
+    const bool online = world_.service<NetworkService>().state() != ClientState::Disconnected;
+    const auto began = std::chrono::steady_clock::now();
     world_.runFrames(1, frameSeconds_);
+    if (online) std::this_thread::sleep_until(began + std::chrono::duration<double>(frameSeconds_));
   }
 }
 
@@ -403,6 +411,19 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
         return fail("advertisements are rewarded or interstitial");
       return true;
     }
+    if (w[1] == "server") {
+      auto& net = world_.service<NetworkService>();
+      if (!net.settings().parseAddress(bare(w[2]))) return fail("set server: '" + bare(w[2]) + "' is not HOST:PORT");
+      return true;
+    }
+    if (w[1] == "race" && w[2] == "distance") {
+      if (!need(4, "set race distance METRES")) return false;
+      RaceController* race = world_.instance<RaceController>();
+      if (!race) return fail("set race distance: no race in the running scenes");
+      if (!parseNumber(w[3], number) || number <= 0 || number > 1e6) return fail("set race distance: METRES must be a number above 0");
+      race->maxDistance = static_cast<float>(number);
+      return true;
+    }
     if (w[1] == "network") {
       if (!parseBool(w[2], on)) return fail("usage: set network on|off");
       world_.service<Reachability>().setReachable(on);
@@ -410,7 +431,7 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     }
     return fail("unknown setting '" + w[1] + "'");
   }
-  if (verb == "until") return untilRace(w);
+  if (verb == "until") return w.size() > 1 && w[1] == "active" ? untilActive(w) : untilRace(w);
   if (verb == "press" || verb == "release" || verb == "hold" || verb == "axis" || verb == "autopilot") return drive(w);
   if (verb == "expect") return expect(w);
   if (verb == "screenshot") {
@@ -529,6 +550,26 @@ bool ScenarioRunner::untilRace(const std::vector<std::string>& w) {
     if (!race) return fail("until race " + want + ": no race in the running scenes");
     if (want == toString(race->state())) return true;
     if (played >= most) return fail("until race " + want + ": still " + toString(race->state()) + " after " + w[3] + " s");
+    if (!reserveFrames(1)) return false;
+    frames(1);
+  }
+}
+
+bool ScenarioRunner::untilActive(const std::vector<std::string>& w) {
+  const char* usage = "usage: until active PATH true|false SECONDS";
+  bool want = false;
+  if (w.size() < 5 || !parseBool(w[3], want)) return fail(usage);
+  double seconds = 0;
+  const double maxSeconds = kMaxStepFrames * frameSeconds_;
+  if (!parseNumber(w[4], seconds) || seconds < 0 || seconds > maxSeconds)
+    return fail("until active: SECONDS must be a number from 0 to " + show(maxSeconds));
+  const std::string path = bare(w[2]);
+  const int most = static_cast<int>(std::lround(seconds / frameSeconds_));
+  for (int played = 0;; ++played) {
+    // A path to nothing counts as inactive: the object may come with a scene.
+    GameObject* o = world_.find(path, true);
+    if ((o && o->activeInHierarchy()) == want) return true;
+    if (played >= most) return fail("until active " + path + ": still " + (want ? "not active" : "active") + " after " + w[4] + " s");
     if (!reserveFrames(1)) return false;
     frames(1);
   }

@@ -21,6 +21,10 @@
 //   set key Currency 2999          set a stored key (int, 1.5 float, "text")
 //   set ads rewarded off           rewarded | interstitial, on | off
 //   set network off                on | off
+//   set server 127.0.0.1:5055      the room server online play connects to
+//   until active Canvas/Panel true 20  play until the object is (or is not) active,
+//                                  at most 20 s of game time; a path to nothing
+//                                  counts as inactive
 //   expect text Canvas/Coins "3000"    (also a text drawn in the scene, a plate's letters)
 //   expect active Canvas/Alert true
 //   expect interactable Canvas/Cases/RU/Open false   a button's own interactable flag
@@ -37,6 +41,10 @@
 //   expect timescale 0             the engine's time scale
 //   expect quit true               whether the application was asked to quit
 //
+// While the networking service is connected or connecting to a room
+// server, each frame takes at least its own length of real time, so the
+// other players and the server see this one play at the speed of the clock.
+//
 // Driving and the race:
 //   press key w                    hold a key down (names as keyFromName: w, space, up arrow...)
 //   release key w                  let it go
@@ -45,6 +53,7 @@
 //   hold Canvas/HUD/Gas 2          pointer down on a control, 2 s, pointer up
 //   autopilot on                   the race hands the player's car to the AI driver (off: back)
 //   until race wrecked 60          play until the race's state reads so, at most 60 s of game time
+//   set race distance 150          the lead in metres that wins an online race
 //   expect race state running      waiting | countdown | running | wrecked | finished | failed
 //   expect race mode 2             0 one-way, 1 two-way, 2 time attack, 3 bomb
 //   expect race score > 100        a race figure against a number, with < <= > >= == !=:
@@ -106,6 +115,7 @@ class ScenarioRunner {
   bool drive(const std::vector<std::string>& w);
   bool expectRace(const std::vector<std::string>& w);
   bool untilRace(const std::vector<std::string>& w);
+  bool untilActive(const std::vector<std::string>& w);
 
   World& world_;
   std::ostream& out_;

@@ -1,0 +1,252 @@
+#include "multiplayer/KX_TandemHandler.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/net/network_components.h"
+#include "platform/racing/ai_driver.h"
+#include "platform/racing/player_car_input.h"
+#include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_controller.h"
+#include "platform/racing/traffic_pool.h"
+#include "platform/racing/vehicle_controller.h"
+
+namespace game {
+
+Notification<int> KX_TandemHandler::OnNetworkPlayerSpawned;
+Notification<int> KX_TandemHandler::OnNetworkPlayerWon;
+
+namespace {
+constexpr const char* kBotsKey = "bots";
+
+platform::NetworkView* viewOf(platform::GameObject* object) {
+  return object ? object->getComponent<platform::NetworkView>() : nullptr;
+}
+
+platform::PlayerVehicle* figuresOf(platform::GameObject& object) {
+  if (auto* p = object.getComponent<platform::PlayerVehicle>()) return p;
+  return object.getComponentInChildren<platform::PlayerVehicle>(true);
+}
+}  // namespace
+
+KX_TandemHandler* KX_TandemHandler::Instance() {
+  platform::World* w = platform::World::current();
+  return w ? w->instance<KX_TandemHandler>() : nullptr;
+}
+
+platform::NetworkService& KX_TandemHandler::net() const { return world().service<platform::NetworkService>(); }
+
+void KX_TandemHandler::Awake() {
+  world().setInstance(this);
+  world().dontDestroyOnLoad(&gameObject());
+}
+
+void KX_TandemHandler::OnEnable() {
+  if (!world().instance<KX_TandemHandler>()) world().setInstance(this);
+  net().addCallbackTarget(this);
+  registered_ = true;
+}
+
+void KX_TandemHandler::OnDisable() {
+  if (world().instance<KX_TandemHandler>() == this) world().setInstance<KX_TandemHandler>(nullptr);
+  if (registered_) net().removeCallbackTarget(this);
+  registered_ = false;
+  if (platform::TrafficPool* pool = pool_.get()) pool->carToggled.remove(poolListener_);
+  pool_ = nullptr;
+}
+
+// Watching the race -----------------------------------------------------------------------
+
+void KX_TandemHandler::Update() {
+  platform::RaceController* race = platform::RaceController::Instance();
+  if (!race) return;
+  watchTraffic();
+  platform::GameObject* car = race->playerCar();
+  platform::NetworkView* view = viewOf(car);
+  if (car && view && view->isMine() && announced_.get() != car) {
+    announced_ = car;
+    wonSent_ = false;
+    wonView_ = 0;
+    NetworkPlayerSpawned(view);
+    maybeSpawnBot(*race);
+  }
+  startBot(*race);
+  checkLead(*race);
+}
+
+void KX_TandemHandler::startBot(platform::RaceController& race) {
+  platform::GameObject* bot = bot_.get();
+  if (!bot || botStarted_ || !race.raceStarted()) return;
+  botStarted_ = true;
+  if (auto* controller = bot->getComponent<platform::VehicleController>()) {
+    controller->StartEngine();
+    controller->SetCanControl(true);
+  }
+  if (auto* driver = bot->getComponent<platform::AIDriver>()) driver->setEnabled(true);
+}
+
+void KX_TandemHandler::checkLead(platform::RaceController& race) {
+  if (wonSent_ || !race.raceStarted() || !race.opponent) return;
+  const float lead = race.overtakingDistance();
+  if (lead > race.maxDistance) {
+    wonSent_ = true;
+    NetworkPlayerWon(viewOf(race.playerCar()));
+  } else if (bot_ && lead < -race.maxDistance) {
+    // Only the master drives the bot, so only it can tell that the bot won.
+    wonSent_ = true;
+    NetworkPlayerWon(viewOf(bot_.get()));
+  }
+}
+
+void KX_TandemHandler::maybeSpawnBot(platform::RaceController& race) {
+  platform::NetworkService& n = net();
+  const platform::NetRoom* room = n.currentRoom();
+  platform::GameObject* car = race.playerCar();
+  if (!room || !car || bot_ || !n.isMasterClient() || room->playerCount() != 1 || !platform::netBool(room->customProperties, kBotsKey))
+    return;
+  const platform::Transform& at = car->transform();
+  // The bot's car is the player's own model (networked car templates go by
+  // the car's name), one lane over.
+  const std::string model = n.hasTemplate(car->name()) ? car->name() : std::string();
+  platform::GameObject* bot = model.empty() ? nullptr : n.instantiate(model, at.position() + at.right() * kBotLane, at.rotation());
+  if (!bot) {
+    world().log().error("KX_TandemHandler: no bot car could be made from '" + model + "'");
+    return;
+  }
+  bot->setName("Bot");
+  bot_ = bot;
+  if (auto* controller = bot->getComponent<platform::VehicleController>()) controller->SetCanControl(false);
+  // The player's keys drive the player's car only.
+  if (auto* input = bot->getComponent<platform::PlayerCarInput>()) input->setEnabled(false);
+  auto* driver = bot->getComponent<platform::AIDriver>();
+  if (!driver) driver = &bot->addComponent<platform::AIDriver>();
+  driver->setEnabled(false);
+  platform::NetworkView* view = viewOf(bot);
+  if (view) NetworkPlayerSpawnedRPC(view->viewID);
+}
+
+// Sending -----------------------------------------------------------------------------------
+
+void KX_TandemHandler::send(const char* call, platform::RpcTarget target, int viewID) {
+  auto* own = gameObject().getComponent<platform::NetworkView>();
+  if (!own) {
+    world().log().error(std::string("KX_TandemHandler: no NetworkView to send ") + call + " through");
+    return;
+  }
+  own->RPC(call, target, static_cast<int32_t>(viewID));
+}
+
+void KX_TandemHandler::NetworkPlayerSpawned(platform::NetworkView* spawnedPlayer) {
+  if (spawnedPlayer) send("NetworkPlayerSpawnedRPC", platform::RpcTarget::OthersBuffered, spawnedPlayer->viewID);
+}
+
+void KX_TandemHandler::NetworkPlayerWon(platform::NetworkView* wonPlayer) {
+  if (wonPlayer) send("NetworkPlayerWonRPC", platform::RpcTarget::AllBuffered, wonPlayer->viewID);
+}
+
+void KX_TandemHandler::EnableTrafficvehicle(platform::GameObject* vehicle) {
+  if (platform::NetworkView* view = viewOf(vehicle)) send("EnableTrafficvehicleRPC", platform::RpcTarget::OthersBuffered, view->viewID);
+}
+
+void KX_TandemHandler::DisableTrafficvehicle(platform::GameObject* vehicle) {
+  if (platform::NetworkView* view = viewOf(vehicle)) send("DisableTrafficvehicleRPC", platform::RpcTarget::OthersBuffered, view->viewID);
+}
+
+void KX_TandemHandler::watchTraffic() {
+  if (pool_) return;
+  auto* pool = world().findObjectOfType<platform::TrafficPool>(true);
+  if (!pool) return;
+  pool_ = pool;
+  platform::Ref<KX_TandemHandler> self = this;
+  poolListener_ = pool->carToggled.add([self](platform::GameObject* car, bool on) {
+    KX_TandemHandler* relay = self.get();
+    if (!relay || relay->mirroring_ || !relay->net().inRoom()) return;
+    if (on)
+      relay->EnableTrafficvehicle(car);
+    else
+      relay->DisableTrafficvehicle(car);
+  });
+}
+
+// Receiving ---------------------------------------------------------------------------------
+
+platform::NetworkView* KX_TandemHandler::viewOrLog(int viewID, const char* call) {
+  platform::NetworkView* view = net().findView(viewID);
+  if (!view) world().log().warning(std::string("KX_TandemHandler: ") + call + " names view " + std::to_string(viewID) + ", which is not here");
+  return view;
+}
+
+bool KX_TandemHandler::sentByOwner(const platform::NetworkView& view, const char* call) {
+  platform::NetworkService& n = net();
+  const platform::RpcInfo& info = n.rpcInfo();
+  if (info.viewID == 0) return true;  // called here, not received
+  const platform::NetPlayer* owner = n.ownerOf(view);
+  if (owner && owner->actorNumber == info.sender.actorNumber) return true;
+  world().log().warning(std::string("KX_TandemHandler: ") + call + " from player " + std::to_string(info.sender.actorNumber) +
+                        " names a car that is not theirs; ignored");
+  return false;
+}
+
+void KX_TandemHandler::NetworkPlayerSpawnedRPC(int viewID) {
+  platform::RaceController* race = platform::RaceController::Instance();
+  if (!race) return;
+  platform::NetworkView* view = viewOrLog(viewID, "NetworkPlayerSpawnedRPC");
+  if (!view || !sentByOwner(*view, "NetworkPlayerSpawnedRPC")) return;
+  race->opponent = figuresOf(view->gameObject());
+  OnNetworkPlayerSpawned.raise(viewID);
+  race->StartCountdown();
+}
+
+void KX_TandemHandler::NetworkPlayerWonRPC(int viewID) {
+  platform::RaceController* race = platform::RaceController::Instance();
+  if (!race || viewID == wonView_) return;
+  // Only a car's own client (the master for its bot) may say that it won.
+  platform::NetworkView* view = viewOrLog(viewID, "NetworkPlayerWonRPC");
+  if (!view || !sentByOwner(*view, "NetworkPlayerWonRPC")) return;
+  wonView_ = viewID;
+  race->EndRace();
+  OnNetworkPlayerWon.raise(viewID);
+  world().service<platform::RaceEvents>().networkPlayerWon.raiseGuarded(world().log(), this, "networkPlayerWon", viewID);
+}
+
+void KX_TandemHandler::EnableTrafficvehicleRPC(int viewID) {
+  if (platform::NetworkView* view = viewOrLog(viewID, "EnableTrafficvehicleRPC")) {
+    mirroring_ = true;
+    view->gameObject().SetActive(true);
+    mirroring_ = false;
+  }
+}
+
+void KX_TandemHandler::DisableTrafficvehicleRPC(int viewID) {
+  if (platform::NetworkView* view = viewOrLog(viewID, "DisableTrafficvehicleRPC")) {
+    mirroring_ = true;
+    view->gameObject().SetActive(false);
+    mirroring_ = false;
+  }
+}
+
+void KX_TandemHandler::OnLeftRoom() {
+  if (!platform::RaceController::Instance()) return;
+  world().scenes().LoadScene(0);
+  world().destroy(&gameObject());
+}
+
+void KX_TandemHandler::OnPlayerLeftRoom(const platform::NetPlayer&) {
+  platform::RaceController* race = platform::RaceController::Instance();
+  if (!race || !race->raceStarted()) return;
+  platform::NetworkView* mine = viewOf(race->playerCar());
+  NetworkPlayerWon(mine);
+  // The relay may be the leaver's object and go with it before the server's
+  // echo comes back: the win is taken here at once (the echo, if it comes,
+  // is the same win and changes nothing).
+  if (mine) NetworkPlayerWonRPC(mine->viewID);
+  race->EndRace();
+}
+
+void KX_TandemHandler::reflect(platform::Reflect<KX_TandemHandler>& r) {
+  r.op("NetworkPlayerSpawnedRPC", &KX_TandemHandler::NetworkPlayerSpawnedRPC)
+      .op("NetworkPlayerWonRPC", &KX_TandemHandler::NetworkPlayerWonRPC)
+      .op("EnableTrafficvehicleRPC", &KX_TandemHandler::EnableTrafficvehicleRPC)
+      .op("DisableTrafficvehicleRPC", &KX_TandemHandler::DisableTrafficvehicleRPC);
+}
+
+}  // namespace game
