@@ -21,6 +21,7 @@
 //   set key Currency 2999          set a stored key (int, 1.5 float, "text")
 //   set ads rewarded off           rewarded | interstitial, on | off
 //   set network off                on | off
+//   set slider Canvas/Volume 0.5   moves a slider the player can use, as a drag would
 //   expect text Canvas/Coins "3000"
 //   expect active Canvas/Alert true
 //   expect interactable Canvas/Cases/RU/Open false   a button's own interactable flag
