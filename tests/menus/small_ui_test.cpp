@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "menus/PlaySound.h"
 #include "menus/SmallUI.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
@@ -156,6 +157,25 @@ TEST(KX_UIButtonSound, AClickSoundsUnderTheMainCameraOverAPause) {
   EXPECT_TRUE(sound->clickSound->ignoreListenerPause);
   EXPECT_FLOAT_EQ(sound->clickSound->volume(), 1);
   EXPECT_FALSE(sound->clickSound->loop);
+}
+
+TEST(PlaySound, NumbersItsClipsFromOne) {
+  TestWorld t;
+  ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [{"name": "Ui", "components": [{"type": "AudioSource"},
+    {"type": "PlaySound", "Audios": ["first", "second"], "AS": "Ui"}]}]})"));
+  t.frames(1);
+  auto* player = t.world.find("Ui")->getComponent<game::PlaySound>();
+  auto* source = t.world.find("Ui")->getComponent<platform::AudioSource>();
+  player->PlayAudio(1);
+  EXPECT_EQ(source->clip().name, "first");
+  EXPECT_TRUE(source->isPlaying());
+  player->PlayAudio(2);
+  EXPECT_EQ(source->clip().name, "second");
+  for (int outside : {0, 3}) {
+    player->PlayAudio(outside);
+    EXPECT_EQ(source->clip().name, "second") << outside;
+    EXPECT_TRUE(t.log().contains("there is no clip " + std::to_string(outside))) << outside;
+  }
 }
 
 TEST(FollowTarget, KeepsItsStartingDistanceToTheTarget) {
