@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/text.h"
+#include "platform/window/frame_loop.h"
 #include "platform/window/window.h"
 
 using namespace platform;
@@ -119,6 +121,29 @@ TEST_F(SettingsInWindow, TheShadowSettingChangesThePicture) {
   EXPECT_EQ(darker(off, high), 0u) << "nothing gets darker with shadows off";
   const std::vector<unsigned char> offAgain = picture(&game::UISettingsManager::ShadowsOff);
   EXPECT_EQ(darker(offAgain, off) + darker(off, offAgain), 0u);
+}
+
+// The frame-rate holder against a meddler that asks for 1000 frames a second
+// in every frame's update: the real loop still paces at the holder's 30.
+TEST_F(SettingsInWindow, TheFrameRateHolderPacesTheRealLoop) {
+  world.scenes().registerScene("Held", [this](Scene& s) {
+    buildScene(Json::parse(R"({"objects": [{"name": "Q", "components": [{"type": "QUALITY", "target": 30}]}]})"), s, world, "held.json");
+  });
+  ASSERT_TRUE(world.scenes().loadNow("Held"));
+  QualitySettings& quality = world.service<QualitySettings>();
+  world.addPhaseHook(Phase::Update, [&quality] { quality.targetFrameRate = 1000; });
+  FrameLoop loop(window, world);
+  loop.step();  // the first frame starts the pacer's count
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kFrames = 6;
+  for (int i = 0; i < kFrames; ++i) {
+    ASSERT_TRUE(loop.step());
+    EXPECT_EQ(quality.targetFrameRate, 30) << "frame " << i;
+  }
+  // At 1000 a second six frames would take 6 ms; held at 30 they take at
+  // least five of its periods (a slow machine only makes it longer).
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 5.0 / 30.0);
 }
 
 }  // namespace
