@@ -18,12 +18,13 @@ declare -A seeds=(
   [color]=fuzz/seeds/color
   [scenario]=content/scenarios
   [input_actions]=fuzz/seeds/input_actions
+  [message]=fuzz/seeds/message
 )
 out=build-fuzz/runs
 rm -rf "$out"
 mkdir -p "$out" build-fuzz/artifacts
 pids=()
-for name in scene template color scenario input_actions; do
+for name in scene template color scenario input_actions message; do
   # New inputs go to the first folder; the seed folder is only read.
   mkdir -p "$out/corpus-$name"
   build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
@@ -34,7 +35,7 @@ done
 
 failed=0
 i=0
-for name in scene template color scenario input_actions; do
+for name in scene template color scenario input_actions message; do
   if wait "${pids[$i]}"; then
     echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$out/$name.log" || echo done), no finding"
   else

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
   libopenal-dev
+  libenet-dev
   libglfw3-dev libgl-dev libopengl-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libxtst-dev
   clang-16 libclang-rt-16-dev

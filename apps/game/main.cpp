@@ -18,6 +18,7 @@
 #include "platform/app/application.h"
 #include "platform/audio/sound_device.h"
 #include "platform/engine/world.h"
+#include "platform/net/network_service.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scenario/scenario_runner.h"
 #include "platform/services.h"
@@ -47,6 +48,7 @@ WAYLAND_DISPLAY), headless otherwise.
   --scene NAME       start in this scene (e.g. CityMap) instead of the garage
   --seed N           seed the random source with N to replay a run (default:
                      fresh from the system; the seed used is logged)
+  --server HOST[:PORT]  the room server for online play (default 127.0.0.1:5055)
   --quiet            print only warnings and errors
 )";
 
@@ -60,6 +62,7 @@ struct Options {
   bool memoryStore = false;
   bool quiet = false;
   std::optional<uint64_t> seed;
+  std::string server;
   std::string scenario, store, screenshot, scene, content = KX_CONTENT_DIR;
 };
 
@@ -94,6 +97,9 @@ bool parse(int argc, char** argv, Options& o) {
       unsigned long long n = std::stoull(v, &used);
       if (used != v.size() || v[0] == '-') throw std::runtime_error("--seed needs a whole number from 0 up");
       o.seed = n;
+    } else if (a == "--server") {
+      o.server = value("--server");
+      if (!platform::NetworkSettings{}.parseAddress(o.server)) throw std::runtime_error("--server needs HOST or HOST:PORT");
     } else if (a == "--quiet") o.quiet = true;
     else throw std::runtime_error("unknown option " + a);
   }
@@ -154,6 +160,7 @@ int main(int argc, char** argv) {
   if (!opt.memoryStore) platform::installStore(world, platform::openSqliteStore(opt.store.empty() ? platform::defaultStorePath() : opt.store, &world.log()));
 
   if (!game::boot(world, opt.content)) return 1;
+  if (!opt.server.empty()) world.service<platform::NetworkService>().settings().parseAddress(opt.server);
   if (windowed) {
     window.attach(world);
     // Sound with the window; without a sound card it stays headless (one warning).

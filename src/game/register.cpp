@@ -3,6 +3,31 @@
 
 #include "game/register.h"
 
+#include "customisation/AdditionalTuning.h"
+#include "customisation/KX_UIModificationUpgrade.h"
+#include "customisation/horns_and_sirens.h"
+#include "customisation/KX_UIModificationWheel.h"
+#include "customisation/KX_VehicleUpgrade_Brake.h"
+#include "customisation/KX_VehicleUpgrade_Engine.h"
+#include "customisation/KX_VehicleUpgrade_Handling.h"
+#include "customisation/KX_VehicleUpgrade_NOS.h"
+#include "customisation/KX_VehicleUpgrade_Paint.h"
+#include "customisation/KX_VehicleUpgrade_Speed.h"
+#include "customisation/KX_VehicleUpgrade_Spoiler.h"
+#include "customisation/KX_VehicleUpgrade_SpoilerManager.h"
+#include "customisation/KX_VehicleUpgrade_WheelManager.h"
+#include "customisation/PaintButton.h"
+#include "customisation/PaintManager.h"
+#include "customisation/PlateNums.h"
+#include "customisation/PlateNumsSystem.h"
+#include "customisation/SpoilerButton.h"
+#include "customisation/StatsSetter.h"
+#include "customisation/Tuning.h"
+#include "customisation/UpgradeLevelLabel.h"
+#include "driving/KX_CarCameraShake.h"
+#include "driving/KX_UIGameOverPanel.h"
+#include "driving/ModeChanger.h"
+#include "driving/RadioScript.h"
 #include "drone/Demo.h"
 #include "drone/DroneCameraController.h"
 #include "drone/DroneController.h"
@@ -21,6 +46,7 @@
 #include "garage/StatsShower.h"
 #include "garage/UIInfos.h"
 #include "garage/UpdateLevels.h"
+#include "garage/scenery.h"
 #include "menus/LanguageChanger.h"
 #include "menus/LoadingScreenSceneLoader.h"
 #include "menus/SceneLoading.h"
@@ -65,6 +91,30 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<CameraSetter>();
   registry.add<ChangeCamerasPosition>();
   registry.add<CameraAnimSystem>();
+  registry.add<EnvoChanger>();
+  registry.add<interiorsystem>();
+  registry.add<decal_shift>();
+  // Customisation: upgrades and their shop, paint, wheels, spoilers, plates and flags
+  registry.add<KX_VehicleUpgrade_Engine>();
+  registry.add<KX_VehicleUpgrade_Brake>();
+  registry.add<KX_VehicleUpgrade_Handling>();
+  registry.add<KX_VehicleUpgrade_Speed>();
+  registry.add<KX_VehicleUpgrade_NOS>();
+  registry.add<KX_UIModificationUpgrade>();
+  registry.add<KX_UIModificationWheel>();
+  registry.add<KX_VehicleUpgrade_Paint>();
+  registry.add<KX_VehicleUpgrade_Spoiler>();
+  registry.add<KX_VehicleUpgrade_SpoilerManager>();
+  registry.add<KX_VehicleUpgrade_WheelManager>();
+  registry.add<PaintManager>();
+  registry.add<PaintButton>();
+  registry.add<SpoilerButton>();
+  registry.add<PlateNums>();
+  registry.add<PlateNumsSystem>();
+  registry.add<AdditionalTuning>();
+  registry.add<Tuning>();
+  registry.add<StatsSetter>();
+  registry.add<UpgradeLevelLabel>();
   // Menus
   registry.add<LoadingScreenSceneLoader>();
   // Cases, free ladder and rental
@@ -74,6 +124,21 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<RentCarSystem>();
   registry.add<PlaySound>();
   // Drone mode
+  // Horns and sirens
+  registry.add<TuneHorn>();
+  registry.add<ClickHorn>();
+  registry.add<Horn>();
+  registry.add<Sirens>();
+  registry.add<KX_VehicleUpgrade_Siren>();
+  // Driving
+  registry.add<ModeChanger>();
+  registry.add<KX_UIGameOverPanel>();
+  registry.add<RecordRecorder>();
+  registry.add<RadioScript>();
+  registry.add<NasheedPlayer>();
+  registry.add<RESLoader>();
+  registry.add<KX_CarCameraShake>();
+  registry.add<KX_EngineSmoke>();
   registry.add<DroneController>();
   registry.add<DroneThings>();
   registry.add<Demo>();

@@ -5,12 +5,17 @@
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/panel_effects.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/reflection.h"
 #include "platform/ui/on_screen_stick.h"
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
+#include "platform/racing/body_paint.h"
+#include "platform/racing/info_displayer.h"
+#include "platform/racing/siren_manager.h"
+#include "platform/racing/upgrade_manager.h"
 #include "platform/racing/ai_driver.h"
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/car_sounds.h"
@@ -33,6 +38,7 @@
 #include "platform/ui/hold_button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
 #include "platform/ui/widgets.h"
 
 namespace platform {
@@ -89,7 +95,16 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<KX_CarCamera>();
   // Drone mode: the propellers' animation and the touch sticks
   registry.add<Animator>();
+  registry.add<SlideIn>();
+  registry.add<CountUpText>();
   registry.add<OnScreenStick>();
+  // Customisation: the upgrade manager, the siren slot, shop messages,
+  // shared materials and the plates' text-mesh texts
+  registry.add<KX_VehicleUpgrade_UpgradeManager>();
+  registry.add<SirenManager>();
+  registry.add<InfoDisplayer>();
+  registry.add<SharedMaterial>();
+  registry.add<TextMesh>();
 }
 
 }  // namespace platform

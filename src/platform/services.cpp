@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/net/network_service.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
@@ -65,6 +66,7 @@ void installServices(World& world) {
   if (!world.hasStore()) installStore(world, std::make_shared<MemoryStore>());
 
   installPhysics(world);
+  installNetwork(world);
 
   World* w = &world;
   // Fingers reach the interface before anything updates, through the camera the screen shows.

@@ -49,6 +49,8 @@ inline constexpr std::string_view kSelectedScene = "SelectedScene";
 inline constexpr std::string_view kMultiplayer = "Multiplayer";
 inline constexpr std::string_view kMasterVolume = "MasterVolume";
 inline constexpr std::string_view kMusicVolume = "MusicVolume";
+// The drive mode a race starts in (1 comfort, 2 drift, 3 sport); nothing writes it.
+inline constexpr std::string_view kDriveMode = "mode";
 
 // Advertisement counters ------------------------------------------------------
 // Interstitial cadence, progress towards the five-key reward, and the "x3"

@@ -36,7 +36,9 @@ void Animator::Update() {
     GameObject* target = s.child.empty() ? &gameObject() : gameObject().find(s.child);
     const float length = glm::length(s.axis);
     if (!target || !(length > 0) || !std::isfinite(length)) continue;
-    const float degrees = s.degreesPerSecond * GetFloat(s.parameter) * speed * dt;
+    // A spin without a parameter turns at its plain rate (a siren's light).
+    const float scale = s.parameter.empty() ? 1.0f : GetFloat(s.parameter);
+    const float degrees = s.degreesPerSecond * scale * speed * dt;
     if (!std::isfinite(degrees) || degrees == 0) continue;
     Transform& t = target->transform();
     // Wrapped so a long flight keeps its precision.
@@ -45,10 +47,12 @@ void Animator::Update() {
   }
 }
 
-void Animator::reflect(Reflect<Animator>& r) { r.field("spins", &Animator::spins)
+void Animator::reflect(Reflect<Animator>& r) {
+  r.field("spins", &Animator::spins)
       .field("speed", &Animator::speed)
       .field("poses", &Animator::poses)
       .field("poseSeconds", &Animator::poseSeconds)
-      .op("Play", &Animator::Play); }
+      .op("Play", &Animator::Play);
+}
 
 }  // namespace platform

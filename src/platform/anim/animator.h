@@ -2,9 +2,10 @@
 // An animator: named float parameters that game code sets and the
 // object's animation follows. The animation itself is as small as the game
 // needs: spins, each turning a child about an axis at a rate scaled by a
-// parameter (a drone's propellers), and poses, each a place the object
-// glides to while a parameter holds the pose's value (a menu camera's
-// positions). Play(state) names the clip a scene asked for.
+// parameter (a drone's propellers; a spin without a parameter turns at its
+// plain rate), and poses, each a place the object glides to while a
+// parameter holds the pose's value (a menu camera's positions). Play(state)
+// names the clip a scene asked for.
 //
 //   {"type": "Animator", "spins": [
 //     {"child": "PropFL", "axis": [0, 1, 0], "degreesPerSecond": 720, "parameter": "PropellerSpeed"}],

@@ -1,11 +1,15 @@
 #pragma once
-// Stand-ins for the networking service's per-object components, so car
-// templates can carry them and the garage can strip them from its display
-// cars. Online play fills them in later; for now they hold only their
-// settings and do nothing.
+// The networking service's per-object components. A NetworkView names an
+// object across the clients of a room: remote calls go to the view's
+// object, and its observers stream its state. Views placed in a scene keep
+// the id the scene gives them (owned by no player); networked objects get
+// theirs from the service (NetworkService::instantiate).
+
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
+#include "platform/net/net_types.h"
 
 namespace platform {
 
@@ -13,6 +17,18 @@ namespace platform {
 class NetworkView : public Component {
  public:
   int viewID = 0;
+  // The creator's actor number; 0 for a view placed in a scene or a room object.
+  int32_t ownerActorNr = 0;
+  // Made by the service (instantiate or instantiateRoomObject), not placed in a scene.
+  bool networked = false;
+
+  // Owned by the local player (a scene view or room object is the master client's).
+  bool isMine() const;
+  bool isSceneView() const { return ownerActorNr == 0; }
+  // Shorthand for the service's rpc on this view.
+  bool RPC(std::string_view method, RpcTarget target, NetValue arg = {}) const;
+
+  void Awake() override;
 
   static void reflect(Reflect<NetworkView>& r) { r.field("viewID", &NetworkView::viewID); }
 };

@@ -17,7 +17,7 @@
 //                    "scorePerOppositeSecond": 20},
 //     "damage":     {"perImpulse": 0.006, "minImpulse": 1500, "wreck": 100, "smoke": 60},
 //     "money":      {"perKm": 100, "perNearMiss": 50, "perHighSpeedSecond": 5, "perOppositeSecond": 10},
-//     "finish":     {"backToGarage": 3},
+//     "finish":     {"backToGarage": 8},
 //     "timeAttack": {"startSeconds": 60, "checkpointEvery": 1000, "checkpointSeconds": 20},
 //     "bomb":       {"armSpeed": 60, "minSpeed": 50, "graceSeconds": 3} }
 //

@@ -3,6 +3,7 @@
 #include "platform/racing/race_rules.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_catalogue.h"
+#include "platform/racing/wheel_catalogue.h"
 
 namespace platform {
 
@@ -11,7 +12,8 @@ bool installRacingContent(World& world) {
   bool settings = installRacingSettings(world);
   bool catalogue = installVehicleCatalogue(world);
   bool race = installRaceRules(world);
-  return catalogue && settings && race;
+  bool wheels = installWheelCatalogue(world);
+  return catalogue && settings && race && wheels;
 }
 
 }  // namespace platform

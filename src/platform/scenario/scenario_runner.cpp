@@ -19,7 +19,9 @@
 #include "platform/store/profile_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/pointer.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
 #include "platform/ui/widgets.h"
 #include "platform/store/profile_store.h"
 
@@ -597,6 +599,12 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     if (w.size() < 4) return fail("usage: expect text PATH \"TEXT\"");
     GameObject* o = findOrFail(bare(w[2]));
     if (!o) return false;
+    // A text drawn in the scene (a plate's letters) is checked the same way.
+    if (auto* mesh = o->getComponent<TextMesh>()) {
+      if (!o->activeInHierarchy()) return mismatch("text of '" + bare(w[2]) + "'", "\"" + bare(w[3]) + "\" on screen", "an inactive object");
+      if (mesh->text != bare(w[3])) return mismatch("text of '" + bare(w[2]) + "'", "\"" + bare(w[3]) + "\"", "\"" + mesh->text + "\"");
+      return true;
+    }
     Text* t = textOf(*o);
     if (!t) return fail("'" + bare(w[2]) + "' shows no text");
     if (!o->activeInHierarchy()) return mismatch("text of '" + bare(w[2]) + "'", "\"" + bare(w[3]) + "\" on screen", "an inactive object");
@@ -610,6 +618,27 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     bool actual = o && o->activeInHierarchy();
     if (!o && want) return fail("no object at '" + bare(w[2]) + "'");
     if (actual != want) return mismatch("'" + bare(w[2]) + "' on screen", want ? "true" : "false", actual ? "true" : "false");
+    return true;
+  }
+  if (what == "color") {
+    double want[4] = {}, tolerance = 0.001;
+    if (w.size() < 7) return fail("usage: expect color PATH R G B A [TOLERANCE]");
+    for (int i = 0; i < 4; ++i)
+      if (!parseNumber(w[3 + static_cast<size_t>(i)], want[i])) return fail("R, G, B and A must be finite numbers");
+    if (w.size() > 7 && (!parseNumber(w[7], tolerance) || tolerance < 0)) return fail("TOLERANCE must be a finite number, 0 or more");
+    GameObject* o = findOrFail(bare(w[2]));
+    if (!o) return false;
+    Vec4 actual;
+    if (auto* mesh = o->getComponent<MeshRenderer>()) actual = mesh->color;
+    else if (auto* image = o->getComponent<Image>()) actual = image->color;
+    else return fail("'" + bare(w[2]) + "' has no colour (no MeshRenderer or Image)");
+    auto show = [](auto c) {
+      std::ostringstream out;
+      out << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+      return out.str();
+    };
+    for (int i = 0; i < 4; ++i)
+      if (!(std::fabs(actual[i] - want[i]) <= tolerance)) return mismatch("colour of '" + bare(w[2]) + "'", show(want), show(actual));
     return true;
   }
   if (what == "interactable") {

@@ -22,10 +22,11 @@
 //   set ads rewarded off           rewarded | interstitial, on | off
 //   set network off                on | off
 //   set slider Canvas/Volume 0.5   moves a slider the player can use, as a drag would
-//   expect text Canvas/Coins "3000"
+//   expect text Canvas/Coins "3000"    (also a text drawn in the scene, a plate's letters)
 //   expect active Canvas/Alert true
 //   expect interactable Canvas/Cases/RU/Open false   a button's own interactable flag
 //   expect slider Canvas/Bar 0.5 [tolerance]
+//   expect color Sedan/Body 0.7 0 0 0.7 [tolerance]   a drawn part's (or an Image's) r g b a
 //   expect key Currency 3000       (or: expect nokey Currency)
 //   expect scene MainMenu
 //   expect log "Car is already owned!"

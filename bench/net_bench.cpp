@@ -1,0 +1,338 @@
+// The room server on loopback UDP against raw ENet, measured in the same run:
+//
+// - RawEnetPingPong: a bare ENet echo server and client, one reliable
+//   packet there and back: the floor for any round trip.
+// - RpcRoundTrip: a remote call to All through kxserver's core (decode,
+//   sender stamping, relay, encode) until it comes back to the caller.
+//   Target: at most 1.3x the raw ping-pong.
+// - ServerCapacity/N: N two-player rooms on one server thread, every client
+//   sending 30 calls a second to the other; counts the relayed calls and
+//   the p99 relay latency (target: 2,000 rooms under 5 ms). The simulated
+//   clients share one ENet host on another thread.
+
+#include <benchmark/benchmark.h>
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/protocol.h"
+#include "platform/net/udp_server.h"
+
+namespace {
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+void startEnet() {
+  static bool started = [] {
+    enet_initialize();
+    return true;
+  }();
+  (void)started;
+}
+
+// Runs a room server on its own thread, on a free port.
+struct ServerThread {
+  std::atomic<bool> stop{false};
+  std::atomic<uint16_t> port{0};
+  std::thread thread;
+  explicit ServerThread(ServerConfig config = {}) {
+    thread = std::thread([this, config] {
+      UdpRoomServer server(config, [](LogLevel, const std::string&) {});
+      std::string error;
+      if (!server.listen("127.0.0.1", 0, error)) return;
+      port = server.port();
+      while (!stop) server.service(1);
+    });
+    while (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~ServerThread() {
+    stop = true;
+    thread.join();
+  }
+};
+
+ENetPeer* connectTo(ENetHost* host, uint16_t port) {
+  ENetAddress a;
+  enet_address_set_host(&a, "127.0.0.1");
+  a.port = port;
+  ENetPeer* peer = enet_host_connect(host, &a, 2, 0);
+  ENetEvent ev;
+  while (enet_host_service(host, &ev, 100) >= 0)
+    if (ev.type == ENET_EVENT_TYPE_CONNECT) break;
+  return peer;
+}
+
+void sendBytes(ENetPeer* peer, const std::vector<uint8_t>& bytes) {
+  enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+}
+
+// Waits for one packet and returns it (busy polling, as a game frame loop
+// would); empty when the connection ends.
+std::vector<uint8_t> receive(ENetHost* host) {
+  ENetEvent ev;
+  for (;;) {
+    if (enet_host_service(host, &ev, 0) <= 0) continue;
+    if (ev.type == ENET_EVENT_TYPE_DISCONNECT) return {};
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+      std::vector<uint8_t> out(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+      enet_packet_destroy(ev.packet);
+      return out;
+    }
+  }
+}
+
+wire::Message rpcMessage(int32_t arg, RpcTarget target) {
+  wire::Message m;
+  m.kind = wire::MsgKind::Rpc;
+  m.viewId = 7;
+  m.target = static_cast<uint8_t>(target);
+  m.name = "NetworkPlayerSpawnedRPC";
+  m.arg = arg;
+  return m;
+}
+
+void BM_RawEnetPingPong(benchmark::State& state) {
+  startEnet();
+  std::atomic<bool> stop{false};
+  std::atomic<uint16_t> port{0};
+  std::thread echo([&] {
+    ENetAddress a;
+    enet_address_set_host(&a, "127.0.0.1");
+    a.port = 0;
+    ENetHost* host = enet_host_create(&a, 4, 2, 0, 0);
+    port = host->address.port;
+    ENetEvent ev;
+    while (!stop) {
+      while (enet_host_service(host, &ev, 1) > 0) {
+        if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        enet_peer_send(ev.peer, 0, enet_packet_create(ev.packet->data, ev.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
+        enet_packet_destroy(ev.packet);
+        enet_host_flush(host);
+      }
+    }
+    enet_host_destroy(host);
+  });
+  while (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+  ENetPeer* peer = connectTo(client, port);
+  // The same size as the call below, so only the server's work differs.
+  std::vector<uint8_t> payload = wire::encode(rpcMessage(1001, RpcTarget::All));
+  for (auto _ : state) {
+    sendBytes(peer, payload);
+    enet_host_flush(client);
+    if (receive(client).empty()) return state.SkipWithError("the echo server ended the connection");
+  }
+  enet_peer_disconnect_now(peer, 0);
+  enet_host_destroy(client);
+  stop = true;
+  echo.join();
+}
+BENCHMARK(BM_RawEnetPingPong)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RpcRoundTrip(benchmark::State& state) {
+  startEnet();
+  // One caller sending as fast as it can is far over the per-client limit.
+  ServerConfig config;
+  config.messagesPerSecond = 0;
+  ServerThread server(config);
+  ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+  ENetPeer* peer = connectTo(client, server.port);
+  wire::Message hello;
+  hello.kind = wire::MsgKind::Hello;
+  hello.text = "Bench";
+  sendBytes(peer, wire::encode(hello));
+  wire::Message create;
+  create.kind = wire::MsgKind::CreateRoom;
+  create.name = "Bench";
+  sendBytes(peer, wire::encode(create));
+  enet_host_flush(client);
+  for (;;) {
+    std::vector<uint8_t> got = receive(client);
+    if (got.empty()) return state.SkipWithError("the server ended the connection");
+    auto d = wire::decode(got);
+    if (d.message && d.message->kind == wire::MsgKind::JoinedRoom) break;
+  }
+  std::vector<uint8_t> call = wire::encode(rpcMessage(1001, RpcTarget::All));
+  for (auto _ : state) {
+    sendBytes(peer, call);
+    enet_host_flush(client);
+    for (;;) {
+      std::vector<uint8_t> got = receive(client);
+      if (got.empty()) return state.SkipWithError("the server ended the connection");
+      auto d = wire::decode(got);
+      if (d.message && d.message->kind == wire::MsgKind::Rpc) break;
+    }
+  }
+  enet_peer_disconnect_now(peer, 0);
+  enet_host_destroy(client);
+}
+BENCHMARK(BM_RpcRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A share of the simulated clients on one thread and one ENet host: rooms
+// [first, first + count), two clients each. They pair up, wait for the
+// other threads, then each sends a call every 1/30 s to the other.
+struct Simulated {
+  int64_t sent = 0;
+  std::vector<int64_t> latencies;  // microseconds
+  std::string error;
+};
+
+void simulate(uint16_t port, int first, int count, double seconds, Clock::time_point start, std::atomic<int>& ready,
+              int threads, Simulated& out) {
+  const int clients = count * 2;
+  ENetHost* host = enet_host_create(nullptr, static_cast<size_t>(clients), 2, 0, 0);
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
+  ENetAddress a;
+  enet_address_set_host(&a, "127.0.0.1");
+  a.port = port;
+  std::vector<ENetPeer*> peers(static_cast<size_t>(clients), nullptr);
+  auto dial = [&](int i) {
+    peers[static_cast<size_t>(i)] = enet_host_connect(host, &a, 2, 0);
+    if (peers[static_cast<size_t>(i)]) peers[static_cast<size_t>(i)]->data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
+  };
+  auto micros = [&] { return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count()); };
+  auto roomName = [&](int i) { return "R" + std::to_string(first + i / 2); };
+  auto indexOf = [&](ENetPeer* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p->data)); };
+
+  ENetEvent ev;
+  int joined = 0;
+  std::vector<char> connected(static_cast<size_t>(clients), 0), hosting(static_cast<size_t>(clients), 0);
+  // The second of a pair joins once it is greeted and its partner's room exists.
+  auto joinWhenReady = [&](int creator) {
+    size_t c = static_cast<size_t>(creator);
+    if (!hosting[c] || !connected[c + 1]) return;
+    hosting[c] = 0;
+    wire::Message m;
+    m.kind = wire::MsgKind::JoinRoom;
+    m.name = roomName(creator);
+    sendBytes(peers[c + 1], wire::encode(m));
+  };
+  bool measuring = false;
+  auto pump = [&] {
+    // As the server does: one pass over the peers per burst from the socket.
+    for (int got = enet_host_service(host, &ev, 0); got > 0;
+         got = enet_host_check_events(host, &ev) > 0 ? 1 : enet_host_service(host, &ev, 0)) {
+      int i = indexOf(ev.peer);
+      if (ev.type == ENET_EVENT_TYPE_DISCONNECT && !measuring) {
+        connected[static_cast<size_t>(i)] = 0;
+        dial(i);  // a connection attempt lost in the crowd: again
+      } else if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+        connected[static_cast<size_t>(i)] = 1;
+        wire::Message m;
+        m.kind = wire::MsgKind::Hello;
+        sendBytes(ev.peer, wire::encode(m));
+        if (i % 2 == 0) {
+          m.kind = wire::MsgKind::CreateRoom;
+          m.name = roomName(i);
+          m.options.maxPlayers = 2;
+          sendBytes(ev.peer, wire::encode(m));
+        } else {
+          joinWhenReady(i - 1);
+        }
+      } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+        auto d = wire::decode(std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength));
+        enet_packet_destroy(ev.packet);
+        if (!d.message) continue;
+        if (d.message->kind == wire::MsgKind::JoinedRoom) {
+          ++joined;
+          if (i % 2 == 0) {
+            hosting[static_cast<size_t>(i)] = 1;
+            joinWhenReady(i);
+          }
+        } else if (d.message->kind == wire::MsgKind::Rpc && measuring) {
+          if (auto* sent = std::get_if<int32_t>(&d.message->arg)) out.latencies.push_back(micros() - *sent);
+        }
+      }
+    }
+  };
+  auto deadline = Clock::now() + std::chrono::seconds(60);
+  // Connection attempts go out a hundred at a time, so the sockets keep up.
+  int dialled = 0;
+  while (joined < clients && Clock::now() < deadline) {
+    for (int n = 0; n < 100 && dialled < clients; ++n) dial(dialled++);
+    pump();
+    enet_host_flush(host);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (joined < clients) out.error = "only " + std::to_string(joined) + " of " + std::to_string(clients) + " clients got into rooms";
+  ++ready;
+  while (ready < threads && Clock::now() < deadline) {
+    pump();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+
+  // Steady state: each client sends a call every 1/30 s, spread over the period.
+  measuring = true;
+  const int32_t period = 1000000 / 30;
+  std::vector<int32_t> next(static_cast<size_t>(clients));
+  for (int i = 0; i < clients; ++i) next[static_cast<size_t>(i)] = micros() + (i * 7919) % period;
+  const int32_t end = micros() + static_cast<int32_t>(seconds * 1e6);
+  while (micros() < end) {
+    int32_t now = micros();
+    for (int i = 0; i < clients; ++i) {
+      if (next[static_cast<size_t>(i)] > now) continue;
+      next[static_cast<size_t>(i)] += period;
+      sendBytes(peers[static_cast<size_t>(i)], wire::encode(rpcMessage(micros(), RpcTarget::Others)));
+      ++out.sent;
+    }
+    enet_host_flush(host);
+    pump();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  auto drainUntil = Clock::now() + std::chrono::milliseconds(200);
+  while (Clock::now() < drainUntil) pump();
+  for (auto* p : peers) enet_peer_disconnect_now(p, 0);
+  enet_host_flush(host);
+  enet_host_destroy(host);
+}
+
+void BM_ServerCapacity(benchmark::State& state) {
+  startEnet();
+  const int rooms = static_cast<int>(state.range(0));
+  // The clients are spread over threads so that the server, not the
+  // simulation, is what saturates.
+  const int threads = 4;
+  const double seconds = 3;
+  ServerConfig config;
+  config.maxRooms = static_cast<size_t>(rooms) + 1;
+  for (auto _ : state) {
+    ServerThread server(config);
+    std::atomic<int> ready{0};
+    std::vector<Simulated> results(threads);
+    std::vector<std::thread> workers;
+    const auto start = Clock::now();
+    for (int t = 0; t < threads; ++t) {
+      int first = rooms * t / threads, last = rooms * (t + 1) / threads;
+      workers.emplace_back(simulate, server.port.load(), first, last - first, seconds, start, std::ref(ready), threads,
+                           std::ref(results[static_cast<size_t>(t)]));
+    }
+    for (auto& w : workers) w.join();
+    int64_t sent = 0;
+    std::vector<int64_t> latencies;
+    for (auto& r : results) {
+      if (!r.error.empty()) state.SkipWithError(r.error.c_str());
+      sent += r.sent;
+      latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    auto pct = [&](double q) {
+      return latencies.empty() ? 0.0 : static_cast<double>(latencies[static_cast<size_t>(q * static_cast<double>(latencies.size() - 1))]) / 1000.0;
+    };
+    state.counters["rooms"] = rooms;
+    state.counters["sent/s"] = static_cast<double>(sent) / seconds;
+    state.counters["relayed"] = static_cast<double>(latencies.size()) / static_cast<double>(std::max<int64_t>(sent, 1));
+    state.counters["p50_ms"] = pct(0.5);
+    state.counters["p99_ms"] = pct(0.99);
+  }
+}
+BENCHMARK(BM_ServerCapacity)->Arg(250)->Arg(500)->Arg(750)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

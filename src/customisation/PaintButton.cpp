@@ -1,0 +1,49 @@
+#include "customisation/PaintButton.h"
+
+#include "customisation/KX_VehicleUpgrade_SpoilerManager.h"
+#include "customisation/PaintManager.h"
+#include "customisation/shop_message.h"
+#include "platform/engine/world.h"
+#include "platform/racing/car_identity.h"
+#include "platform/store/profile_store.h"
+#include "platform/ui/text.h"
+#include "profile/KX_API.h"
+#include "profile/keys.h"
+
+namespace game {
+
+void PaintButton::CheckPurchase() {
+  auto* manager = world().findObjectOfType<PaintManager>(false);
+  if (!manager) return;
+  purchased = world().store().HasKey(bodyColorBoughtKey(platform::carIdentity(manager->gameObject()), color));
+  if (priceText) priceText->setText(purchased || price < 1 ? "" : std::to_string(price));
+}
+
+void PaintButton::Paint() {
+  auto* manager = world().findObjectOfType<PaintManager>(false);
+  if (!manager) return;
+  CheckPurchase();
+  if (!purchased && price >= 1) {
+    const int coins = KX_API::GetCurrency();
+    if (coins < price) {
+      showNotEnoughCoins(world(), price - coins, "color");
+      return;
+    }
+    KX_API::ConsumeCurrency(price);
+  }
+  manager->Paint(color);
+  std::vector<KX_VehicleUpgrade_SpoilerManager*> spoilers;
+  platform::carRoot(manager->gameObject()).getComponentsInChildren(spoilers, true);
+  for (auto* s : spoilers) s->Paint(color);
+  CheckPurchase();
+}
+
+void PaintButton::reflect(platform::Reflect<PaintButton>& r) {
+  r.field("color", &PaintButton::color)
+      .field("price", &PaintButton::price)
+      .field("priceText", &PaintButton::priceText)
+      .op("CheckPurchase", &PaintButton::CheckPurchase)
+      .op("Paint", &PaintButton::Paint);
+}
+
+}  // namespace game

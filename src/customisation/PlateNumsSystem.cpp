@@ -1,0 +1,23 @@
+#include "customisation/PlateNumsSystem.h"
+
+#include "customisation/AdditionalTuning.h"
+#include "customisation/Tuning.h"
+#include "customisation/stored_choices.h"
+#include "platform/engine/world.h"
+#include "platform/racing/car_identity.h"
+#include "platform/store/profile_store.h"
+#include "profile/keys.h"
+
+namespace game {
+
+void PlateNumsSystem::OnEnable() {
+  platform::GameObject& car = platform::carRoot(gameObject());
+  const std::string& id = car.name();
+  platform::ProfileStore& store = world().store();
+  auto* extra = car.getComponent<AdditionalTuning>();
+  const std::string number = readStoredUtf8(store, plateNumKey(id), extra ? extra->DefaultPlate : "", world().log());
+  showPlates(car, store.GetInt(plateTypeKey(id), 0), number);
+  if (extra && extra->_Flag) extra->_Flag->SetActive(store.GetInt(flagTypeKey(id), -1) != -1);
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+// Reading the customisation choices back from the profile, with a bad
+// stored value treated as missing: the reader's default, one log line, and
+// the next write puts a good value back.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "profile/stored_forms.h"
+
+namespace platform {
+class Log;
+class ProfileStore;
+}  // namespace platform
+
+namespace game {
+
+// An upgrade level stored under `key`: 0..`maxLevel`, else nullopt (a
+// missing key reads as 0; a value out of range logs one line).
+std::optional<int> readStoredLevel(const platform::ProfileStore& store, std::string_view key, int maxLevel, platform::Log& log);
+
+// A stored colour; missing gives `fallback`, and so does a text that is not
+// a stored colour (one log line).
+Color readStoredColor(const platform::ProfileStore& store, std::string_view key, Color fallback, platform::Log& log);
+
+// A stored text that must be UTF-8 (a plate number); missing or broken
+// gives `fallback` (a broken one logs one line).
+std::string readStoredUtf8(const platform::ProfileStore& store, std::string_view key, std::string_view fallback,
+                           platform::Log& log);
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#include "driving/KX_UIGameOverPanel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/ads/advertising.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_controller.h"
+#include "platform/store/profile_store.h"
+#include "platform/ui/text.h"
+#include "profile/keys.h"
+
+namespace game {
+
+namespace {
+
+// Fixed-point with `decimals` places ("F0", "F1", "F2").
+std::string fixed(double value, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return buf;
+}
+
+void put(const platform::Ref<platform::Text>& text, const std::string& value) {
+  if (platform::Text* t = text.get()) t->setText(value);
+}
+
+}  // namespace
+
+void KX_UIGameOverPanel::OnEnable() {
+  auto& events = world().service<platform::RaceEvents>();
+  platform::Ref<KX_UIGameOverPanel> self = this;
+  died_ = events.playerDied.add([self](platform::PlayerVehicle* player, std::array<int, 4> scores) {
+    if (KX_UIGameOverPanel* panel = self.get()) panel->KX_PlayerHandler_OnPlayerDied(player, scores);
+  });
+}
+
+void KX_UIGameOverPanel::OnDisable() {
+  if (died_) world().service<platform::RaceEvents>().playerDied.remove(died_);
+  died_ = 0;
+}
+
+void KX_UIGameOverPanel::KX_PlayerHandler_OnPlayerDied(platform::PlayerVehicle* player, std::array<int, 4> scores) {
+  StartSequence(DisplayResults(player, scores));
+}
+
+platform::Sequence KX_UIGameOverPanel::DisplayResults(platform::Ref<platform::PlayerVehicle> player, std::array<int, 4> scores) {
+  co_await platform::WaitRealSeconds(1);
+  if (platform::GameObject* c = content.get()) c->SetActive(true);
+  if (platform::PlayerVehicle* p = player.get()) {
+    put(totalScore, fixed(std::floor(p->score), 0));
+    put(totalDistance, fixed(p->distance, 2));
+    put(totalNearMiss, fixed(p->nearMisses, 0));
+    put(totalOverspeed, fixed(p->highSpeedTotal, 1));
+    put(totalOppositeDirection, fixed(p->opposideDirectionTotal, 1));
+  }
+  put(totalDistanceMoney, fixed(scores[0], 0));
+  put(totalNearMissMoney, fixed(scores[1], 0));
+  put(totalOverspeedMoney, fixed(scores[2], 0));
+  put(totalOppositeDirectionMoney, fixed(scores[3], 0));
+  // In 64 bits: four large payouts, tripled, must not wrap round.
+  const long long sum = static_cast<long long>(scores[0]) + scores[1] + scores[2] + scores[3];
+  put(totalMoney, std::to_string(sum));
+  put(x5Money, std::to_string(3 * sum));
+  gameObject().BroadcastMessage("Animate");
+  gameObject().BroadcastMessage("GetNumber");
+  if (platform::GameObject* restart = restartButton.get())
+    restart->SetActive(world().store().GetInt(kMultiplayer, 0) != 1);
+  if (world().service<platform::Advertising>().isRewardedReady())
+    if (platform::GameObject* triple = x3.get()) triple->SetActive(true);
+}
+
+void KX_UIGameOverPanel::KX_GamePlayHandler_OnNetworkPlayerWon(int) {}
+
+void KX_UIGameOverPanel::reflect(platform::Reflect<KX_UIGameOverPanel>& r) {
+  r.field("content", &KX_UIGameOverPanel::content)
+      .field("x3", &KX_UIGameOverPanel::x3)
+      .field("totalScore", &KX_UIGameOverPanel::totalScore)
+      .field("totalMoney", &KX_UIGameOverPanel::totalMoney)
+      .field("x5Money", &KX_UIGameOverPanel::x5Money)
+      .field("totalDistance", &KX_UIGameOverPanel::totalDistance)
+      .field("totalNearMiss", &KX_UIGameOverPanel::totalNearMiss)
+      .field("totalOverspeed", &KX_UIGameOverPanel::totalOverspeed)
+      .field("totalOppositeDirection", &KX_UIGameOverPanel::totalOppositeDirection)
+      .field("totalDistanceMoney", &KX_UIGameOverPanel::totalDistanceMoney)
+      .field("totalNearMissMoney", &KX_UIGameOverPanel::totalNearMissMoney)
+      .field("totalOverspeedMoney", &KX_UIGameOverPanel::totalOverspeedMoney)
+      .field("totalOppositeDirectionMoney", &KX_UIGameOverPanel::totalOppositeDirectionMoney)
+      .field("winOrLoseText", &KX_UIGameOverPanel::winOrLoseText)
+      .field("restartButton", &KX_UIGameOverPanel::restartButton);
+}
+
+void RecordRecorder::Start() {
+  if (platform::Text* t = RecordOfTwoWay.get()) t->setText(std::to_string(world().store().GetInt(kBestScoreTwoWay, 0)));
+}
+
+}  // namespace game

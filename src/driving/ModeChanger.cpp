@@ -1,0 +1,73 @@
+#include "driving/ModeChanger.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/store/profile_store.h"
+#include "platform/racing/behavior_presets.h"
+#include "platform/racing/vehicle_controller.h"
+#include "platform/ui/text.h"
+#include "profile/keys.h"
+
+namespace game {
+
+namespace {
+struct Mode {
+  int preset;
+  const char* label;
+  bool sport;
+};
+// Preset 1 is never chosen by a mode.
+constexpr Mode kModes[] = {{0, "КОМФОРТ", false}, {2, "ДРИФТ", false}, {3, "СПОРТ", true}};
+}  // namespace
+
+void ModeChanger::Start() {
+  StartSequence(waitandfind());
+  i = world().store().GetInt(kDriveMode, 1);
+}
+
+platform::Sequence ModeChanger::waitandfind() {
+  co_await platform::WaitSeconds(0.1);
+  platform::GameObject* player = world().findWithTag("Player");
+  car = player ? player->getComponent<platform::VehicleController>() : nullptr;
+  if (platform::VehicleController* c = car.get()) {
+    defspeed = c->maxspeed;
+    deftor = c->maxEngineTorque;
+    sportspeed = defspeed + defspeed / 100 * 30;
+    sporttor = deftor + deftor / 100 * 30;
+  } else {
+    world().log().warning("ModeChanger: no car tagged 'Player'; the modes change only the handling");
+  }
+  checkmode();
+}
+
+void ModeChanger::onmodechanged() {
+  i = i == 3 ? 1 : i + 1;
+  checkmode();
+}
+
+void ModeChanger::checkmode() {
+  if (i < 1 || i > 3) return;
+  const Mode& m = kModes[i - 1];
+  platform::selectBehaviorPreset(world(), m.preset);
+  if (platform::Text* t = txt.get()) t->setText(m.label);
+  platform::VehicleController* c = car.get();
+  if (!c) return;
+  c->maxspeed = m.sport ? sportspeed : defspeed;
+  c->useNOS = m.sport;
+  c->useTurbo = m.sport;
+  c->maxEngineTorque = m.sport ? sporttor : deftor;
+}
+
+void ModeChanger::reflect(platform::Reflect<ModeChanger>& r) {
+  r.field("car", &ModeChanger::car)
+      .field("txt", &ModeChanger::txt)
+      .field("defspeed", &ModeChanger::defspeed)
+      .field("deftor", &ModeChanger::deftor)
+      .field("sportspeed", &ModeChanger::sportspeed)
+      .field("sporttor", &ModeChanger::sporttor)
+      .field("i", &ModeChanger::i)
+      .op("onmodechanged", &ModeChanger::onmodechanged)
+      .op("checkmode", &ModeChanger::checkmode);
+}
+
+}  // namespace game

@@ -1,0 +1,551 @@
+#include "platform/net/room_core.h"
+
+#include <algorithm>
+
+namespace platform {
+
+using wire::Message;
+using wire::MsgKind;
+
+namespace {
+std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
+}  // namespace
+
+RoomServerCore::Member* RoomServerCore::Room::member(int32_t actor) {
+  for (auto& m : members)
+    if (m.actor == actor) return &m;
+  return nullptr;
+}
+
+RoomServerCore::RoomServerCore(ServerConfig config, SendFn send, DropFn drop, LogFn log)
+    : config_(config), send_(std::move(send)), drop_(std::move(drop)), log_(std::move(log)) {}
+
+const RoomServerCore::Room* RoomServerCore::room(const std::string& name) const {
+  auto it = rooms_.find(name);
+  return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+RoomServerCore::Peer* RoomServerCore::find(PeerId id) {
+  auto it = peers_.find(id);
+  return it == peers_.end() ? nullptr : &it->second;
+}
+
+std::string RoomServerCore::who(const Peer& peer) const {
+  std::string s = "peer " + std::to_string(peer.id);
+  if (!peer.nick.empty()) s += " " + inQuotes(peer.nick);
+  return s;
+}
+
+void RoomServerCore::connected(PeerId id, const std::string& address) {
+  Peer& p = peers_[id];
+  p = Peer{};
+  p.id = id;
+  p.address = address;
+  p.tokens = config_.burstMessages;
+  log_(LogLevel::Info, "peer " + std::to_string(id) + " connected" + (address.empty() ? "" : " from " + address));
+}
+
+void RoomServerCore::disconnected(PeerId id) {
+  Peer* p = find(id);
+  if (!p) return;
+  log_(LogLevel::Info, who(*p) + " disconnected");
+  if (!p->room.empty()) leave(*p, false);
+  peers_.erase(id);
+}
+
+bool RoomServerCore::admit(Peer& peer, double now) {
+  if (config_.messagesPerSecond <= 0) return true;
+  if (peer.lastRefill < 0) peer.lastRefill = now;
+  peer.tokens = std::min(config_.burstMessages, peer.tokens + (now - peer.lastRefill) * config_.messagesPerSecond);
+  peer.lastRefill = now;
+  if (peer.tokens >= 1) {
+    peer.tokens -= 1;
+    return true;
+  }
+  if (peer.floodDrops++ == 0) log_(LogLevel::Warning, who(peer) + " is over its rate limit; dropping its messages");
+  if (peer.floodDrops >= config_.floodDropsBeforeDisconnect) {
+    log_(LogLevel::Warning, who(peer) + " disconnected for flooding");
+    peer.dropped = true;
+  }
+  return false;
+}
+
+void RoomServerCore::offence(Peer& peer, const std::string& why) {
+  log_(LogLevel::Warning, who(peer) + ": dropped a message: " + why);
+  if (++peer.offences >= config_.offencesBeforeDisconnect) {
+    log_(LogLevel::Warning, who(peer) + " disconnected after " + std::to_string(peer.offences) + " bad messages");
+    peer.dropped = true;
+  }
+}
+
+void RoomServerCore::refuse(Peer& peer, MsgKind request, NetError code, const std::string& why, bool offensive) {
+  if (offensive) offence(peer, why);
+  else log_(LogLevel::Info, who(peer) + ": " + why);
+  Message e;
+  e.kind = MsgKind::Error;
+  e.target = static_cast<uint8_t>(request);
+  e.code = static_cast<int32_t>(code);
+  e.text = why.substr(0, wire::kMaxTextBytes);
+  sendTo(peer, e);
+}
+
+void RoomServerCore::received(PeerId id, std::span<const uint8_t> bytes, double now) {
+  Peer* p = find(id);
+  if (!p || p->dropped) return;
+  Peer& peer = *p;
+  if (admit(peer, now)) {
+    wire::Decoded d = wire::decode(bytes);
+    if (d.wrongVersion) {
+      refuse(peer, MsgKind::Hello, NetError::BadRequest, "refused: " + d.error, false);
+      log_(LogLevel::Warning, who(peer) + " disconnected: wrong protocol version");
+      peer.dropped = true;
+    } else if (!d.message) {
+      offence(peer, d.error);
+    } else if (!wire::isClientKind(d.message->kind)) {
+      offence(peer, std::string("a server message (") + wire::toString(d.message->kind) + ") from a client");
+    } else if (!peer.greeted && d.message->kind != MsgKind::Hello) {
+      offence(peer, std::string(wire::toString(d.message->kind)) + " before Hello");
+    } else {
+      handle(peer, *d.message, bytes);
+    }
+  }
+  if (peer.dropped) {
+    if (!peer.room.empty()) leave(peer, false);
+    peers_.erase(id);
+    drop_(id);
+  }
+}
+
+void RoomServerCore::sendBytes(PeerId peer, const std::vector<uint8_t>& bytes, bool reliable) {
+  if (!bytes.empty()) send_(peer, bytes, reliable);
+}
+
+void RoomServerCore::sendTo(const Peer& peer, const Message& m, bool reliable) {
+  sendBytes(peer.id, wire::encode(m), reliable);
+}
+
+void RoomServerCore::toRoom(Room& room, const std::vector<uint8_t>& bytes, int32_t except, bool reliable) {
+  for (const auto& m : room.members)
+    if (m.actor != except) sendBytes(m.peer, bytes, reliable);
+}
+
+std::string RoomServerCore::uniqueNick(const Room& room, std::string nick, int32_t except) const {
+  if (nick.empty()) nick = "Player";
+  auto taken = [&](const std::string& n) {
+    return std::any_of(room.members.begin(), room.members.end(),
+                       [&](const Member& m) { return m.actor != except && m.nick == n; });
+  };
+  if (!taken(nick)) return nick;
+  for (int i = 2;; ++i) {
+    std::string suffix = " (" + std::to_string(i) + ")";
+    std::string base = nick.substr(0, wire::kMaxNameBytes - suffix.size());
+    if (!taken(base + suffix)) return base + suffix;
+  }
+}
+
+RoomInfo RoomServerCore::listing(const Room& room) const {
+  RoomInfo info;
+  info.name = room.name;
+  info.isOpen = room.open;
+  info.isVisible = room.visible;
+  info.playerCount = static_cast<int>(room.members.size());
+  info.maxPlayers = room.maxPlayers;
+  for (const auto& key : room.lobbyKeys) {
+    auto it = room.props.find(key);
+    if (it != room.props.end()) info.customProperties[key] = it->second;
+  }
+  return info;
+}
+
+void RoomServerCore::sendFullList(Peer& peer) {
+  Message list;
+  list.kind = MsgKind::RoomList;
+  for (const auto& name : roomOrder_) {
+    const Room& r = *rooms_.at(name);
+    if (!r.visible || !r.open) continue;
+    list.rooms.push_back(listing(r));
+    if (list.rooms.size() == wire::kMaxListCount) {
+      sendTo(peer, list);
+      list.rooms.clear();
+    }
+  }
+  sendTo(peer, list);
+}
+
+void RoomServerCore::flush() {
+  if (dirty_.empty()) return;
+  std::vector<std::vector<uint8_t>> packets;
+  Message list;
+  list.kind = MsgKind::RoomList;
+  auto add = [&](RoomInfo info) {
+    list.rooms.push_back(std::move(info));
+    if (list.rooms.size() == wire::kMaxListCount) {
+      packets.push_back(wire::encode(list));
+      list.rooms.clear();
+    }
+  };
+  for (const auto& name : dirty_) {
+    auto it = rooms_.find(name);
+    if (it != rooms_.end()) {
+      // A hidden room is listed only as gone.
+      RoomInfo info = listing(*it->second);
+      if (!info.isVisible) info.removedFromList = true;
+      add(std::move(info));
+    } else if (auto gone = removed_.find(name); gone != removed_.end()) {
+      add(gone->second);
+    }
+  }
+  if (!list.rooms.empty()) packets.push_back(wire::encode(list));
+  dirty_.clear();
+  removed_.clear();
+  for (auto& [id, peer] : peers_)
+    if (peer.inLobby)
+      for (const auto& packet : packets) sendBytes(id, packet);
+}
+
+void RoomServerCore::join(Peer& peer, Room& room, const std::string& nick, const NetProperties& props) {
+  peer.inLobby = false;
+  peer.room = room.name;
+  peer.actor = room.nextActor++;
+  peer.nick = nick.empty() ? peer.nick : nick;
+  Member me;
+  me.peer = peer.id;
+  me.actor = peer.actor;
+  me.nick = uniqueNick(room, peer.nick, 0);
+  peer.nick = me.nick;
+  for (const auto& [k, v] : props)
+    if (!std::holds_alternative<std::monostate>(v)) me.props[k] = v;
+  room.members.push_back(me);
+  if (room.master == 0) room.master = me.actor;
+  dirty_.insert(room.name);
+
+  Message joined;
+  joined.kind = MsgKind::JoinedRoom;
+  joined.name = room.name;
+  joined.actor = me.actor;
+  joined.code = room.master;
+  joined.open = room.open;
+  joined.visible = room.visible;
+  joined.options.maxPlayers = room.maxPlayers;
+  joined.props = room.props;
+  for (const auto& m : room.members) joined.players.push_back(NetPlayer{m.actor, m.nick, m.props, m.actor == room.master, false});
+  joined.text = room.level;
+  std::vector<uint8_t> bytes;
+  if (!wire::encode(joined, bytes)) {
+    // Too big to describe (properties near their limits): send it without properties.
+    joined.props.clear();
+    for (auto& p : joined.players) p.customProperties.clear();
+    wire::encode(joined, bytes);
+  }
+  sendBytes(peer.id, bytes);
+  for (const auto& c : room.cache) sendBytes(peer.id, c.bytes);
+
+  Message entered;
+  entered.kind = MsgKind::PlayerJoined;
+  entered.players.push_back(NetPlayer{me.actor, me.nick, me.props, false, false});
+  toRoom(room, wire::encode(entered), me.actor);
+  log_(LogLevel::Info, who(peer) + " joined room " + inQuotes(room.name) + " as actor " + std::to_string(me.actor) + " (" +
+                           std::to_string(room.members.size()) + "/" + std::to_string(room.maxPlayers) + ")");
+}
+
+void RoomServerCore::leave(Peer& peer, bool tellPeer) {
+  auto it = rooms_.find(peer.room);
+  int32_t actor = peer.actor;
+  peer.room.clear();
+  peer.actor = 0;
+  if (tellPeer) {
+    Message left;
+    left.kind = MsgKind::LeftRoom;
+    sendTo(peer, left);
+  }
+  if (it == rooms_.end()) return;
+  Room& room = *it->second;
+  room.members.erase(std::remove_if(room.members.begin(), room.members.end(), [&](const Member& m) { return m.actor == actor; }),
+                     room.members.end());
+  log_(LogLevel::Info, who(peer) + " left room " + inQuotes(room.name));
+  dirty_.insert(room.name);
+  if (room.members.empty()) {
+    RoomInfo gone = listing(room);
+    gone.removedFromList = true;
+    removed_[room.name] = gone;
+    log_(LogLevel::Info, "room " + inQuotes(room.name) + " closed: no players left");
+    roomOrder_.erase(std::remove(roomOrder_.begin(), roomOrder_.end(), room.name), roomOrder_.end());
+    rooms_.erase(it);
+    return;
+  }
+  Message left;
+  left.kind = MsgKind::PlayerLeft;
+  left.actor = actor;
+  toRoom(room, wire::encode(left));
+  if (room.cleanup) {
+    std::vector<int32_t> objects;
+    for (const auto& c : room.cache)
+      if (c.actor == actor && c.instantiate) objects.push_back(c.viewId);
+    room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(), [&](const Room::Cached& c) { return c.actor == actor; }),
+                     room.cache.end());
+    for (auto v = room.viewOwners.begin(); v != room.viewOwners.end();)
+      v = v->second == actor ? room.viewOwners.erase(v) : std::next(v);
+    for (int32_t view : objects) {
+      Message d;
+      d.kind = MsgKind::Destroy;
+      d.viewId = view;
+      d.actor = actor;
+      toRoom(room, wire::encode(d));
+    }
+  }
+  if (room.master == actor) {
+    room.master = room.members.front().actor;
+    for (const auto& m : room.members) room.master = std::min(room.master, m.actor);
+    Message switched;
+    switched.kind = MsgKind::MasterChanged;
+    switched.actor = room.master;
+    toRoom(room, wire::encode(switched));
+    log_(LogLevel::Info, "room " + inQuotes(room.name) + ": master client is now actor " + std::to_string(room.master));
+  }
+}
+
+void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw) {
+  Room* room = nullptr;
+  Member* me = nullptr;
+  if (!peer.room.empty()) {
+    room = rooms_.at(peer.room).get();
+    me = room->member(peer.actor);
+  }
+  auto needRoom = [&]() {
+    if (room) return true;
+    refuse(peer, m.kind, NetError::NotAllowed, std::string(wire::toString(m.kind)) + " outside a room", true);
+    return false;
+  };
+  auto needMaster = [&](const char* what) {
+    if (room->master == peer.actor) return true;
+    refuse(peer, m.kind, NetError::NotAllowed, std::string("refused: ") + what + " from actor " + std::to_string(peer.actor) +
+                                                  ", who is not the master client",
+           true);
+    return false;
+  };
+
+  switch (m.kind) {
+    case MsgKind::Hello: {
+      if (peer.greeted) return offence(peer, "a second Hello");
+      peer.greeted = true;
+      peer.nick = m.text;
+      Message w;
+      w.kind = MsgKind::Welcome;
+      sendTo(peer, w);
+      return;
+    }
+    case MsgKind::JoinLobby: {
+      if (room) return refuse(peer, m.kind, NetError::NotAllowed, "JoinLobby while in a room", false);
+      peer.inLobby = true;
+      Message j;
+      j.kind = MsgKind::LobbyJoined;
+      sendTo(peer, j);
+      sendFullList(peer);
+      return;
+    }
+    case MsgKind::LeaveLobby: {
+      peer.inLobby = false;
+      Message l;
+      l.kind = MsgKind::LobbyLeft;
+      sendTo(peer, l);
+      return;
+    }
+    case MsgKind::CreateRoom: {
+      if (room) return refuse(peer, m.kind, NetError::NotAllowed, "CreateRoom while in a room", false);
+      std::string name = m.name;
+      if (name.empty())
+        do name = "Room " + std::to_string(++generatedNames_);
+        while (rooms_.count(name));
+      if (rooms_.count(name)) return refuse(peer, m.kind, NetError::RoomExists, "a room named " + inQuotes(name) + " exists", false);
+      if (rooms_.size() >= config_.maxRooms) return refuse(peer, m.kind, NetError::NotAllowed, "the server has no room left", false);
+      auto made = std::make_unique<Room>();
+      Room& r = *made;
+      r.name = name;
+      r.open = m.options.isOpen;
+      r.visible = m.options.isVisible;
+      r.cleanup = m.options.cleanupCacheOnLeave;
+      r.maxPlayers = m.options.maxPlayers <= 0 ? config_.maxPlayersCap : std::min(m.options.maxPlayers, config_.maxPlayersCap);
+      for (const auto& [k, v] : m.options.customRoomProperties)
+        if (!std::holds_alternative<std::monostate>(v)) r.props[k] = v;
+      r.lobbyKeys = m.options.customRoomPropertiesForLobby;
+      rooms_.emplace(name, std::move(made));
+      roomOrder_.push_back(name);
+      log_(LogLevel::Info, who(peer) + " created room " + inQuotes(name) + " for " + std::to_string(r.maxPlayers) + " players");
+      Message c;
+      c.kind = MsgKind::CreatedRoom;
+      sendTo(peer, c);
+      join(peer, r, m.text, m.props);
+      return;
+    }
+    case MsgKind::JoinRoom: {
+      if (room) return refuse(peer, m.kind, NetError::NotAllowed, "JoinRoom while in a room", false);
+      auto it = rooms_.find(m.name);
+      if (it == rooms_.end()) return refuse(peer, m.kind, NetError::RoomNotFound, "no room named " + inQuotes(m.name), false);
+      Room& r = *it->second;
+      if (!r.open) return refuse(peer, m.kind, NetError::RoomClosed, "room " + inQuotes(r.name) + " is closed", false);
+      if (static_cast<int>(r.members.size()) >= r.maxPlayers)
+        return refuse(peer, m.kind, NetError::RoomFull, "room " + inQuotes(r.name) + " is full", false);
+      join(peer, r, m.text, m.props);
+      return;
+    }
+    case MsgKind::JoinRandom: {
+      if (room) return refuse(peer, m.kind, NetError::NotAllowed, "JoinRandom while in a room", false);
+      for (const auto& name : roomOrder_) {
+        Room& r = *rooms_.at(name);
+        if (r.open && r.visible && static_cast<int>(r.members.size()) < r.maxPlayers) return join(peer, r, m.text, m.props);
+      }
+      return refuse(peer, m.kind, NetError::NoMatch, "no open room with a free place", false);
+    }
+    case MsgKind::LeaveRoom:
+      if (!room) return refuse(peer, m.kind, NetError::NotAllowed, "LeaveRoom outside a room", false);
+      leave(peer, true);
+      return;
+    case MsgKind::SetNickname: {
+      if (!room) {
+        peer.nick = m.text;
+        return;
+      }
+      me->nick = uniqueNick(*room, m.text, me->actor);
+      peer.nick = me->nick;
+      Message n;
+      n.kind = MsgKind::Nickname;
+      n.actor = me->actor;
+      n.text = me->nick;
+      toRoom(*room, wire::encode(n));
+      return;
+    }
+    case MsgKind::SetPlayerProps: {
+      if (!needRoom()) return;
+      if (m.actor != me->actor)
+        return refuse(peer, m.kind, NetError::NotAllowed,
+                      "refused: actor " + std::to_string(me->actor) + " wrote the properties of actor " + std::to_string(m.actor), true);
+      for (const auto& [k, v] : m.props) {
+        if (std::holds_alternative<std::monostate>(v)) me->props.erase(k);
+        else me->props[k] = v;
+      }
+      m.kind = MsgKind::PlayerProps;
+      toRoom(*room, wire::encode(m));
+      return;
+    }
+    case MsgKind::SetRoomProps: {
+      if (!needRoom()) return;
+      bool listed = false;
+      for (const auto& [k, v] : m.props) {
+        if (std::find(room->lobbyKeys.begin(), room->lobbyKeys.end(), k) != room->lobbyKeys.end()) listed = true;
+        if (std::holds_alternative<std::monostate>(v)) room->props.erase(k);
+        else room->props[k] = v;
+      }
+      if (listed) dirty_.insert(room->name);
+      m.kind = MsgKind::RoomProps;
+      m.actor = me->actor;
+      toRoom(*room, wire::encode(m));
+      return;
+    }
+    case MsgKind::SetRoomFlags: {
+      if (!needRoom() || !needMaster("changing the room's open or visible flag")) return;
+      room->open = m.open;
+      room->visible = m.visible;
+      dirty_.insert(room->name);
+      m.kind = MsgKind::RoomFlags;
+      toRoom(*room, wire::encode(m));
+      log_(LogLevel::Info, "room " + inQuotes(room->name) + (room->open ? " open" : " closed") + (room->visible ? ", visible" : ", hidden"));
+      return;
+    }
+    case MsgKind::Rpc: {
+      if (!needRoom()) return;
+      if (m.actor != 0 && m.actor != me->actor)
+        return refuse(peer, m.kind, NetError::NotAllowed,
+                      "refused: actor " + std::to_string(me->actor) + " claimed to be actor " + std::to_string(m.actor), true);
+      auto target = static_cast<RpcTarget>(m.target);
+      // A call decodes only from its one canonical form, so the relay is the
+      // same bytes with the sender stamped in (after the header and view id).
+      std::vector<uint8_t> bytes(raw.begin(), raw.end());
+      auto actor = static_cast<uint32_t>(me->actor);
+      for (size_t i = 0; i < 4; ++i) bytes[7 + i] = static_cast<uint8_t>(actor >> (8 * i));
+      if (target == RpcTarget::MasterClient) {
+        if (Member* master = room->member(room->master)) sendBytes(master->peer, bytes);
+      } else {
+        bool others = target == RpcTarget::Others || target == RpcTarget::OthersBuffered;
+        toRoom(*room, bytes, others ? me->actor : 0);
+      }
+      if (isBuffered(target)) {
+        // A room that keeps buffering forever would grow without bound: past the
+        // limit, calls still go out but are not kept.
+        if (room->cache.size() < config_.maxCachedPerRoom)
+          room->cache.push_back(Room::Cached{me->actor, m.viewId, false, {}, std::move(bytes)});
+        else if (room->cache.size() == config_.maxCachedPerRoom && !room->cacheFullLogged) {
+          room->cacheFullLogged = true;
+          log_(LogLevel::Warning, "room " + inQuotes(room->name) + " keeps no more buffered calls (" +
+                                      std::to_string(config_.maxCachedPerRoom) + " kept)");
+        }
+      }
+      return;
+    }
+    case MsgKind::Instantiate: {
+      if (!needRoom()) return;
+      if (m.ids.empty()) return offence(peer, "an object with no views");
+      if (room->cache.size() >= config_.maxCachedPerRoom)
+        return refuse(peer, m.kind, NetError::NotAllowed, "room " + inQuotes(room->name) + " holds too many objects", false);
+      // Owner 0: a room object, the master's to make; it stays when its maker leaves.
+      int32_t owner = m.actor == 0 ? 0 : me->actor;
+      if (owner == 0 && !needMaster("creating a room object")) return;
+      for (int32_t id : m.ids)
+        if (!wire::inViewRange(owner, id) || room->viewOwners.count(id))
+          return refuse(peer, m.kind, NetError::NotAllowed,
+                        "refused: actor " + std::to_string(me->actor) + " created an object with view id " + std::to_string(id) +
+                            ", which is not free for it",
+                        true);
+      m.actor = owner;
+      for (int32_t id : m.ids) room->viewOwners[id] = owner;
+      std::vector<uint8_t> bytes = wire::encode(m);
+      toRoom(*room, bytes, me->actor);
+      room->cache.push_back(Room::Cached{owner, m.ids.front(), true, m.ids, std::move(bytes)});
+      return;
+    }
+    case MsgKind::Destroy: {
+      if (!needRoom()) return;
+      auto owner = room->viewOwners.find(m.viewId);
+      if (owner == room->viewOwners.end()) return refuse(peer, m.kind, NetError::NotAllowed, "Destroy of an unknown object", true);
+      if (owner->second != me->actor && room->master != me->actor)
+        return refuse(peer, m.kind, NetError::NotAllowed,
+                      "refused: actor " + std::to_string(me->actor) + " destroyed an object of actor " + std::to_string(owner->second), true);
+      auto object = std::find_if(room->cache.begin(), room->cache.end(), [&](const Room::Cached& c) {
+        return c.instantiate && std::find(c.views.begin(), c.views.end(), m.viewId) != c.views.end();
+      });
+      std::vector<int32_t> views = object != room->cache.end() ? object->views : std::vector<int32_t>{m.viewId};
+      room->cache.erase(std::remove_if(room->cache.begin(), room->cache.end(),
+                                       [&](const Room::Cached& c) {
+                                         return std::find(views.begin(), views.end(), c.viewId) != views.end();
+                                       }),
+                        room->cache.end());
+      for (int32_t v : views) room->viewOwners.erase(v);
+      m.viewId = views.front();
+      m.actor = me->actor;
+      toRoom(*room, wire::encode(m), me->actor);
+      return;
+    }
+    case MsgKind::LoadLevel: {
+      if (!needRoom() || !needMaster("loading a level")) return;
+      room->level = m.name;
+      toRoom(*room, wire::encode(m), me->actor);
+      log_(LogLevel::Info, "room " + inQuotes(room->name) + " loads level " + inQuotes(m.name));
+      return;
+    }
+    case MsgKind::ViewState: {
+      if (!room) return;  // a late state after leaving: harmless
+      auto owner = room->viewOwners.find(m.viewId);
+      // Scene views and room objects are the master's to stream.
+      int32_t streamer = owner != room->viewOwners.end() && owner->second != 0 ? owner->second : room->master;
+      bool mine = streamer == me->actor;
+      if (!mine)
+        return offence(peer, "actor " + std::to_string(me->actor) + " streamed view " + std::to_string(m.viewId) + ", which it does not own");
+      m.actor = me->actor;
+      toRoom(*room, wire::encode(m), me->actor, false);
+      return;
+    }
+    default:
+      return offence(peer, "unexpected kind");
+  }
+}
+
+}  // namespace platform

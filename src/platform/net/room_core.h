@@ -1,0 +1,138 @@
+#pragma once
+// The room server's logic, with no I/O: peers, the lobby, rooms, players,
+// properties, buffered calls, networked objects and the master client. A
+// transport feeds it (connected / received / disconnected) and carries out
+// what it asks (send, drop). The loopback transport and kxserver run the
+// same core.
+//
+// It is authoritative: it stamps the true sender on every call and
+// property change, refuses writes to another player's properties, keeps
+// nicknames unique within a room (" (2)", " (3)", ...), enforces capacity
+// and closed rooms, lets only the master client close the room, load a
+// level or act for scene objects, checks every message against the wire
+// format, drops a malformed or refused message with a log line and drops
+// a peer after repeated offences or a flood beyond its rate.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/net/protocol.h"
+
+namespace platform {
+
+using PeerId = uint32_t;
+
+struct ServerConfig {
+  int maxPlayersCap = 16;         // a room asking for more (or 0) gets this many places
+  size_t maxRooms = 100000;
+  double messagesPerSecond = 120;  // sustained rate per peer; 0 = no limit
+  double burstMessages = 240;      // what a peer may send at once
+  int floodDropsBeforeDisconnect = 240;
+  int offencesBeforeDisconnect = 5;  // malformed or refused messages
+  size_t maxCachedPerRoom = 20000;   // buffered calls and objects kept for later joiners
+};
+
+class RoomServerCore {
+ public:
+  using SendFn = std::function<void(PeerId, std::span<const uint8_t>, bool reliable)>;
+  using DropFn = std::function<void(PeerId)>;
+  using LogFn = std::function<void(LogLevel, const std::string&)>;
+
+  RoomServerCore(ServerConfig config, SendFn send, DropFn drop, LogFn log);
+
+  void connected(PeerId peer, const std::string& address = {});
+  // `now` is the server's clock in seconds (for the rate limit).
+  void received(PeerId peer, std::span<const uint8_t> bytes, double now);
+  // The peer has gone (orderly or timed out): it leaves its room.
+  void disconnected(PeerId peer);
+  // Sends the lobby listing changes gathered since the last flush.
+  void flush();
+
+  // For tests and the server's status line.
+  size_t peerCount() const { return peers_.size(); }
+  size_t roomCount() const { return rooms_.size(); }
+  struct Member {
+    PeerId peer = 0;
+    int32_t actor = 0;
+    std::string nick;
+    NetProperties props;
+  };
+  struct Room {
+    std::string name;
+    bool open = true;
+    bool visible = true;
+    bool cleanup = true;
+    int maxPlayers = 0;
+    NetProperties props;
+    std::vector<std::string> lobbyKeys;
+    std::vector<Member> members;
+    int32_t master = 0;
+    int32_t nextActor = 1;
+    std::string level;
+    // Kept for later joiners, in order: instantiations and buffered calls.
+    struct Cached {
+      int32_t actor;
+      int32_t viewId;  // the call's view, or the first view of an object
+      bool instantiate;
+      std::vector<int32_t> views;  // an object's views
+      std::vector<uint8_t> bytes;
+    };
+    std::vector<Cached> cache;
+    bool cacheFullLogged = false;
+    std::unordered_map<int32_t, int32_t> viewOwners;  // networked objects' views
+    Member* member(int32_t actor);
+  };
+  const Room* room(const std::string& name) const;
+
+ private:
+  struct Peer {
+    PeerId id = 0;
+    std::string address;
+    std::string nick;
+    bool greeted = false;
+    bool inLobby = false;
+    std::string room;
+    int32_t actor = 0;
+    double tokens = 0;
+    double lastRefill = -1;
+    int floodDrops = 0;
+    int offences = 0;
+    bool dropped = false;
+  };
+
+  void handle(Peer& peer, wire::Message& m, std::span<const uint8_t> bytes);
+  bool admit(Peer& peer, double now);
+  void offence(Peer& peer, const std::string& why);
+  void refuse(Peer& peer, wire::MsgKind request, NetError code, const std::string& why, bool offensive);
+  void sendTo(const Peer& peer, const wire::Message& m, bool reliable = true);
+  void sendBytes(PeerId peer, const std::vector<uint8_t>& bytes, bool reliable = true);
+  void toRoom(Room& room, const std::vector<uint8_t>& bytes, int32_t except = 0, bool reliable = true);
+  void join(Peer& peer, Room& room, const std::string& nick, const NetProperties& props);
+  void leave(Peer& peer, bool tellPeer);
+  std::string uniqueNick(const Room& room, std::string nick, int32_t except) const;
+  RoomInfo listing(const Room& room) const;
+  void sendFullList(Peer& peer);
+  std::string who(const Peer& peer) const;
+  Peer* find(PeerId id);
+
+  ServerConfig config_;
+  SendFn send_;
+  DropFn drop_;
+  LogFn log_;
+  std::unordered_map<PeerId, Peer> peers_;
+  std::map<std::string, std::unique_ptr<Room>> rooms_;
+  std::vector<std::string> roomOrder_;  // creation order, for join at random
+  std::set<std::string> dirty_;
+  std::map<std::string, RoomInfo> removed_;
+  int generatedNames_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,244 @@
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/net/enet_init.h"
+#include "platform/net/transport.h"
+#include "platform/net/udp_server.h"
+
+namespace platform {
+
+namespace detail {
+bool startEnet() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+    ok = enet_initialize() == 0;
+    if (ok) std::atexit(enet_deinitialize);
+  });
+  return ok;
+}
+}  // namespace detail
+
+namespace {
+
+constexpr enet_uint8 kReliableChannel = 0;
+constexpr enet_uint8 kUnreliableChannel = 1;
+
+class UdpTransport : public ClientTransport {
+ public:
+  ~UdpTransport() override { disconnect(); }
+
+  void connect(const NetworkSettings& settings) override {
+    disconnect();
+    auto fail = [&](DisconnectCause cause) {
+      Event e;
+      e.type = Event::Disconnected;
+      e.cause = cause;
+      pending_.push_back(std::move(e));
+    };
+    if (!detail::startEnet()) return fail(DisconnectCause::ServerUnreachable);
+    host_ = enet_host_create(nullptr, 1, 2, 0, 0);
+    if (!host_) return fail(DisconnectCause::ServerUnreachable);
+    ENetAddress address;
+    if (enet_address_set_host(&address, settings.serverHost.c_str()) != 0) return fail(DisconnectCause::ServerUnreachable);
+    address.port = settings.serverPort;
+    peer_ = enet_host_connect(host_, &address, 2, 0);
+    if (!peer_) return fail(DisconnectCause::ServerUnreachable);
+    auto ms = static_cast<enet_uint32>(settings.connectTimeoutSeconds * 1000);
+    enet_peer_timeout(peer_, 0, ms / 2, ms);
+    enet_host_flush(host_);
+  }
+
+  void send(std::span<const uint8_t> bytes, bool reliable) override {
+    if (!peer_ || !connected_) return;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(peer_, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0) enet_packet_destroy(packet);
+    enet_host_flush(host_);
+  }
+
+  void poll(std::vector<Event>& out) override {
+    for (auto& e : pending_) out.push_back(std::move(e));
+    pending_.clear();
+    if (!host_) return;
+    ENetEvent ev;
+    while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+      Event e;
+      switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+          connected_ = true;
+          e.type = Event::Connected;
+          out.push_back(std::move(e));
+          break;
+        case ENET_EVENT_TYPE_RECEIVE:
+          e.type = Event::Data;
+          e.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+          enet_packet_destroy(ev.packet);
+          out.push_back(std::move(e));
+          break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+          e.type = Event::Disconnected;
+          e.cause = connected_ ? (ev.data == 1 ? DisconnectCause::ServerClosed : DisconnectCause::ConnectionLost)
+                               : DisconnectCause::ServerUnreachable;
+          out.push_back(std::move(e));
+          peer_ = nullptr;
+          close();
+          return;
+        case ENET_EVENT_TYPE_NONE:
+          break;
+      }
+    }
+  }
+
+  void disconnect() override {
+    if (peer_) {
+      enet_peer_disconnect_now(peer_, 0);
+      peer_ = nullptr;
+    }
+    close();
+  }
+
+ private:
+  void close() {
+    if (host_) {
+      enet_host_flush(host_);
+      enet_host_destroy(host_);
+    }
+    host_ = nullptr;
+    connected_ = false;
+  }
+
+  ENetHost* host_ = nullptr;
+  ENetPeer* peer_ = nullptr;
+  bool connected_ = false;
+  std::vector<Event> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<ClientTransport> makeUdpTransport() { return std::make_unique<UdpTransport>(); }
+
+// The server ------------------------------------------------------------------
+
+struct UdpRoomServer::Impl {
+  ENetHost* host = nullptr;
+  std::unique_ptr<RoomServerCore> core;
+  std::unordered_map<PeerId, ENetPeer*> peers;
+  PeerId next = 1;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+
+  static PeerId idOf(ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
+};
+
+UdpRoomServer::UdpRoomServer(ServerConfig config, RoomServerCore::LogFn log) : impl_(std::make_unique<Impl>()) {
+  Impl* im = impl_.get();
+  impl_->core = std::make_unique<RoomServerCore>(
+      config,
+      [im](PeerId peer, std::span<const uint8_t> bytes, bool reliable) {
+        auto it = im->peers.find(peer);
+        if (it == im->peers.end()) return;
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(it->second, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0) enet_packet_destroy(packet);
+      },
+      [im](PeerId peer) {
+        auto it = im->peers.find(peer);
+        if (it == im->peers.end()) return;
+        // 1: the server ended it. Whatever the peer sends meanwhile is ignored.
+        enet_peer_disconnect_later(it->second, 1);
+        it->second->data = nullptr;
+        im->peers.erase(it);
+      },
+      std::move(log));
+}
+
+UdpRoomServer::~UdpRoomServer() { shutdown(); }
+
+RoomServerCore& UdpRoomServer::core() { return *impl_->core; }
+
+bool UdpRoomServer::listen(const std::string& host, uint16_t port, std::string& error) {
+  if (!detail::startEnet()) {
+    error = "ENet did not start";
+    return false;
+  }
+  ENetAddress address;
+  if (enet_address_set_host(&address, host.c_str()) != 0) {
+    error = "cannot resolve " + host;
+    return false;
+  }
+  address.port = port;
+  impl_->host = enet_host_create(&address, 4095, 2, 0, 0);
+  if (!impl_->host) {
+    error = "cannot listen on " + host + ":" + std::to_string(port) + " (in use?)";
+    return false;
+  }
+  // Far beyond the largest message; what lies between is refused with a log line.
+  impl_->host->maximumPacketSize = 64 * 1024;
+  // Thousands of peers send in bursts: a small socket buffer drops datagrams,
+  // and each drop costs a resend a round trip later. (The system caps it.)
+  enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+  enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
+  return true;
+}
+
+uint16_t UdpRoomServer::port() const { return impl_->host ? impl_->host->address.port : 0; }
+
+void UdpRoomServer::service(int timeoutMs) {
+  Impl& im = *impl_;
+  if (!im.host) return;
+  ENetEvent ev;
+  int handled = 0;
+  // One service call reads a burst from the socket (and sends for every
+  // peer); the burst's other events are taken without another pass over the peers.
+  int got = enet_host_service(im.host, &ev, static_cast<enet_uint32>(timeoutMs));
+  while (got > 0 && handled < 10000) {
+    ++handled;
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        PeerId id = im.next++;
+        ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+        im.peers[id] = ev.peer;
+        // A peer that stops answering is gone within a few seconds.
+        enet_peer_timeout(ev.peer, 0, 2000, 5000);
+        char ip[64] = "?";
+        enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
+        im.core->connected(id, std::string(ip) + ":" + std::to_string(ev.peer->address.port));
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        if (ev.peer->data) im.core->received(Impl::idOf(ev.peer), std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength), im.now());
+        enet_packet_destroy(ev.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (ev.peer->data) {
+          PeerId id = Impl::idOf(ev.peer);
+          im.peers.erase(id);
+          ev.peer->data = nullptr;
+          im.core->disconnected(id);
+        }
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+    got = enet_host_check_events(im.host, &ev);
+    if (got == 0) got = enet_host_service(im.host, &ev, 0);
+  }
+  im.core->flush();
+  enet_host_flush(im.host);
+}
+
+void UdpRoomServer::shutdown() {
+  Impl& im = *impl_;
+  if (!im.host) return;
+  for (auto& [id, peer] : im.peers) enet_peer_disconnect_now(peer, 1);
+  im.peers.clear();
+  enet_host_flush(im.host);
+  enet_host_destroy(im.host);
+  im.host = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// The drive-mode button: comfort, drift and sport on the player's car, the
+// handling preset for every car, and the mode the race starts in.
+
+#include "driving/ModeChanger.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/world.h"
+#include "platform/racing/racing_settings.h"
+#include "platform/racing/vehicle_controller.h"
+#include "platform/ui/text.h"
+#include "support/test_world.h"
+
+using platform::VehicleController;
+
+namespace {
+
+// A car tagged "Player" with top speed 200 and torque 500, and the mode
+// button with its label.
+struct DriveScreen : testing_support::TestWorld {
+  explicit DriveScreen(int storedMode = 0) {
+    if (storedMode) world.store().SetInt("mode", storedMode);
+    EXPECT_TRUE(loadSceneText("Road", R"({"objects": [
+      {"name": "Car", "tag": "Player", "components": [{"type": "VehicleController", "maxspeed": 200, "maxEngineTorque": 500,
+        "useNOS": true}]},
+      {"name": "Label", "components": [{"type": "Text", "text": "MODE"}]},
+      {"name": "Mode", "components": [{"type": "ModeChanger", "txt": "Label"}]}]})"));
+    modes = world.find("Mode")->getComponent<game::ModeChanger>();
+    car = world.find("Car")->getComponent<VehicleController>();
+    label = world.find("Label")->getComponent<platform::Text>();
+  }
+  int preset() { return world.service<platform::RacingSettings>().behaviorSelectedIndex; }
+  game::ModeChanger* modes = nullptr;
+  VehicleController* car = nullptr;
+  platform::Text* label = nullptr;
+};
+
+struct Expect {
+  const char* label;
+  int preset;
+  float speed, torque;
+  bool boost;
+};
+
+void expectMode(DriveScreen& t, const Expect& e) {
+  EXPECT_EQ(t.label->text, e.label);
+  EXPECT_EQ(t.preset(), e.preset);
+  EXPECT_FLOAT_EQ(t.car->maxspeed, e.speed);
+  EXPECT_FLOAT_EQ(t.car->maxEngineTorque, e.torque);
+  EXPECT_EQ(t.car->useNOS, e.boost);
+  EXPECT_EQ(t.car->useTurbo, e.boost);
+}
+
+const Expect kComfort{"КОМФОРТ", 0, 200, 500, false};
+const Expect kDrift{"ДРИФТ", 2, 200, 500, false};
+const Expect kSport{"СПОРТ", 3, 260, 650, true};
+
+TEST(DriveModesTest, TheButtonCyclesComfortDriftSportAndBack) {
+  DriveScreen t;
+  t.frames(2);
+  EXPECT_EQ(t.label->text, "MODE");  // the first tenth of a second: the scene's label, the car's own values
+  EXPECT_TRUE(t.car->useNOS);
+  t.seconds(0.2);
+  expectMode(t, kComfort);
+  for (const Expect* e : {&kDrift, &kSport, &kComfort}) {
+    t.modes->onmodechanged();
+    SCOPED_TRACE(e->label);
+    expectMode(t, *e);
+  }
+}
+
+TEST(DriveModesTest, AStoredSportModeStartsInSportAndThePressGivesComfort) {
+  DriveScreen t(3);
+  t.seconds(0.2);
+  expectMode(t, kSport);
+  t.modes->onmodechanged();
+  expectMode(t, kComfort);
+}
+
+TEST(DriveModesTest, APressBeforeTheCarIsFoundChangesOnlyTheHandlingAndLabel) {
+  DriveScreen t;
+  t.frames(1);
+  t.modes->onmodechanged();  // drift, before the car is known
+  EXPECT_EQ(t.label->text, "ДРИФТ");
+  EXPECT_EQ(t.preset(), 2);
+  EXPECT_TRUE(t.car->useNOS);  // untouched yet
+  t.seconds(0.2);
+  expectMode(t, kDrift);  // applied once found, in the mode current then
+}
+
+}  // namespace

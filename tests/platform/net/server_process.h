@@ -1,0 +1,153 @@
+#pragma once
+// A real kxserver process on a free loopback port, stopped at the end of the
+// test, with what it printed; and a raw client that sends any bytes.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/protocol.h"
+#include "platform/net/transport.h"
+
+namespace net_test {
+
+class ServerProcess {
+ public:
+  explicit ServerProcess(std::vector<std::string> extra = {}) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      std::vector<std::string> args = {KX_SERVER_BIN, "--host", "127.0.0.1", "--port", "0"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    fd_ = out[0];
+    // Its first line says where it listens (port 0: it picked a free one).
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (port_ == 0 && std::chrono::steady_clock::now() < until) {
+      read(100);
+      auto at = output_.find("listening on 127.0.0.1:");
+      if (at != std::string::npos && output_.find('\n', at) != std::string::npos)
+        port_ = static_cast<uint16_t>(std::stoi(output_.substr(at + 23)));
+    }
+  }
+  ~ServerProcess() { stop(); }
+
+  uint16_t port() const { return port_; }
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    return waitpid(pid_, &status, WNOHANG) == 0;
+  }
+  // Everything printed so far.
+  const std::string& output() {
+    read(0);
+    return output_;
+  }
+  bool printed(const std::string& text) { return output().find(text) != std::string::npos; }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+    }
+    if (fd_ >= 0) {
+      read(0);
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+
+ private:
+  void read(int timeoutMs) {
+    if (fd_ < 0) return;
+    pollfd p{fd_, POLLIN, 0};
+    while (::poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLIN)) {
+      char buf[4096];
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      output_.append(buf, static_cast<size_t>(n));
+      timeoutMs = 0;
+    }
+  }
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::string output_;
+};
+
+// Waits (real time) until `done` holds, calling `step` meanwhile.
+inline bool waitFor(const std::function<bool()>& done, const std::function<void()>& step, double seconds = 5) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Speaks bytes to the server over UDP, with no service in between.
+class RawClient {
+ public:
+  explicit RawClient(uint16_t port) : transport_(platform::makeUdpTransport()) {
+    platform::NetworkSettings s;
+    s.serverPort = port;
+    transport_->connect(s);
+    waitFor([&] { return connected_ || closed_; }, [&] { pump(); });
+  }
+  bool connected() const { return connected_ && !closed_; }
+  bool closed() {
+    pump();
+    return closed_;
+  }
+  void send(const std::vector<uint8_t>& bytes, bool reliable = true) { transport_->send(bytes, reliable); }
+  void send(const platform::wire::Message& m) { send(platform::wire::encode(m)); }
+  void pump() {
+    std::vector<platform::ClientTransport::Event> events;
+    transport_->poll(events);
+    for (auto& e : events) {
+      if (e.type == platform::ClientTransport::Event::Connected) connected_ = true;
+      else if (e.type == platform::ClientTransport::Event::Disconnected) closed_ = true;
+      else if (auto d = platform::wire::decode(e.data); d.message) received.push_back(*d.message);
+    }
+  }
+  // The first message of a kind received so far (waiting up to a second for it).
+  std::optional<platform::wire::Message> await(platform::wire::MsgKind kind, double seconds = 2) {
+    std::optional<platform::wire::Message> found;
+    waitFor(
+        [&] {
+          for (auto& m : received)
+            if (m.kind == kind) return found = m, true;
+          return false;
+        },
+        [&] { pump(); }, seconds);
+    return found;
+  }
+  std::vector<platform::wire::Message> received;
+
+ private:
+  std::unique_ptr<platform::ClientTransport> transport_;
+  bool connected_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace net_test

@@ -1,0 +1,256 @@
+// Hostile input against a running kxserver: each one is refused with a log
+// line, and the server keeps serving the players who behave.
+
+#include <gtest/gtest.h>
+
+#include "net_fixture.h"
+#include "server_process.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::wire;
+using net_test::Client;
+using net_test::RawClient;
+using net_test::ServerProcess;
+using net_test::waitFor;
+
+Message hello(const std::string& nick) {
+  Message m;
+  m.kind = MsgKind::Hello;
+  m.text = nick;
+  return m;
+}
+
+Message joinRoom(const std::string& room, const std::string& nick) {
+  Message m;
+  m.kind = MsgKind::JoinRoom;
+  m.name = room;
+  m.text = nick;
+  return m;
+}
+
+struct Server : ::testing::Test {
+  ServerProcess server;
+  std::unique_ptr<Client> alice, bob;
+
+  void SetUp() override {
+    ASSERT_NE(server.port(), 0) << server.output();
+    alice = std::make_unique<Client>(nullptr, "Alice");
+    bob = std::make_unique<Client>(nullptr, "Bob");
+    for (Client* c : {alice.get(), bob.get()}) {
+      c->net.settings().serverPort = server.port();
+      c->net.connectUsingSettings();
+    }
+    ASSERT_TRUE(until([&] { return alice->net.isConnectedAndReady() && bob->net.isConnectedAndReady(); }));
+    RoomOptions o;
+    o.maxPlayers = 3;
+    alice->net.createRoom("R", o);
+    ASSERT_TRUE(until([&] { return alice->net.inRoom(); }));
+    bob->net.joinRoom("R");
+    bob->net.setLocalPlayerProperties({{"Ready", false}});
+    // Set while the join is under way: it follows the join.
+    ASSERT_TRUE(until([&] {
+      const NetPlayer* b = alice->net.inRoom() ? alice->net.currentRoom()->player(2) : nullptr;
+      return bob->net.inRoom() && b && b->customProperties.count("Ready");
+    }));
+  }
+
+  bool until(const std::function<bool()>& done, double seconds = 5) {
+    return waitFor(done, [&] {
+      alice->frames(1);
+      bob->frames(1);
+    }, seconds);
+  }
+  // The players who behave still reach each other through the server.
+  void stillServing(const std::string& after) {
+    EXPECT_TRUE(server.running()) << after;
+    bob->probe->events.clear();
+    alice->sceneView().RPC("Say", RpcTarget::Others, after);
+    EXPECT_TRUE(until([&] { return bob->probe->saw("rpc Say " + after + " from Alice"); })) << after;
+  }
+  // A raw client in room R as "Mallory" (actor 3).
+  RawClient intruder() {
+    RawClient m(server.port());
+    m.send(hello("Mallory"));
+    m.send(joinRoom("R", "Mallory"));
+    EXPECT_TRUE(m.await(MsgKind::JoinedRoom));
+    until([&] { return alice->net.currentRoom()->playerCount() == 3; });
+    return m;
+  }
+};
+
+TEST_F(Server, MalformedPacketsAreDroppedAndARepeatOffenderIsDisconnected) {
+  std::vector<uint8_t> rpc = encode([] {
+    Message m;
+    m.kind = MsgKind::Rpc;
+    m.viewId = 7;
+    m.name = "Say";
+    m.arg = std::string("x");
+    return m;
+  }());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* logged;
+  };
+  std::vector<uint8_t> big(kMaxMessageBytes + 100, 0);
+  big[0] = kMagic, big[1] = kProtocolVersion, big[2] = static_cast<uint8_t>(MsgKind::Rpc);
+  std::vector<Case> cases = {
+      {"garbage", {0xde, 0xad, 0xbe, 0xef, 0x00}, "not a message of ours"},
+      {"truncated", std::vector<uint8_t>(rpc.begin(), rpc.end() - 3), "truncated"},
+      {"oversized", big, "oversized"},
+      {"server kind", encode([] {
+         Message m;
+         m.kind = MsgKind::Welcome;
+         return m;
+       }()),
+       "a server message"},
+  };
+  RawClient m = intruder();
+  for (const auto& c : cases) {
+    m.send(c.bytes);
+    EXPECT_TRUE(waitFor([&] { return server.printed(c.logged); }, [&] { m.pump(); })) << c.what << "\n" << server.output();
+    EXPECT_TRUE(m.connected()) << c.what;  // one bad message is forgiven
+    stillServing(c.what);
+  }
+  // The fifth bad message ends the connection; the room goes on without it.
+  m.send(std::vector<uint8_t>{1, 2, 3});
+  EXPECT_TRUE(waitFor([&] { return m.closed(); }, [] {}));
+  EXPECT_TRUE(server.printed("disconnected after 5 bad messages"));
+  EXPECT_TRUE(until([&] { return alice->probe->saw("gone Mallory"); }));
+  stillServing("after the offender");
+}
+
+TEST_F(Server, AWrongProtocolVersionIsRefused) {
+  RawClient m(server.port());
+  std::vector<uint8_t> bytes = encode(hello("Old"));
+  bytes[1] = kProtocolVersion + 1;
+  m.send(bytes);
+  auto refused = m.await(MsgKind::Error);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->text.find("protocol version"), std::string::npos);
+  EXPECT_TRUE(waitFor([&] { return m.closed(); }, [] {}));
+  stillServing("after the old client");
+}
+
+TEST_F(Server, NoClientCanActForAnother) {
+  RawClient m = intruder();
+  // Claiming to be Alice.
+  Message claim;
+  claim.kind = MsgKind::Rpc;
+  claim.viewId = 7;
+  claim.actor = 1;
+  claim.target = static_cast<uint8_t>(RpcTarget::All);
+  claim.name = "Say";
+  claim.arg = std::string("claimed");
+  m.send(claim);
+  // Writing Bob's "Ready".
+  Message ready;
+  ready.kind = MsgKind::SetPlayerProps;
+  ready.actor = 2;
+  ready.props = {{"Ready", true}};
+  m.send(ready);
+  // Closing the room, which only the master may.
+  Message close;
+  close.kind = MsgKind::SetRoomFlags;
+  close.open = false;
+  m.send(close);
+  // Making a room object, which only the master may.
+  Message object;
+  object.kind = MsgKind::Instantiate;
+  object.actor = 0;
+  object.name = "Car";
+  object.ids = {kFirstNetworkedView + 1};
+  m.send(object);
+  EXPECT_TRUE(waitFor([&] { return server.printed("claimed to be actor 1") && server.printed("wrote the properties of actor 2") &&
+                                   server.printed("changing the room's open or visible flag from actor 3") &&
+                                   server.printed("creating a room object from actor 3"); },
+                      [&] { m.pump(); }));
+  stillServing("after the forgeries");
+  EXPECT_FALSE(bob->probe->saw("rpc Say claimed from Alice"));
+  EXPECT_FALSE(netBool(bob->net.localPlayer().customProperties, "Ready", true));
+  EXPECT_FALSE(netBool(alice->net.currentRoom()->player(2)->customProperties, "Ready", true));
+  EXPECT_TRUE(alice->net.currentRoom()->isOpen);
+  EXPECT_EQ(alice->net.findView(kFirstNetworkedView + 1), nullptr);
+
+  // A kick from a non-master arrives stamped with its true sender, who is
+  // not the master, so a client can refuse it.
+  Message kick = claim;
+  kick.actor = 0;
+  kick.name = "Say";
+  kick.arg = std::string("kick Bob");
+  m.send(kick);
+  EXPECT_TRUE(until([&] { return bob->probe->saw("rpc Say kick Bob from Mallory"); }));
+  const NetPlayer* sender = bob->net.currentRoom()->player(3);
+  ASSERT_NE(sender, nullptr);
+  EXPECT_FALSE(sender->isMasterClient);
+}
+
+TEST_F(Server, CapacityAndClosedRoomsAreEnforced) {
+  RawClient carol = intruder();  // R is now full (3 of 3)
+  RawClient dave(server.port());
+  dave.send(hello("Dave"));
+  dave.send(joinRoom("R", "Dave"));
+  auto full = dave.await(MsgKind::Error);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->code, static_cast<int32_t>(NetError::RoomFull));
+
+  // Closed by the master: refused even with a place free.
+  alice->net.setRoomOpen(false);
+  ASSERT_TRUE(until([&] { return !alice->net.currentRoom()->isOpen; }));
+  Message leave;
+  leave.kind = MsgKind::LeaveRoom;
+  carol.send(leave);
+  ASSERT_TRUE(until([&] { return alice->net.currentRoom()->playerCount() == 2; }));
+  dave.received.clear();
+  dave.send(joinRoom("R", "Dave"));
+  auto closed = dave.await(MsgKind::Error);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->code, static_cast<int32_t>(NetError::RoomClosed));
+  stillServing("after the refused joins");
+}
+
+TEST_F(Server, FloodingBeyondTheRateLimitIsDroppedThenDisconnected) {
+  RawClient m = intruder();
+  Message say;
+  say.kind = MsgKind::Rpc;
+  say.viewId = 7;
+  say.target = static_cast<uint8_t>(RpcTarget::Others);
+  say.name = "Ping";
+  say.arg = 1;
+  for (int i = 0; i < 1000; ++i) m.send(say);
+  EXPECT_TRUE(waitFor([&] { return m.closed(); }, [] {}, 10));
+  EXPECT_TRUE(server.printed("over its rate limit"));
+  EXPECT_TRUE(server.printed("disconnected for flooding"));
+  stillServing("after the flood");
+  // Bob got at most what the limit let through.
+  int pings = 0;
+  for (const auto& e : bob->probe->events) pings += e.rfind("rpc Ping", 0) == 0;
+  EXPECT_LE(pings, 300);
+}
+
+TEST_F(Server, ADeadPeerTimesOutAndTheMasterSwitches) {
+  auto zed = std::make_unique<RawClient>(server.port());
+  zed->send(hello("Zed"));
+  Message create;
+  create.kind = MsgKind::CreateRoom;
+  create.name = "Z";
+  create.text = "Zed";
+  zed->send(create);
+  ASSERT_TRUE(zed->await(MsgKind::JoinedRoom));
+  bob->net.leaveRoom();
+  ASSERT_TRUE(until([&] { return bob->net.isConnectedAndReady() && !bob->net.inRoom(); }));
+  bob->net.joinRoom("Z");
+  ASSERT_TRUE(until([&] { return bob->net.inRoom(); }));
+  EXPECT_FALSE(bob->net.isMasterClient());
+  // Zed stops answering (its process hangs): the server times it out.
+  EXPECT_TRUE(until([&] { return bob->probe->saw("master Bob"); }, 15)) << server.output();
+  EXPECT_TRUE(bob->net.isMasterClient());
+  EXPECT_TRUE(bob->probe->saw("gone Zed"));
+  EXPECT_TRUE(server.printed("disconnected"));
+  bob->sceneView().RPC("Say", RpcTarget::All, std::string("alone"));
+  EXPECT_TRUE(until([&] { return bob->probe->saw("rpc Say alone from Bob"); }));
+}
+
+}  // namespace
