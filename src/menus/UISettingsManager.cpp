@@ -113,10 +113,19 @@ void UISettingsManager::MusicSlider() {
   if (auto* s = sliderOf(musicSlider)) world().store().SetFloat(kMusicVolume, s->value());
 }
 
-void UISettingsManager::SensitivityXSlider() { world().store().SetFloat(kXSensitivity, sliderValueXSensitivity); }
-void UISettingsManager::SensitivityYSlider() { world().store().SetFloat(kYSensitivity, sliderValueYSensitivity); }
+// The slider's change handler runs before this frame's copy of the values:
+// refresh first, so the value stored is the one the player let go at.
+void UISettingsManager::SensitivityXSlider() {
+  Update();
+  world().store().SetFloat(kXSensitivity, sliderValueXSensitivity);
+}
+void UISettingsManager::SensitivityYSlider() {
+  Update();
+  world().store().SetFloat(kYSensitivity, sliderValueYSensitivity);
+}
 
 void UISettingsManager::SensitivitySmoothing() {
+  Update();
   platform::ProfileStore& store = world().store();
   store.SetFloat(kMouseSmoothing, sliderValueSmoothing);
   world().log().info(std::to_string(store.GetFloat(kMouseSmoothing, 0)));

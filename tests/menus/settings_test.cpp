@@ -227,6 +227,24 @@ TEST(SettingsMenu, SlidersStoreTheirValuesAndSmoothingIsLogged) {
   EXPECT_TRUE(m.log().contains("0.4"));
 }
 
+// Bound to the sliders' change events, which come before the frame's copy
+// of their values: what is stored is the value the slider shows now.
+TEST(SettingsMenu, SensitivitySlidersStoreTheValueTheyShowNow) {
+  SettingsMenu m;
+  m.open();
+  UISettingsManager& menu = *m.world.find("Settings")->getComponent<UISettingsManager>();
+  // No frame between the move and the handler.
+  m.slider("SensX").setValue(0.7f);
+  menu.SensitivityXSlider();
+  m.slider("SensY").setValue(0.8f);
+  menu.SensitivityYSlider();
+  m.slider("Smooth").setValue(0.9f);
+  menu.SensitivitySmoothing();
+  EXPECT_FLOAT_EQ(m.store().GetFloat(game::kXSensitivity, -1), 0.7f);
+  EXPECT_FLOAT_EQ(m.store().GetFloat(game::kYSensitivity, -1), 0.8f);
+  EXPECT_FLOAT_EQ(m.store().GetFloat(game::kMouseSmoothing, -1), 0.9f);
+}
+
 // Every choice made in one run is shown again by the menu of the next run on
 // the same profile file.
 TEST(SettingsMenu, EverySettingIsShownAgainAfterARestart) {
