@@ -47,7 +47,13 @@
 #include "garage/UIInfos.h"
 #include "garage/UpdateLevels.h"
 #include "garage/scenery.h"
+#include "menus/LanguageChanger.h"
 #include "menus/LoadingScreenSceneLoader.h"
+#include "menus/SceneLoading.h"
+#include "menus/SmallUI.h"
+#include "menus/ThemedUI.h"
+#include "menus/UIMenuManager.h"
+#include "menus/UISettingsManager.h"
 #include "multiplayer/KX_TandemHandler.h"
 #include "multiplayer/KX_TandemLobbyManager.h"
 #include "multiplayer/KX_UI_GameplayTandem.h"
@@ -153,6 +159,26 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<Demo>();
   registry.add<DroneUI>();
   registry.add<DroneCameraController>();
+  // Menu screen, settings, themes, loading, languages and small interface behaviours
+  registry.add<UISettingsManager>();
+  registry.add<CheckSFXVolume>();
+  registry.add<UIMenuManager>();
+  registry.add<ThemedUIData>();
+  registry.add<ThemedUI>();
+  registry.add<ThemedUIElement>();
+  registry.add<LoadScene>();
+  registry.add<LoadingScreenExample>();
+  registry.add<QUALITY>();
+  registry.add<LanguageChanger>();
+  registry.add<ChangerText>();
+  registry.add<Inactive>();
+  registry.add<UIDisabler>();
+  registry.add<BlackOuter>();
+  registry.add<Avatars>();
+  registry.add<KX_UIKeyEnter>();
+  registry.add<KX_UIButtonSound>();
+  registry.add<FollowTarget>();
+  registry.add<LookAtCamera>();
 }
 
 }  // namespace game

@@ -17,8 +17,21 @@ float Animator::GetFloat(std::string_view name) const {
   return it == floats_.end() ? 0.0f : it->second;
 }
 
+void Animator::followPoses(float dt) {
+  for (const AnimatorPose& pose : poses) {
+    if (std::lround(GetFloat(pose.parameter)) != std::lround(pose.value)) continue;
+    Transform& t = transform();
+    // Exponential approach: frame-rate independent and never overshoots.
+    const float k = poseSeconds > 0 ? 1 - std::exp(-dt / poseSeconds) : 1.0f;
+    t.setLocalPosition(glm::mix(t.localPosition(), pose.position, k));
+    t.setLocalRotation(glm::slerp(t.localRotation(), pose.rotation, k));
+    return;
+  }
+}
+
 void Animator::Update() {
   const float dt = world().time().deltaTime();
+  followPoses(dt);
   for (const AnimatorSpin& s : spins) {
     GameObject* target = s.child.empty() ? &gameObject() : gameObject().find(s.child);
     const float length = glm::length(s.axis);
@@ -34,6 +47,12 @@ void Animator::Update() {
   }
 }
 
-void Animator::reflect(Reflect<Animator>& r) { r.field("spins", &Animator::spins).field("speed", &Animator::speed); }
+void Animator::reflect(Reflect<Animator>& r) {
+  r.field("spins", &Animator::spins)
+      .field("speed", &Animator::speed)
+      .field("poses", &Animator::poses)
+      .field("poseSeconds", &Animator::poseSeconds)
+      .op("Play", &Animator::Play);
+}
 
 }  // namespace platform

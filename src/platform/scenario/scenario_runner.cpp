@@ -424,6 +424,17 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
       race->maxDistance = static_cast<float>(number);
       return true;
     }
+    if (w[1] == "slider") {
+      // As the player dragging it there: the slider tells its listeners.
+      double value = 0;
+      if (!need(4, "set slider PATH VALUE") || !parseNumber(w[3], value)) return fail("usage: set slider PATH VALUE");
+      GameObject* o = findVisibleOrFail(bare(w[2]));
+      if (!o) return false;
+      auto* slider = o->getComponent<Slider>();
+      if (!slider || !slider->interactable) return fail("'" + bare(w[2]) + "' is not a slider the player can move");
+      slider->setValue(static_cast<float>(value));
+      return true;
+    }
     if (w[1] == "network") {
       if (!parseBool(w[2], on)) return fail("usage: set network on|off");
       world_.service<Reachability>().setReachable(on);

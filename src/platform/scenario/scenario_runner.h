@@ -25,6 +25,7 @@
 //   until active Canvas/Panel true 20  play until the object is (or is not) active,
 //                                  at most 20 s of game time; a path to nothing
 //                                  counts as inactive
+//   set slider Canvas/Volume 0.5   moves a slider the player can use, as a drag would
 //   expect text Canvas/Coins "3000"    (also a text drawn in the scene, a plate's letters)
 //   expect active Canvas/Alert true
 //   expect interactable Canvas/Cases/RU/Open false   a button's own interactable flag

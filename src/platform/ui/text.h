@@ -16,6 +16,9 @@ class Text : public Component {
  public:
   std::string text;
   Vec4 color{1, 1, 1, 1};
+  // The font asset by name; empty for the interface's own. The window draws
+  // every text in its one font for now, the name is kept for when it has more.
+  std::string font;
   // How it is laid out in its RectTransform: the size in canvas units.
   float fontSize = 32;
   TextAlignment alignment;
@@ -27,6 +30,7 @@ class Text : public Component {
   static void reflect(Reflect<Text>& r) {
     r.field("text", &Text::text)
         .field("color", &Text::color)
+        .field("font", &Text::font)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)

@@ -195,6 +195,8 @@ bool Window::coreProfile() const {
 }
 bool Window::fullScreen() const { return impl_->fullScreen; }
 
+int Window::swapInterval() const { return impl_->swapInterval; }
+
 void Window::setFullScreen(bool on) {
   Impl& m = *impl_;
   if (!m.window || on == m.fullScreen) return;

@@ -66,6 +66,8 @@ class Window {
   bool coreProfile() const;
   bool fullScreen() const;
   void setFullScreen(bool on);
+  // The buffer-swap interval in force (0: no vertical sync); -1 before the first poll.
+  int swapInterval() const;
 
   // Handlers of the GLFW callbacks, public so a test can drive them.
   void onFramebufferResized(int width, int height);

@@ -60,7 +60,8 @@ TEST_P(SoundtrackTest, GarageMusicLoopsAtTheStoredVolumeThroughAPause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MusicVolume, SoundtrackTest,
-                         ::testing::Values(VolumeCase{false, 0, 0.35f}, VolumeCase{true, 0.6f, 0.6f}, VolumeCase{true, 0, 0}));
+                         ::testing::Values(VolumeCase{false, 0, 0.35f}, VolumeCase{true, 0.6f, 0.6f}, VolumeCase{true, 0, 0},
+                                           VolumeCase{true, -0.5f, 0.35f}, VolumeCase{true, 1.5f, 0.35f}));
 
 TEST_F(GarageTest, SoundtrackPickIsSpreadOverTheList) {
   platform::RacingSettings settings;
