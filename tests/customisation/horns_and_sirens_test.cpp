@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_test_util.h"
 #include "platform/engine/world.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/store/profile_store.h"
@@ -60,6 +62,24 @@ TEST(HornTest, ChoosingAHornPreviewsItTicksItAndTheRaceButtonTakesIt) {
   t.world.find("HornButton")->getComponent<game::ClickHorn>()->Set();
   EXPECT_EQ(t.source("HornButton").clip().name, "h7");
   EXPECT_TRUE(t.log().contains("ClickHorn: no horn 40"));
+}
+
+TEST(HornTest, TheChosenHornIsWhatTheButtonSounds) {
+  testing_support::TestWorld t;
+  ASSERT_TRUE(platform::openLoopbackSoundDevice(t.world, 44100));
+  t.world.store().SetInt("Roadsterhorn", 2);  // horn_2: 523 and 659 Hz; the default horn_7 is 440 and 554
+  ASSERT_TRUE(t.loadSceneText("Road", R"({"objects": [
+    {"name": "Roadster", "components": [{"type": "VehicleController"}]},
+    {"name": "Registry", "components": [{"type": "VehicleSceneManager", "activePlayerVehicle": "Roadster"}]},
+    {"name": "HornButton", "components": [{"type": "AudioSource", "playOnAwake": false},
+      {"type": "ClickHorn", "Horns": ["horn_0", "horn_1", "horn_2", "horn_3", "horn_4", "horn_5", "horn_6", "horn_7"]}]}]})"));
+  t.seconds(1.1);
+  t.world.find("HornButton")->getComponent<game::ClickHorn>()->Clicked();
+  t.frames(1);
+  platform::renderSound(t.world, 44100 / 50);  // past the attack
+  const auto mix = platform::renderSound(t.world, 4410);
+  EXPECT_GT(testing_support::powerAt(mix, 520), 100 * testing_support::powerAt(mix, 440));
+  EXPECT_GT(testing_support::powerAt(mix, 520), 100 * testing_support::powerAt(mix, 600));
 }
 
 TEST(HornTest, TheBeamButtonHoldsTheHighBeamWhilePressed) {

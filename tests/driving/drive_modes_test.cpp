@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/world.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/ui/text.h"
+#include "platform/racing/vehicle_track.h"
+#include "platform/store/profile_store.h"
 #include "support/test_world.h"
 
 using platform::VehicleController;
@@ -87,5 +92,53 @@ TEST(DriveModesTest, APressBeforeTheCarIsFoundChangesOnlyTheHandlingAndLabel) {
   t.seconds(0.2);
   expectMode(t, kDrift);  // applied once found, in the mode current then
 }
+
+// The same car, inputs and seed in each mode: a full-throttle run, then a
+// hard right turn on the handbrake. The modes must drive differently, not only read so.
+namespace drive {
+
+using platform::Vec3;
+
+struct ModeRun {
+  float distance = 0;
+  float topSpeed = 0;
+  float widestSlip = 0;
+};
+
+ModeRun driveInMode(int mode) {
+  vehicle_test::DriveTrack t;
+  t.world.random().seed(7);
+  t.world.store().SetInt("mode", mode);
+  t.load(vehicle_test::CarSpec{});
+  t.world.find("Car")->setTag("Player");
+  t.world.createObject("Mode").addComponent<game::ModeChanger>();
+  t.seconds(0.2);
+  VehicleController& car = t.car();
+  const float startZ = car.transform().position().z;
+  ModeRun r;
+  car.throttleInput = 1;
+  for (int i = 0; i < 250; ++i) {  // 5 s flat out
+    t.steps(1);
+    r.topSpeed = std::max(r.topSpeed, car.speed());
+  }
+  car.steerInput = 1;
+  car.handbrakeInput = true;
+  for (int i = 0; i < 100; ++i) {  // 2 s turning hard on the handbrake
+    t.steps(1);
+    r.widestSlip = std::max(r.widestSlip, std::fabs(car.slipAngle()));
+  }
+  r.distance = glm::length(car.transform().position() - Vec3{0, 0, startZ});
+  return r;
+}
+
+TEST(DriveModesDrivingTest, ComfortDriftAndSportDriveDifferently) {
+  const ModeRun comfort = driveInMode(1), drift = driveInMode(2), sport = driveInMode(3);
+  EXPECT_GT(sport.topSpeed, comfort.topSpeed + 5) << "sport's extra torque and nitro";
+  EXPECT_GT(sport.distance, comfort.distance);
+  EXPECT_GT(drift.widestSlip, comfort.widestSlip + 1) << "drift lets the tail out";
+  EXPECT_NE(comfort.distance, drift.distance);
+}
+
+}  // namespace drive
 
 }  // namespace

@@ -108,6 +108,25 @@ TEST(ResultsPanelTest, AnInactivePanelShowsNothing) {
   EXPECT_EQ(t.text("Money"), "");
 }
 
+TEST(ResultsPanelTest, TheSecondIsRealTimeAndAPanelSwitchedOffMeanwhileShowsNothing) {
+  Results paused;
+  paused.world.time().setTimeScale(0);  // the game stopped with the wreck
+  paused.wreck({5, 0, 0, 0});
+  paused.seconds(1.1);
+  EXPECT_TRUE(paused.shown("Panel/Content"));
+  EXPECT_EQ(paused.text("Money"), "5");
+
+  Results t;
+  t.wreck({5, 0, 0, 0});
+  t.seconds(0.5);
+  t.world.find("Panel")->SetActive(false);  // the waiting sequence goes with it
+  t.seconds(0.1);
+  t.world.find("Panel", true)->SetActive(true);
+  t.seconds(1.5);
+  EXPECT_FALSE(t.shown("Panel/Content"));
+  EXPECT_EQ(t.text("Money"), "");
+}
+
 TEST(RecordRecorderTest, ShowsTheStoredTwoWayScore) {
   for (int stored : {-1, 57}) {
     testing_support::TestWorld t;

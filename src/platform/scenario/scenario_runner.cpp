@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/ads/advertising.h"
+#include "platform/audio/audio.h"
 #include "platform/app/application.h"
 #include "platform/app/reachability.h"
 #include "platform/engine/world.h"
@@ -801,6 +802,12 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     AdKind kind = w[2] == "rewarded" ? AdKind::Rewarded : AdKind::Interstitial;
     int actual = ads->displayedCount(kind);
     if (actual != want) return mismatch(w[2] + " advertisements shown", w[3], std::to_string(actual));
+    return true;
+  }
+  if (what == "played") {
+    if (w.size() < 3) return fail("usage: expect played CLIP");
+    const int times = world_.service<AudioListener>().timesPlayed(bare(w[2]));
+    if (times == 0) return fail("the sound '" + bare(w[2]) + "' has not played");
     return true;
   }
   return fail("unknown check '" + what + "'");

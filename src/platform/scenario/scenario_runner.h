@@ -35,6 +35,7 @@
 //   expect scene MainMenu
 //   expect log "Car is already owned!"
 //   expect shows rewarded 2        advertisements shown of that kind
+//   expect played siren            the sound has played (started at least once) so far
 //   print Canvas/Panel             print the visible texts under an object
 //   screenshot shot.png            in a window: a picture of the frame so far
 //   expect object Drone y > 2      an object's world x, y, z, its yaw or its tilt
