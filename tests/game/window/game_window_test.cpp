@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "display.h"
 #include "fake_pointer.h"
+#include "game_window.h"
 #include "game/boot.h"
 #include "garage/GarageCamera.h"
 #include "garage/KX_MainMenuHandler.h"
@@ -35,29 +35,9 @@ struct Pixel {
   int difference(const Pixel& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
 };
 
-class GameInWindow : public ::testing::Test {
+class GameInWindow : public testing_support::GameWindowTest {
  protected:
-  void SetUp() override {
-    KX_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(window.open(WindowSettings{}, &error)) << error;
-    ASSERT_TRUE(game::boot(world, KX_CONTENT_DIR));
-    window.attach(world);
-    ASSERT_TRUE(renderer.init(&error)) << error;
-  }
-
   void load(const std::string& scene) { ASSERT_TRUE(world.scenes().loadNow(scene)); }
-  int width() const { return window.pixelWidth(); }
-  int height() const { return window.pixelHeight(); }
-  void draw() { renderer.draw(world, width(), height()); }
-  // Frames as the game runs them: the window's events, the frame, the picture.
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      window.pollEvents();
-      world.runFrames(1);
-      draw();
-    }
-  }
 
   Pixel pixel(Vec2 at) {
     const std::vector<unsigned char> rgb = window.readPixels();
@@ -110,10 +90,6 @@ class GameInWindow : public ::testing::Test {
   }
   Input& input() { return world.service<Input>(); }
 
-  ManualClock clock;
-  World world{clock};
-  Window window;
-  GlRenderer renderer;  // after the window: destroyed while its context lives
   // One connection for the whole run, opened before any window.
   testing_support::FakePointer& mouse = sharedPointer();
   static testing_support::FakePointer& sharedPointer() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
+#include "game_window.h"
 #include "game/boot.h"
 #include "menus/UISettingsManager.h"
 #include "platform/engine/content.h"
@@ -25,34 +25,14 @@ using namespace platform;
 
 namespace {
 
-class SettingsInWindow : public ::testing::Test {
+class SettingsInWindow : public testing_support::GameWindowTest {
  protected:
-  void SetUp() override {
-    KX_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(window.open(WindowSettings{}, &error)) << error;
-    ASSERT_TRUE(game::boot(world, KX_CONTENT_DIR));
-    window.attach(world);
-    ASSERT_TRUE(renderer.init(&error)) << error;
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      window.pollEvents();
-      world.runFrames(1);
-      renderer.draw(world, window.pixelWidth(), window.pixelHeight());
-    }
-  }
   game::UISettingsManager& settings() {
     auto* s = world.findObjectOfType<game::UISettingsManager>();
     EXPECT_NE(s, nullptr);
     return *s;
   }
   std::string word(const std::string& path) { return world.find(path, true)->getComponent<Text>()->text; }
-
-  ManualClock clock;
-  World world{clock};
-  Window window;
-  GlRenderer renderer;
 };
 
 TEST_F(SettingsInWindow, FullScreenAndVerticalSyncChangeTheWindow) {
