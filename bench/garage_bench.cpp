@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/boot.h"
+#include "grown_catalogue.h"
 #include "garage/KX_MainMenuHandler.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
@@ -23,20 +24,7 @@ struct GarageWorld {
   ManualClock clock;
   World world{clock};
 
-  explicit GarageWorld(size_t carCount = 40) {
-    world.log().setKeepLines(false);
-    if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("content failed to load");
-    world.scenes().registerScene("Empty", [](Scene&) {});
-    auto& cars = world.service<VehicleCatalogue>().cars;
-    const size_t shipped = cars.size();
-    for (size_t i = shipped; i < carCount; ++i) {
-      const VehicleEntry& like = cars[i % shipped];
-      auto copy = world.registry().cloneTree(*like.playerCar, world.log());
-      copy->setName("BenchCar" + std::to_string(i));
-      const GameObject& stored = world.templates().add("bench/car" + std::to_string(i), std::move(copy));
-      cars.push_back(VehicleEntry{"Bench Car " + std::to_string(i), const_cast<GameObject*>(&stored), false, 1000 * static_cast<int>(i)});
-    }
-  }
+  explicit GarageWorld(size_t carCount = 40) { bench_support::bootWithCars(world, carCount); }
   void frame() {
     clock.advance(1.0 / 90.0);
     world.tick();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/boot.h"
+#include "grown_catalogue.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/racing/vehicle_catalogue.h"
@@ -27,17 +28,8 @@ struct CustomisedGarage {
   World world{clock};
 
   explicit CustomisedGarage(size_t carCount = 40) {
-    world.log().setKeepLines(false);
-    if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("content failed to load");
-    world.scenes().registerScene("Empty", [](Scene&) {});
+    bench_support::bootWithCars(world, carCount);
     auto& cars = world.service<VehicleCatalogue>().cars;
-    const size_t shipped = cars.size();
-    for (size_t i = shipped; i < carCount; ++i) {
-      auto copy = world.registry().cloneTree(*cars[i % shipped].playerCar, world.log());
-      copy->setName("BenchCar" + std::to_string(i));
-      const GameObject& stored = world.templates().add("bench/car" + std::to_string(i), std::move(copy));
-      cars.push_back(VehicleEntry{"Bench Car " + std::to_string(i), const_cast<GameObject*>(&stored), false, 1000});
-    }
     ProfileStore& store = world.store();
     for (const VehicleEntry& e : cars) {
       const std::string& car = e.playerCar->name();
