@@ -23,9 +23,6 @@ platform::GameObject* findActiveTagged(platform::GameObject& o, std::string_view
   return nullptr;
 }
 
-void setActive(platform::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
 }  // namespace
 
 PlateNumsSystem* plateSystemOf(platform::GameObject& car) {

@@ -34,10 +34,6 @@ constexpr const char* kRaceRelayTemplate = "KX_Tandem Handler";
 constexpr const char* kLobbyType = "KX_TandemLobbyManager";
 constexpr const char* kScriptsTag = "Scripts";
 
-void setActive(platform::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 void setAll(const std::vector<platform::Ref<platform::GameObject>>& objects, bool on) {
   for (platform::GameObject* o : objects) setActive(o, on);
 }

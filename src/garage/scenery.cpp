@@ -62,10 +62,6 @@ Cabin findCabin(platform::World& world) {
   return {world.find(player->name() + "/car/Inter", true), world.find(player->name() + "/car/Body/inter", true)};
 }
 
-void setActive(platform::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 }  // namespace
 
 void interiorsystem::checkingforinterior() {

@@ -12,9 +12,6 @@
 namespace game {
 
 namespace {
-void setActive(const platform::Ref<platform::GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
 void play(const platform::Ref<platform::AudioSource>& s) {
   if (s) s->Play();
 }

@@ -22,9 +22,6 @@ void setWord(const Ref<GameObject>& o, bool on) {
   if (!o) return;
   if (auto* t = o->getComponent<platform::Text>()) t->text = on ? "on" : "off";
 }
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
 platform::Slider* sliderOf(const Ref<GameObject>& o) { return o ? o->getComponent<platform::Slider>() : nullptr; }
 
 // High shadows: the button always gives 500; a stored mobile level comes back at 100.

@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* kGarageType = "KX_MainMenuHandler";
 
-void setActive(platform::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 // The garage is another subsystem: it is reached by its registered type
 // name and operations, as a scene binding would.
 bool callGarage(platform::World& w, const char* op, platform::Arg arg) {

@@ -14,10 +14,6 @@ namespace {
 // KX_API does, instead of being undefined on a corrupt huge value.
 int wrappingAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 
-void setActive(platform::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-
 constexpr int kKeysBeforeReward = 2;  // "Keys" default when adding a reward
 constexpr int kKeysOnDisplay = 1;     // "Keys" default on the keys text
 constexpr int kTripleAdKeys = 5;

@@ -20,10 +20,6 @@ namespace {
 constexpr platform::Vec4 kClaimedColor{1, 1, 1, 1};
 constexpr platform::Vec4 kNextColor{1, 0.92156863f, 0.015686275f, 1};
 
-void setActive(platform::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 }  // namespace
 
 void FreeRewards::Awake() {

@@ -26,10 +26,6 @@ constexpr int kTripleAdCycle = 3;
 // The four car cases, as carCase() numbers them.
 enum { kRU, kRandom, kGER, kPremium };
 
-void setActive(platform::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 void setText(platform::Text* t, const std::string& s) {
   if (t) t->setText(s);
 }

@@ -172,4 +172,10 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Shows or hides an object that may be missing (a scene setting left empty).
+inline void setActive(GameObject* object, bool on) {
+  if (object) object->SetActive(on);
+}
+inline void setActive(const Ref<GameObject>& object, bool on) { setActive(object.get(), on); }
+
 }  // namespace platform
