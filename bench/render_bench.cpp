@@ -2,8 +2,8 @@
 // framebuffer: the game's frame (one tick at 60 fps) and the picture with
 // its interface, glFinish each frame so the time is the whole frame's.
 //
-//   BM_GarageFrame           the garage: the display car, the room, the full interface
-//   BM_RaceFrame/0 and /1    HighwayMap behind a car driving through its pool of
+//   BM_DrawGarageFrame           the garage: the display car, the room, the full interface
+//   BM_DrawRaceFrame/0 and /1    HighwayMap behind a car driving through its pool of
 //                            40 traffic cars, without shadows and with the default
 //                            two cascades
 //
@@ -97,10 +97,10 @@ void frames(benchmark::State& state, const std::string& scene, bool shadows, boo
   state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 
-void BM_GarageFrame(benchmark::State& state) { frames(state, "MainMenu", true, false); }
-BENCHMARK(BM_GarageFrame)->Iterations(60)->Unit(benchmark::kMillisecond);
+void BM_DrawGarageFrame(benchmark::State& state) { frames(state, "MainMenu", true, false); }
+BENCHMARK(BM_DrawGarageFrame)->Iterations(60)->Unit(benchmark::kMillisecond);
 
-void BM_RaceFrame(benchmark::State& state) { frames(state, "HighwayMap", state.range(0) != 0, true); }
-BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
+void BM_DrawRaceFrame(benchmark::State& state) { frames(state, "HighwayMap", state.range(0) != 0, true); }
+BENCHMARK(BM_DrawRaceFrame)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
