@@ -14,7 +14,7 @@ packages=(
   libopenal-dev
   libenet-dev
   libglfw3-dev libgl-dev libopengl-dev libstb-dev fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri libxtst-dev
+  xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev
   clang-16 libclang-rt-16-dev
 )
 

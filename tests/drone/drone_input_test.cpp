@@ -44,7 +44,7 @@ TEST(DroneInputAsset, MapsActionsBindingsAndSchemesInOrder) {
     EXPECT_EQ(a.interactions(), "");
   }
 
-  enum Kind { Plain, Composite, Part };
+  enum Kind { Plain, Composite, InComposite };
   const struct {
     const char* action;
     const char* name;
@@ -55,22 +55,22 @@ TEST(DroneInputAsset, MapsActionsBindingsAndSchemesInOrder) {
   } bindings[] = {
       {"Move", "", "<Gamepad>/rightStick", "Gamepad", Plain, "0a2ccd10-6220-4160-b731-69a93d4271eb"},
       {"Move", "Arrows", "2DVector", "", Composite, "cb94fbb8-2509-45e0-856e-c4310279d683"},
-      {"Move", "up", "<Keyboard>/upArrow", "Keyboard", Part, "2eb2093f-5904-4f80-8968-d8a36a049fa0"},
-      {"Move", "down", "<Keyboard>/downArrow", "Keyboard", Part, "2717d09f-686c-45e9-8c0b-c56bedecf8ab"},
-      {"Move", "left", "<Keyboard>/leftArrow", "Keyboard", Part, "98dc2056-0d55-4de4-82d9-87a37be67817"},
-      {"Move", "right", "<Keyboard>/rightArrow", "Keyboard", Part, "60a50c3b-ddc5-49ef-924e-849179ad72ab"},
+      {"Move", "up", "<Keyboard>/upArrow", "Keyboard", InComposite, "2eb2093f-5904-4f80-8968-d8a36a049fa0"},
+      {"Move", "down", "<Keyboard>/downArrow", "Keyboard", InComposite, "2717d09f-686c-45e9-8c0b-c56bedecf8ab"},
+      {"Move", "left", "<Keyboard>/leftArrow", "Keyboard", InComposite, "98dc2056-0d55-4de4-82d9-87a37be67817"},
+      {"Move", "right", "<Keyboard>/rightArrow", "Keyboard", InComposite, "60a50c3b-ddc5-49ef-924e-849179ad72ab"},
       {"Rotate", "1D Axis", "1DAxis", "", Composite, "a22c4f4a-3dc7-4231-bd9f-3c3d732b644d"},
-      {"Rotate", "negative", "<Gamepad>/leftStick/left", "Gamepad", Part, "75ee955f-8549-4ad6-b0b6-cf73eba03932"},
-      {"Rotate", "positive", "<Gamepad>/leftStick/right", "Gamepad", Part, "d97d0ecb-40fc-4395-9a02-133d6b71c332"},
+      {"Rotate", "negative", "<Gamepad>/leftStick/left", "Gamepad", InComposite, "75ee955f-8549-4ad6-b0b6-cf73eba03932"},
+      {"Rotate", "positive", "<Gamepad>/leftStick/right", "Gamepad", InComposite, "d97d0ecb-40fc-4395-9a02-133d6b71c332"},
       {"Rotate", "1D Axis", "1DAxis", "", Composite, "a7cc8e9e-cf00-46c5-b70c-221ad39879d1"},
-      {"Rotate", "negative", "<Keyboard>/a", "Keyboard", Part, "e2ecf6c0-85c5-4814-92d6-3c275203c82d"},
-      {"Rotate", "positive", "<Keyboard>/d", "Keyboard", Part, "8d7a2dc7-3f2d-40fb-8008-3372a4e1a22d"},
+      {"Rotate", "negative", "<Keyboard>/a", "Keyboard", InComposite, "e2ecf6c0-85c5-4814-92d6-3c275203c82d"},
+      {"Rotate", "positive", "<Keyboard>/d", "Keyboard", InComposite, "8d7a2dc7-3f2d-40fb-8008-3372a4e1a22d"},
       {"Throttle", "1D Axis", "1DAxis", "Gamepad", Composite, "1e11ea86-94ad-45b9-990e-7b3d0ae83ce0"},
-      {"Throttle", "negative", "<Gamepad>/leftStick/down", "Gamepad", Part, "6ab23024-e617-4d50-b817-51c9276df43a"},
-      {"Throttle", "positive", "<Gamepad>/leftStick/up", "Gamepad", Part, "af775b0c-73b8-4e45-a80f-8e2d4ef84620"},
+      {"Throttle", "negative", "<Gamepad>/leftStick/down", "Gamepad", InComposite, "6ab23024-e617-4d50-b817-51c9276df43a"},
+      {"Throttle", "positive", "<Gamepad>/leftStick/up", "Gamepad", InComposite, "af775b0c-73b8-4e45-a80f-8e2d4ef84620"},
       {"Throttle", "1D Axis", "1DAxis", "", Composite, "033a5c4d-e229-4947-8b3f-4e091e791ef0"},
-      {"Throttle", "negative", "<Keyboard>/s", "Keyboard", Part, "a431262e-79b6-4b2d-8b73-9a9043169632"},
-      {"Throttle", "positive", "<Keyboard>/w", "Keyboard", Part, "3ca30561-61f9-4d88-ae4d-4dc64e5cc025"},
+      {"Throttle", "negative", "<Keyboard>/s", "Keyboard", InComposite, "a431262e-79b6-4b2d-8b73-9a9043169632"},
+      {"Throttle", "positive", "<Keyboard>/w", "Keyboard", InComposite, "3ca30561-61f9-4d88-ae4d-4dc64e5cc025"},
   };
   const auto all = input.bindings();
   ASSERT_EQ(all.size(), std::size(bindings));
@@ -83,7 +83,7 @@ TEST(DroneInputAsset, MapsActionsBindingsAndSchemesInOrder) {
     EXPECT_EQ(b.groups, bindings[i].groups);
     EXPECT_EQ(b.id, bindings[i].id);
     EXPECT_EQ(b.isComposite, bindings[i].kind == Composite);
-    EXPECT_EQ(b.isPartOfComposite, bindings[i].kind == Part);
+    EXPECT_EQ(b.isPartOfComposite, bindings[i].kind == InComposite);
     EXPECT_EQ(b.interactions, "");
     EXPECT_EQ(b.processors, "");
   }

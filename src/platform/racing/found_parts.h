@@ -1,5 +1,5 @@
 #pragma once
-// Parts of a car a manager looks up once and keeps: the car's tree does not
+// The parts of a car a manager looks up once and keeps: the car's tree does not
 // change while it lives, and a garage shows its cars again and again. A
 // copy of the manager (a car made from another) starts with nothing found,
 // so it never points into the car it was copied from.

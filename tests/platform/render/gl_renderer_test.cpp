@@ -104,7 +104,7 @@ TEST_F(GlRendererTest, OneDrawCallPerMeshKindHoweverManyParts) {
 
   for (int i = 0; i < 4; ++i) part("Wheel" + std::to_string(i), {static_cast<float>(i), -3, 15}, {0.1f, 0.1f, 0.1f, 1}, "cylinder");
   part("Ground", {0, -4, 20}, {0.3f, 0.3f, 0.3f, 1}, "plane").size = Vec3(50, 0, 50);
-  // Parts on inactive objects or switched off are not drawn.
+  // Meshes on inactive objects or switched off are not drawn.
   part("Hidden", {0, 0, 10}, {1, 0, 0, 1}).gameObject().SetActive(false);
   part("Off", {0, 0, 10}, {1, 0, 0, 1}).setEnabled(false);
   renderer.draw(t.world, kWidth, kHeight);

@@ -19,7 +19,7 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "Hidden", "active": false, "components": [{"type": "Button"}]},
     {"name": "Field", "components": [{"type": "InputField"}]},
     {"name": "Bar", "components": [{"type": "Slider", "value": 0.5}]},
-    {"name": "Part", "components": [{"type": "MeshRenderer", "color": [0.5, 0.25, 0, 1]}]},
+    {"name": "Swatch", "components": [{"type": "MeshRenderer", "color": [0.5, 0.25, 0, 1]}]},
     {"name": "Plate", "components": [{"type": "TextMesh", "text": "м7"}]},
     {"name": "Show", "components": [{"type": "Button", "onClick": [
       {"target": "Canvas/Hidden", "component": "GameObject", "op": "SetActive", "arg": true}]}]}
@@ -47,10 +47,10 @@ const RunCase kRuns[] = {
     {"an object elsewhere", "expect object Canvas/Label x > 1\n", false, "'Canvas/Label' x: expected > 1, got 0"},
     {"an unknown figure", "expect object Canvas speed > 1\n", false, "FIGURE is x, y, z, yaw or tilt, not 'speed'"},
     {"the clock runs", "expect timescale 0\n", false, "time scale: expected 0, got 1"},
-    {"a drawn part's colour", "expect color Canvas/Part 0.5 0.25 0 1\nexpect color Canvas/Part 0.51 0.25 0 1 0.02\n", true, ""},
-    {"wrong colour", "expect color Canvas/Part 1 0.25 0 1\n", false, "colour of 'Canvas/Part': expected 1 0.25 0 1, got 0.5 0.25 0 1"},
+    {"a drawn swatch's colour", "expect color Canvas/Swatch 0.5 0.25 0 1\nexpect color Canvas/Swatch 0.51 0.25 0 1 0.02\n", true, ""},
+    {"wrong colour", "expect color Canvas/Swatch 1 0.25 0 1\n", false, "colour of 'Canvas/Swatch': expected 1 0.25 0 1, got 0.5 0.25 0 1"},
     {"nothing coloured", "expect color Canvas/Label 1 1 1 1\n", false, "has no colour"},
-    {"colour needs four numbers", "expect color Canvas/Part 1 1 1\n", false, "usage: expect color"},
+    {"colour needs four numbers", "expect color Canvas/Swatch 1 1 1\n", false, "usage: expect color"},
     {"a text drawn in the scene", "expect text Canvas/Plate \"м7\"\n", true, ""},
     {"wrong scene text", "expect text Canvas/Plate \"x\"\n", false, "text of 'Canvas/Plate': expected \"x\", got \"м7\""},
 };
