@@ -17,6 +17,7 @@
 #include "platform/engine/world.h"
 #include "platform/scenario/scenario_runner.h"
 #include "platform/store/profile_store.h"
+#include "support/find_in_world.h"
 
 namespace shipped_garage {
 
@@ -37,16 +38,10 @@ class ShippedGarage : public ::testing::Test {
     EXPECT_TRUE(runner.runText(steps, "steps")) << out.str();
   }
 
-  platform::GameObject& object(const std::string& path) {
-    platform::GameObject* o = world.find(path, true);
-    if (!o) throw std::runtime_error("no object " + path);
-    return *o;
-  }
+  platform::GameObject& object(const std::string& path) { return testing_support::objectAt(world, path); }
   template <class T>
   T& get(const std::string& path) {
-    T* c = object(path).getComponent<T>();
-    if (!c) throw std::runtime_error("no such component on " + path);
-    return *c;
+    return testing_support::componentAt<T>(world, path);
   }
   game::KX_MainMenuHandler& garage() { return get<game::KX_MainMenuHandler>("GarageController"); }
 

@@ -21,6 +21,7 @@
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "support/find_in_world.h"
 
 namespace online_test {
 
@@ -32,16 +33,10 @@ struct Client {
 
   platform::NetworkService& net() { return world.service<platform::NetworkService>(); }
   platform::ProfileStore& store() { return world.store(); }
-  platform::GameObject& object(const std::string& path) {
-    platform::GameObject* o = world.find(path, true);
-    if (!o) throw std::runtime_error("no object " + path);
-    return *o;
-  }
+  platform::GameObject& object(const std::string& path) { return testing_support::objectAt(world, path); }
   template <class T>
   T& get(const std::string& path) {
-    T* c = object(path).getComponent<T>();
-    if (!c) throw std::runtime_error("no such component on " + path);
-    return *c;
+    return testing_support::componentAt<T>(world, path);
   }
   game::KX_TandemLobbyManager& lobby() { return get<game::KX_TandemLobbyManager>("OnlineMenu"); }
   std::string text(const std::string& path) { return get<platform::Text>(path).text; }
