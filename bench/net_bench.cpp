@@ -6,9 +6,12 @@
 //   sender stamping, relay, encode) until it comes back to the caller.
 //   Target: at most 1.3x the raw ping-pong.
 // - ServerCapacity/N: N two-player rooms on one server thread, every client
-//   sending 30 calls a second to the other; counts the relayed calls and
-//   the p99 relay latency (target: 2,000 rooms under 5 ms). The simulated
-//   clients share one ENet host on another thread.
+//   streaming its car's state 30 times a second, as a race does (unreliable,
+//   position, rotation and velocity); counts what is relayed, the p99 relay
+//   latency (target: 2,000 rooms under 5 ms) and the server thread's share
+//   of a core. ServerCapacityCalls/N: the same with reliable remote calls,
+//   which cost acknowledgements both ways. The simulated clients are spread
+//   over several ENet hosts on other threads.
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -17,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,10 +41,18 @@ void startEnet() {
   (void)started;
 }
 
-// Runs a room server on its own thread, on a free port.
+int64_t threadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// Runs a room server on its own thread, on a free port. `cpuMicros` is the
+// thread's CPU time so far: it sleeps in the socket wait when it has nothing to do.
 struct ServerThread {
   std::atomic<bool> stop{false};
   std::atomic<uint16_t> port{0};
+  std::atomic<int64_t> cpuMicros{0};
   std::thread thread;
   explicit ServerThread(ServerConfig config = {}) {
     thread = std::thread([this, config] {
@@ -48,7 +60,10 @@ struct ServerThread {
       std::string error;
       if (!server.listen("127.0.0.1", 0, error)) return;
       port = server.port();
-      while (!stop) server.service(1);
+      while (!stop) {
+        server.service(1);
+        cpuMicros = threadCpuMicros();
+      }
     });
     while (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -95,6 +110,17 @@ wire::Message rpcMessage(int32_t arg, RpcTarget target) {
   m.target = static_cast<uint8_t>(target);
   m.name = "NetworkPlayerSpawnedRPC";
   m.arg = arg;
+  return m;
+}
+
+// A car's state as the race streams it: the send time (µs), then position,
+// rotation and velocity.
+wire::Message carState(int32_t actor, int32_t sentMicros) {
+  wire::Message m;
+  m.kind = wire::MsgKind::ViewState;
+  m.viewId = wire::kFirstNetworkedView + actor * wire::kViewsPerActor;
+  m.actor = actor;
+  m.values = {sentMicros, 1.f, 0.5f, 20.f, 1.f, 0.f, 0.f, 0.f, 0.f, 0.f, 25.f};
   return m;
 }
 
@@ -176,16 +202,19 @@ void BM_RpcRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_RpcRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A share of the simulated clients on one thread and one ENet host: rooms
-// [first, first + count), two clients each. They pair up, wait for the
-// other threads, then each sends a call every 1/30 s to the other.
+// [first, first + count), two clients each. They pair up, each puts its car
+// in the room, they wait for the other threads, then each sends its car's
+// state (or a call) every 1/30 s to the other.
 struct Simulated {
   int64_t sent = 0;
   std::vector<int64_t> latencies;  // microseconds
   std::string error;
 };
 
-void simulate(uint16_t port, int first, int count, double seconds, Clock::time_point start, std::atomic<int>& ready,
-              int threads, Simulated& out) {
+enum class Load { CarStates, Calls };
+
+void simulate(uint16_t port, int first, int count, Load load, double seconds, Clock::time_point start,
+              std::atomic<int>& ready, int threads, Simulated& out) {
   const int clients = count * 2;
   ENetHost* host = enet_host_create(nullptr, static_cast<size_t>(clients), 2, 0, 0);
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
@@ -194,6 +223,7 @@ void simulate(uint16_t port, int first, int count, double seconds, Clock::time_p
   enet_address_set_host(&a, "127.0.0.1");
   a.port = port;
   std::vector<ENetPeer*> peers(static_cast<size_t>(clients), nullptr);
+  std::vector<int32_t> actors(static_cast<size_t>(clients), 0);
   auto dial = [&](int i) {
     peers[static_cast<size_t>(i)] = enet_host_connect(host, &a, 2, 0);
     if (peers[static_cast<size_t>(i)]) peers[static_cast<size_t>(i)]->data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
@@ -203,7 +233,7 @@ void simulate(uint16_t port, int first, int count, double seconds, Clock::time_p
   auto indexOf = [&](ENetPeer* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p->data)); };
 
   ENetEvent ev;
-  int joined = 0;
+  int seated = 0;  // clients that have seen their partner's car
   std::vector<char> connected(static_cast<size_t>(clients), 0), hosting(static_cast<size_t>(clients), 0);
   // The second of a pair joins once it is greeted and its partner's room exists.
   auto joinWhenReady = [&](int creator) {
@@ -216,6 +246,7 @@ void simulate(uint16_t port, int first, int count, double seconds, Clock::time_p
     sendBytes(peers[c + 1], wire::encode(m));
   };
   bool measuring = false;
+  auto measure = [&](int32_t sentMicros) { out.latencies.push_back(micros() - sentMicros); };
   auto pump = [&] {
     // As the server does: one pass over the peers per burst from the socket.
     for (int got = enet_host_service(host, &ev, 0); got > 0;
@@ -241,14 +272,26 @@ void simulate(uint16_t port, int first, int count, double seconds, Clock::time_p
         auto d = wire::decode(std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength));
         enet_packet_destroy(ev.packet);
         if (!d.message) continue;
-        if (d.message->kind == wire::MsgKind::JoinedRoom) {
-          ++joined;
+        const wire::Message& m = *d.message;
+        if (m.kind == wire::MsgKind::JoinedRoom) {
+          // In the room: put this client's car in it.
+          actors[static_cast<size_t>(i)] = m.actor;
+          wire::Message car;
+          car.kind = wire::MsgKind::Instantiate;
+          car.actor = m.actor;
+          car.name = "Car";
+          car.ids = {carState(m.actor, 0).viewId};
+          sendBytes(ev.peer, wire::encode(car));
           if (i % 2 == 0) {
             hosting[static_cast<size_t>(i)] = 1;
             joinWhenReady(i);
           }
-        } else if (d.message->kind == wire::MsgKind::Rpc && measuring) {
-          if (auto* sent = std::get_if<int32_t>(&d.message->arg)) out.latencies.push_back(micros() - *sent);
+        } else if (m.kind == wire::MsgKind::Instantiate) {
+          ++seated;
+        } else if (measuring && m.kind == wire::MsgKind::ViewState && !m.values.empty()) {
+          if (auto* sent = std::get_if<int32_t>(&m.values.front())) measure(*sent);
+        } else if (measuring && m.kind == wire::MsgKind::Rpc) {
+          if (auto* sent = std::get_if<int32_t>(&m.arg)) measure(*sent);
         }
       }
     }
@@ -256,20 +299,20 @@ void simulate(uint16_t port, int first, int count, double seconds, Clock::time_p
   auto deadline = Clock::now() + std::chrono::seconds(60);
   // Connection attempts go out a hundred at a time, so the sockets keep up.
   int dialled = 0;
-  while (joined < clients && Clock::now() < deadline) {
+  while (seated < clients && Clock::now() < deadline) {
     for (int n = 0; n < 100 && dialled < clients; ++n) dial(dialled++);
     pump();
     enet_host_flush(host);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  if (joined < clients) out.error = "only " + std::to_string(joined) + " of " + std::to_string(clients) + " clients got into rooms";
+  if (seated < clients) out.error = "only " + std::to_string(seated) + " of " + std::to_string(clients) + " clients got into rooms";
   ++ready;
   while (ready < threads && Clock::now() < deadline) {
     pump();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 
-  // Steady state: each client sends a call every 1/30 s, spread over the period.
+  // Steady state: each client sends every 1/30 s, spread over the period.
   measuring = true;
   const int32_t period = 1000000 / 30;
   std::vector<int32_t> next(static_cast<size_t>(clients));
@@ -280,7 +323,13 @@ void simulate(uint16_t port, int first, int count, double seconds, Clock::time_p
     for (int i = 0; i < clients; ++i) {
       if (next[static_cast<size_t>(i)] > now) continue;
       next[static_cast<size_t>(i)] += period;
-      sendBytes(peers[static_cast<size_t>(i)], wire::encode(rpcMessage(micros(), RpcTarget::Others)));
+      ENetPeer* peer = peers[static_cast<size_t>(i)];
+      if (load == Load::Calls) {
+        sendBytes(peer, wire::encode(rpcMessage(micros(), RpcTarget::Others)));
+      } else {
+        std::vector<uint8_t> bytes = wire::encode(carState(actors[static_cast<size_t>(i)], micros()));
+        enet_peer_send(peer, 1, enet_packet_create(bytes.data(), bytes.size(), 0));
+      }
       ++out.sent;
     }
     enet_host_flush(host);
@@ -294,12 +343,12 @@ void simulate(uint16_t port, int first, int count, double seconds, Clock::time_p
   enet_host_destroy(host);
 }
 
-void BM_ServerCapacity(benchmark::State& state) {
+void serverCapacity(benchmark::State& state, Load load) {
   startEnet();
   const int rooms = static_cast<int>(state.range(0));
   // The clients are spread over threads so that the server, not the
   // simulation, is what saturates.
-  const int threads = 4;
+  const int threads = 8;
   const double seconds = 3;
   ServerConfig config;
   config.maxRooms = static_cast<size_t>(rooms) + 1;
@@ -311,9 +360,14 @@ void BM_ServerCapacity(benchmark::State& state) {
     const auto start = Clock::now();
     for (int t = 0; t < threads; ++t) {
       int first = rooms * t / threads, last = rooms * (t + 1) / threads;
-      workers.emplace_back(simulate, server.port.load(), first, last - first, seconds, start, std::ref(ready), threads,
+      workers.emplace_back(simulate, server.port.load(), first, last - first, load, seconds, start, std::ref(ready), threads,
                            std::ref(results[static_cast<size_t>(t)]));
     }
+    // The server's share of one core while the clients send.
+    while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int64_t cpuBefore = server.cpuMicros;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double busy = static_cast<double>(server.cpuMicros - cpuBefore) / (seconds * 1e6);
     for (auto& w : workers) w.join();
     int64_t sent = 0;
     std::vector<int64_t> latencies;
@@ -331,8 +385,13 @@ void BM_ServerCapacity(benchmark::State& state) {
     state.counters["relayed"] = static_cast<double>(latencies.size()) / static_cast<double>(std::max<int64_t>(sent, 1));
     state.counters["p50_ms"] = pct(0.5);
     state.counters["p99_ms"] = pct(0.99);
+    state.counters["server_busy"] = busy;
   }
 }
-BENCHMARK(BM_ServerCapacity)->Arg(250)->Arg(500)->Arg(750)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ServerCapacity(benchmark::State& state) { serverCapacity(state, Load::CarStates); }
+void BM_ServerCapacityCalls(benchmark::State& state) { serverCapacity(state, Load::Calls); }
+BENCHMARK(BM_ServerCapacity)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerCapacityCalls)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

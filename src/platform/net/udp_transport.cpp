@@ -1,5 +1,6 @@
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -122,8 +123,21 @@ std::unique_ptr<ClientTransport> makeUdpTransport() { return std::make_unique<Ud
 
 // The server ------------------------------------------------------------------
 
+// ENet visits every peer slot of its host on each pass, connected or not,
+// so a host with thousands of idle slots pays for them on every message.
+// The host allocates kPeerSlots, but passes cover only the first
+// `host->peerCount`. ENet hands out the lowest free slot and reads up to 256
+// datagrams at a time, so the window doubles whenever fewer than 256 slots
+// are left free above the highest one taken (a burst of connections then
+// still finds room), and halves, checked once a second, when that leaves
+// the headroom free.
+constexpr size_t kPeerSlots = 4095;  // ENet's limit per host
+constexpr size_t kSmallestWindow = 512;
+constexpr size_t kBurst = 256;
+
 struct UdpRoomServer::Impl {
   ENetHost* host = nullptr;
+  double lastShrinkCheck = 0;
   std::unique_ptr<RoomServerCore> core;
   std::unordered_map<PeerId, ENetPeer*> peers;
   PeerId next = 1;
@@ -132,6 +146,22 @@ struct UdpRoomServer::Impl {
   double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
 
   static PeerId idOf(ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
+
+  bool slotFree(size_t i) const { return host->peers[i].state == ENET_PEER_STATE_DISCONNECTED; }
+  // Before each read from the socket.
+  void growWindow() {
+    size_t& window = host->peerCount;
+    if (window < kPeerSlots && !slotFree(window - kBurst)) window = std::min(window * 2, kPeerSlots);
+  }
+  void shrinkWindow() {
+    size_t& window = host->peerCount;
+    if (now() - lastShrinkCheck < 1 || window <= kSmallestWindow) return;
+    lastShrinkCheck = now();
+    // Shrink only as far as keeps the headroom, or the next pass grows it back.
+    for (size_t i = window / 2 - kBurst; i < window; ++i)
+      if (!slotFree(i)) return;
+    window /= 2;
+  }
 };
 
 UdpRoomServer::UdpRoomServer(ServerConfig config, RoomServerCore::LogFn log) : impl_(std::make_unique<Impl>()) {
@@ -170,7 +200,7 @@ bool UdpRoomServer::listen(const std::string& host, uint16_t port, std::string& 
     return false;
   }
   address.port = port;
-  impl_->host = enet_host_create(&address, 4095, 2, 0, 0);
+  impl_->host = enet_host_create(&address, kPeerSlots, 2, 0, 0);
   if (!impl_->host) {
     error = "cannot listen on " + host + ":" + std::to_string(port) + " (in use?)";
     return false;
@@ -181,6 +211,7 @@ bool UdpRoomServer::listen(const std::string& host, uint16_t port, std::string& 
   // and each drop costs a resend a round trip later. (The system caps it.)
   enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
   enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
+  impl_->host->peerCount = kSmallestWindow;
   return true;
 }
 
@@ -193,6 +224,7 @@ void UdpRoomServer::service(int timeoutMs) {
   int handled = 0;
   // One service call reads a burst from the socket (and sends for every
   // peer); the burst's other events are taken without another pass over the peers.
+  im.growWindow();
   int got = enet_host_service(im.host, &ev, static_cast<enet_uint32>(timeoutMs));
   while (got > 0 && handled < 10000) {
     ++handled;
@@ -225,10 +257,14 @@ void UdpRoomServer::service(int timeoutMs) {
         break;
     }
     got = enet_host_check_events(im.host, &ev);
-    if (got == 0) got = enet_host_service(im.host, &ev, 0);
+    if (got == 0) {
+      im.growWindow();
+      got = enet_host_service(im.host, &ev, 0);
+    }
   }
   im.core->flush();
   enet_host_flush(im.host);
+  im.shrinkWindow();
 }
 
 void UdpRoomServer::shutdown() {
@@ -237,6 +273,7 @@ void UdpRoomServer::shutdown() {
   for (auto& [id, peer] : im.peers) enet_peer_disconnect_now(peer, 1);
   im.peers.clear();
   enet_host_flush(im.host);
+  im.host->peerCount = kPeerSlots;  // so that every slot is reset
   enet_host_destroy(im.host);
   im.host = nullptr;
 }

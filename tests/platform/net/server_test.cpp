@@ -254,3 +254,47 @@ TEST_F(Server, ADeadPeerTimesOutAndTheMasterSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+// A crowd far larger than the server's first window of peer slots arrives at
+// once, leaves, and comes back: every client gets in and is greeted each time.
+TEST(ServerCrowd, ACrowdArrivingAtOnceIsGreetedAndCanComeBack) {
+  ServerProcess server({"--quiet"});
+  ASSERT_NE(server.port(), 0) << server.output();
+  constexpr int kClients = 700;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::unique_ptr<ClientTransport>> crowd;
+    NetworkSettings s;
+    s.serverPort = server.port();
+    for (int i = 0; i < kClients; ++i) {
+      crowd.push_back(makeUdpTransport());
+      crowd.back()->connect(s);
+    }
+    std::vector<char> connected(kClients, 0), greeted(kClients, 0);
+    int greetings = 0;
+    auto pumpAll = [&] {
+      for (int i = 0; i < kClients; ++i) {
+        std::vector<ClientTransport::Event> events;
+        crowd[static_cast<size_t>(i)]->poll(events);
+        for (auto& e : events) {
+          if (e.type == ClientTransport::Event::Connected) {
+            connected[static_cast<size_t>(i)] = 1;
+            crowd[static_cast<size_t>(i)]->send(encode(hello("Guest" + std::to_string(i))), true);
+          } else if (e.type == ClientTransport::Event::Data) {
+            auto d = decode(e.data);
+            if (d.message && d.message->kind == MsgKind::Welcome && !greeted[static_cast<size_t>(i)]++) ++greetings;
+          }
+        }
+      }
+    };
+    EXPECT_TRUE(waitFor([&] { return greetings == kClients; }, pumpAll, 10))
+        << "round " << round << ": " << greetings << " of " << kClients << " greeted";
+    crowd.clear();  // all leave at once
+    // Long enough for the server to notice and give back the slots.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  }
+  EXPECT_TRUE(server.running());
+}
+
+}  // namespace
