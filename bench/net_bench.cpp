@@ -12,9 +12,16 @@
 //   of a core. ServerCapacityCalls/N: the same with reliable remote calls,
 //   which cost acknowledgements both ways. The simulated clients are spread
 //   over several ENet hosts on other threads.
+// - RawUdpRelay/N: the same datagrams relayed by a bare UDP socket, the
+//   floor that the kernel alone sets for one core on this machine.
 
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -201,6 +208,78 @@ void BM_RpcRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_RpcRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The kernel's own floor for the capacity benchmark: a plain UDP socket on
+// one thread relaying what N rooms' clients send (60 N datagrams a second,
+// each the size of a car state) from a sender socket to a receiver socket,
+// with nothing of ENet or the game in between. server_busy is that thread's
+// share of a core; us_per_relay its CPU time per datagram.
+void BM_RawUdpRelay(benchmark::State& state) {
+  const int rooms = static_cast<int>(state.range(0));
+  const double rate = rooms * 60.0, seconds = 3;
+  auto open = [] {
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    int size = 4 << 20;
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    setsockopt(s, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    return s;
+  };
+  auto addressOf = [](int s) {
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    return a;
+  };
+  for (auto _ : state) {
+    int relay = open(), from = open(), to = open();
+    const sockaddr_in relayAt = addressOf(relay), toAt = addressOf(to);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> received{0}, relayed{0}, cpu{0};
+    std::thread receiver([&] {
+      char buf[2048];
+      while (!stop) {
+        pollfd p{to, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0)
+          while (recv(to, buf, sizeof buf, MSG_DONTWAIT) > 0) ++received;
+      }
+    });
+    std::thread relayer([&] {
+      char buf[2048];
+      const int64_t cpu0 = threadCpuMicros();
+      while (!stop) {
+        pollfd p{relay, POLLIN, 0};
+        if (poll(&p, 1, 10) <= 0) continue;
+        for (ssize_t n; (n = recv(relay, buf, sizeof buf, MSG_DONTWAIT)) > 0; ++relayed)
+          sendto(relay, buf, static_cast<size_t>(n), 0, reinterpret_cast<const sockaddr*>(&toAt), sizeof toAt);
+      }
+      cpu = threadCpuMicros() - cpu0;
+    });
+    // The sender keeps to the rate in steps of 100 µs, as the simulated clients do.
+    std::vector<uint8_t> payload = wire::encode(carState(1, 0));
+    const auto start = Clock::now();
+    for (int64_t sent = 0;;) {
+      const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+      if (elapsed >= seconds) break;
+      for (; sent < static_cast<int64_t>(elapsed * rate); ++sent)
+        sendto(from, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&relayAt), sizeof relayAt);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+    relayer.join();
+    receiver.join();
+    for (int s : {relay, from, to}) close(s);
+    state.counters["rooms"] = rooms;
+    state.counters["relayed"] = static_cast<double>(received) / (rate * seconds);
+    state.counters["server_busy"] = static_cast<double>(cpu) / (seconds * 1e6);
+    state.counters["us_per_relay"] = static_cast<double>(cpu) / static_cast<double>(std::max<int64_t>(relayed, 1));
+  }
+}
+BENCHMARK(BM_RawUdpRelay)->Arg(500)->Arg(1000)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A share of the simulated clients on one thread and one ENet host: rooms
 // [first, first + count), two clients each. They pair up, each puts its car
 // in the room, they wait for the other threads, then each sends its car's
@@ -257,6 +336,8 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
         dial(i);  // a connection attempt lost in the crowd: again
       } else if (ev.type == ENET_EVENT_TYPE_CONNECT) {
         connected[static_cast<size_t>(i)] = 1;
+        // Players who came at different times ping the server at different times.
+        enet_peer_ping_interval(ev.peer, 500 + static_cast<enet_uint32>((first * 2 + i) * 389 % 500));
         wire::Message m;
         m.kind = wire::MsgKind::Hello;
         sendBytes(ev.peer, wire::encode(m));
@@ -303,6 +384,9 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
     for (int n = 0; n < 100 && dialled < clients; ++n) dial(dialled++);
     pump();
     enet_host_flush(host);
+    // One host stands for many players, whose one-off bandwidth notices to
+    // the server would otherwise all go in the same moment.
+    host->recalculateBandwidthLimits = 0;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (seated < clients) out.error = "only " + std::to_string(seated) + " of " + std::to_string(clients) + " clients got into rooms";
@@ -334,6 +418,7 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
     }
     enet_host_flush(host);
     pump();
+    host->recalculateBandwidthLimits = 0;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   auto drainUntil = Clock::now() + std::chrono::milliseconds(200);
@@ -391,7 +476,7 @@ void serverCapacity(benchmark::State& state, Load load) {
 
 void BM_ServerCapacity(benchmark::State& state) { serverCapacity(state, Load::CarStates); }
 void BM_ServerCapacityCalls(benchmark::State& state) { serverCapacity(state, Load::Calls); }
-BENCHMARK(BM_ServerCapacity)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ServerCapacityCalls)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerCapacity)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerCapacityCalls)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

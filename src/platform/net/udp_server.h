@@ -22,8 +22,9 @@ class UdpRoomServer {
   // Binds host:port (port 0 picks a free one). False with a reason when it cannot.
   bool listen(const std::string& host, uint16_t port, std::string& error);
   uint16_t port() const;
-  // Handles what arrives for up to `timeoutMs` (returns early after a burst).
-  void service(int timeoutMs);
+  // Handles what arrives for up to `timeoutMs` (returns early after a
+  // burst), at most `maxEvents` of it; the rest waits for the next call.
+  void service(int timeoutMs, int maxEvents = 10000);
   // Tells every peer goodbye and closes the socket.
   void shutdown();
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "platform/net/enet_init.h"
 #include "platform/net/transport.h"
@@ -134,10 +135,15 @@ std::unique_ptr<ClientTransport> makeUdpTransport() { return std::make_unique<Ud
 constexpr size_t kPeerSlots = 4095;  // ENet's limit per host
 constexpr size_t kSmallestWindow = 512;
 constexpr size_t kBurst = 256;
+// Each pass also visits every connected peer, so passes are spaced by this
+// much per connected peer: nothing for a few players, 1 ms for 4,000, when
+// one pass then carries a hundred messages rather than one or two.
+constexpr double kPaceSecondsPerPeer = 250e-9;
 
 struct UdpRoomServer::Impl {
   ENetHost* host = nullptr;
   double lastShrinkCheck = 0;
+  double lastPass = 0;
   std::unique_ptr<RoomServerCore> core;
   std::unordered_map<PeerId, ENetPeer*> peers;
   PeerId next = 1;
@@ -147,6 +153,10 @@ struct UdpRoomServer::Impl {
 
   static PeerId idOf(ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
 
+  bool readable() const {
+    enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host->socket, &wait, 0) == 0 && (wait & ENET_SOCKET_WAIT_RECEIVE);
+  }
   bool slotFree(size_t i) const { return host->peers[i].state == ENET_PEER_STATE_DISCONNECTED; }
   // Before each read from the socket.
   void growWindow() {
@@ -217,17 +227,20 @@ bool UdpRoomServer::listen(const std::string& host, uint16_t port, std::string& 
 
 uint16_t UdpRoomServer::port() const { return impl_->host ? impl_->host->address.port : 0; }
 
-void UdpRoomServer::service(int timeoutMs) {
+void UdpRoomServer::service(int timeoutMs, int maxEvents) {
   Impl& im = *impl_;
   if (!im.host) return;
+  const double wait = im.lastPass + static_cast<double>(im.host->connectedPeers) * kPaceSecondsPerPeer - im.now();
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, timeoutMs * 1e-3)));
+  im.lastPass = im.now();
   ENetEvent ev;
   int handled = 0;
-  // One service call reads a burst from the socket (and sends for every
-  // peer); the burst's other events are taken without another pass over the peers.
+  // One service call reads a burst from the socket, passing over the peers
+  // before and after; the burst's other events are taken without a pass,
+  // and the socket is read again only while it has more.
   im.growWindow();
   int got = enet_host_service(im.host, &ev, static_cast<enet_uint32>(timeoutMs));
-  while (got > 0 && handled < 10000) {
-    ++handled;
+  while (got > 0) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         PeerId id = im.next++;
@@ -235,6 +248,15 @@ void UdpRoomServer::service(int timeoutMs) {
         im.peers[id] = ev.peer;
         // A peer that stops answering is gone within a few seconds.
         enet_peer_timeout(ev.peer, 0, 2000, 5000);
+        // ENet pings a peer it has had no acknowledgement from for a while,
+        // which in a race of unreliable car states is every peer; spread
+        // over a second, thousands of peers that came at once (a server
+        // restart) do not all ping, and get answered, in the same moment.
+        enet_peer_ping_interval(ev.peer, 1000 + static_cast<enet_uint32>(id * 389 % 1000));
+        // ENet drops unreliable packets to a peer whose round trip grows, as
+        // it does for every peer when the server is busy; a car state is
+        // small and comes at a fixed rate, so the server relays every one.
+        enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
         char ip[64] = "?";
         enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
         im.core->connected(id, std::string(ip) + ":" + std::to_string(ev.peer->address.port));
@@ -256,8 +278,10 @@ void UdpRoomServer::service(int timeoutMs) {
       case ENET_EVENT_TYPE_NONE:
         break;
     }
+    // Taking the next event takes it out of ENet: stop before, not after.
+    if (++handled >= maxEvents) break;
     got = enet_host_check_events(im.host, &ev);
-    if (got == 0) {
+    if (got == 0 && im.readable()) {
       im.growWindow();
       got = enet_host_service(im.host, &ev, 0);
     }
@@ -265,6 +289,10 @@ void UdpRoomServer::service(int timeoutMs) {
   im.core->flush();
   enet_host_flush(im.host);
   im.shrinkWindow();
+  // The server limits no one's bandwidth, and every peer learnt so when it
+  // connected; left set, ENet would send each connected peer a reliable
+  // "no limit" notice once a second whenever anyone has come or gone.
+  im.host->recalculateBandwidthLimits = 0;
 }
 
 void UdpRoomServer::shutdown() {

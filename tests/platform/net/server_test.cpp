@@ -1,9 +1,15 @@
 // Hostile input against a running kxserver: each one is refused with a log
-// line, and the server keeps serving the players who behave.
+// line, and the server keeps serving the players who behave. Then the
+// server under load: passes cut short, and crowds.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "net_fixture.h"
+#include "platform/net/udp_server.h"
 #include "server_process.h"
 
 namespace {
@@ -256,6 +262,45 @@ TEST_F(Server, ADeadPeerTimesOutAndTheMasterSwitches) {
 }  // namespace
 
 namespace {
+
+// A server whose passes stop after two events leaves the rest for the next
+// pass and loses none of it: every call of a burst comes back.
+TEST(ServerPasses, EventsBeyondAPassLimitWaitForTheNextPass) {
+  ServerConfig config;
+  config.messagesPerSecond = 0;
+  UdpRoomServer server(config, [](LogLevel, const std::string&) {});
+  std::string error;
+  ASSERT_TRUE(server.listen("127.0.0.1", 0, error)) << error;
+  std::atomic<bool> stop{false};
+  std::thread serving([&] {
+    while (!stop) server.service(1, 2);
+  });
+  RawClient m(server.port());
+  ASSERT_TRUE(m.connected());
+  m.send(hello("Mallory"));
+  Message create;
+  create.kind = MsgKind::CreateRoom;
+  create.name = "Burst";
+  m.send(create);
+  EXPECT_TRUE(m.await(MsgKind::JoinedRoom));
+  constexpr int kCalls = 200;
+  for (int i = 0; i < kCalls; ++i) {
+    Message call;
+    call.kind = MsgKind::Rpc;
+    call.viewId = 7;
+    call.target = static_cast<uint8_t>(RpcTarget::All);
+    call.name = "Count";
+    call.arg = i;
+    m.send(call);
+  }
+  auto echoes = [&] {
+    m.pump();
+    return std::count_if(m.received.begin(), m.received.end(), [](const Message& r) { return r.kind == MsgKind::Rpc; });
+  };
+  EXPECT_TRUE(waitFor([&] { return echoes() == kCalls; }, [] {})) << echoes() << " of " << kCalls << " calls came back";
+  stop = true;
+  serving.join();
+}
 
 // A crowd far larger than the server's first window of peer slots arrives at
 // once, leaves, and comes back: every client gets in and is greeted each time.
