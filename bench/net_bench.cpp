@@ -278,7 +278,7 @@ void BM_RawUdpRelay(benchmark::State& state) {
     state.counters["us_per_relay"] = static_cast<double>(cpu) / static_cast<double>(std::max<int64_t>(relayed, 1));
   }
 }
-BENCHMARK(BM_RawUdpRelay)->Arg(500)->Arg(1000)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawUdpRelay)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A share of the simulated clients on one thread and one ENet host: rooms
 // [first, first + count), two clients each. They pair up, each puts its car
@@ -476,7 +476,7 @@ void serverCapacity(benchmark::State& state, Load load) {
 
 void BM_ServerCapacity(benchmark::State& state) { serverCapacity(state, Load::CarStates); }
 void BM_ServerCapacityCalls(benchmark::State& state) { serverCapacity(state, Load::Calls); }
-BENCHMARK(BM_ServerCapacity)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ServerCapacityCalls)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerCapacity)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerCapacityCalls)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
