@@ -155,6 +155,22 @@ TEST_F(OnlineRace, TheOneLeftInAStartedRaceWins) {
   EXPECT_EQ(relays(*a), 0u);
 }
 
+TEST_F(OnlineRace, ThePauseMenuOffersNoRestart) {
+  startRoom();
+  for (int i = 0; i < 600 && !race(*a).raceStarted(); ++i) frames(1);
+  ASSERT_TRUE(race(*a).raceStarted());
+  a->click("Canvas/HUD/Pause");
+  EXPECT_TRUE(a->active("Canvas/HUD/PausePanel"));
+  EXPECT_FALSE(a->active("Canvas/HUD/PausePanel/Restart"));
+  EXPECT_TRUE(a->active("Canvas/HUD/PausePanel/Garage"));
+  // Called anyway, it is refused: both stay in the same race.
+  a->get<platform::RaceMenu>("Canvas/HUD").Restart();
+  frames(5);
+  EXPECT_TRUE(race(*a).raceStarted());
+  EXPECT_TRUE(a->world.log().contains("no restart in an online race"));
+  EXPECT_EQ(relays(*a), 1u);
+}
+
 TEST_F(OnlineRace, TheOneLeftBeforeTheStartWinsNothing) {
   a = &creator("Alice", "Room_A");
   b = &joiner("Bob", "Room_A");

@@ -11,7 +11,10 @@ namespace platform {
 
 void RaceMenu::Awake() {
   if (GameObject* panel = pausePanel.get()) panel->SetActive(false);
+  if (GameObject* restart = restartButton.get(); restart && online()) restart->SetActive(false);
 }
+
+bool RaceMenu::online() { return world().store().GetInt(kRaceMultiplayerKey, 0) == 1; }
 
 void RaceMenu::Pause() {
   if (paused_) return;
@@ -36,12 +39,18 @@ void RaceMenu::leave(const std::string& scene) {
     w.log().error("RaceMenu: no scene '" + scene + "' to load");
 }
 
-void RaceMenu::Restart() { leave(world().scenes().activeSceneName()); }
+void RaceMenu::Restart() {
+  if (online()) {
+    world().log().warning("RaceMenu: no restart in an online race");
+    return;
+  }
+  leave(world().scenes().activeSceneName());
+}
 
 void RaceMenu::Garage() {
   World& w = world();
   NetworkService& net = w.service<NetworkService>();
-  if (w.store().GetInt(kRaceMultiplayerKey, 0) == 1 && net.inRoom()) {
+  if (online() && net.inRoom()) {
     // Online the way out is leaving the room (the other player wins, the
     // relay takes this one home); the garage loads anyway if nothing does.
     Resume();
@@ -63,6 +72,7 @@ void RaceMenu::OnDestroy() {
 
 void RaceMenu::reflect(Reflect<RaceMenu>& r) {
   r.field("pausePanel", &RaceMenu::pausePanel)
+      .field("restartButton", &RaceMenu::restartButton)
       .field("garageScene", &RaceMenu::garageScene)
       .op("Pause", &RaceMenu::Pause)
       .op("Resume", &RaceMenu::Resume)

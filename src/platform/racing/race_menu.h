@@ -1,8 +1,10 @@
 #pragma once
 // The race's pause menu, on the HUD canvas: PAUSE freezes game time (time
 // scale 0) and shows the pause panel; RESUME carries on; RESTART loads the
-// race scene again; GARAGE loads the garage (in an online race it leaves
-// the room, which takes the player home). Leaving the race any way puts
+// race scene again, in a race against the clock only (online the other
+// player races on, so the button is hidden and the call refused); GARAGE
+// loads the garage (in an online race it leaves the room, which takes the
+// player home). Leaving the race any way puts
 // the time scale back, so a paused race never freezes the garage. The
 // camera button switches the driving camera's view (the object tagged
 // "ZPT_Camera").
@@ -17,6 +19,7 @@ namespace platform {
 class RaceMenu : public Component {
  public:
   Ref<GameObject> pausePanel;
+  Ref<GameObject> restartButton;
   std::string garageScene = "MainMenu";
 
   bool paused() const { return paused_; }
@@ -33,6 +36,7 @@ class RaceMenu : public Component {
 
  private:
   void leave(const std::string& scene);
+  bool online();
   bool paused_ = false;
 };
 
