@@ -130,8 +130,9 @@ std::unique_ptr<ClientTransport> makeUdpTransport() { return std::make_unique<Ud
 // `host->peerCount`. ENet hands out the lowest free slot and reads up to 256
 // datagrams at a time, so the window doubles whenever fewer than 256 slots
 // are left free above the highest one taken (a burst of connections then
-// still finds room), and halves, checked once a second, when that leaves
-// the headroom free.
+// still finds room; one that does not is retried by the client's ENet a
+// moment later), and halves, checked once a second, when that leaves the
+// headroom free.
 constexpr size_t kPeerSlots = 4095;  // ENet's limit per host
 constexpr size_t kSmallestWindow = 512;
 constexpr size_t kBurst = 256;
@@ -158,10 +159,16 @@ struct UdpRoomServer::Impl {
     return enet_socket_wait(host->socket, &wait, 0) == 0 && (wait & ENET_SOCKET_WAIT_RECEIVE);
   }
   bool slotFree(size_t i) const { return host->peers[i].state == ENET_PEER_STATE_DISCONNECTED; }
-  // Before each read from the socket.
-  void growWindow() {
+  // One read from the socket: a pass over the peers, up to 256 datagrams,
+  // another pass; the first event, if any, in `ev`.
+  int read(ENetEvent& ev, int timeoutMs) {
     size_t& window = host->peerCount;
     if (window < kPeerSlots && !slotFree(window - kBurst)) window = std::min(window * 2, kPeerSlots);
+    // The server limits no one's bandwidth, and every peer learnt so when it
+    // connected; left set, ENet would send each connected peer a reliable
+    // "no limit" notice, all at once, a second after anyone came or went.
+    host->recalculateBandwidthLimits = 0;
+    return enet_host_service(host, &ev, static_cast<enet_uint32>(timeoutMs));
   }
   void shrinkWindow() {
     size_t& window = host->peerCount;
@@ -235,11 +242,9 @@ void UdpRoomServer::service(int timeoutMs, int maxEvents) {
   im.lastPass = im.now();
   ENetEvent ev;
   int handled = 0;
-  // One service call reads a burst from the socket, passing over the peers
-  // before and after; the burst's other events are taken without a pass,
-  // and the socket is read again only while it has more.
-  im.growWindow();
-  int got = enet_host_service(im.host, &ev, static_cast<enet_uint32>(timeoutMs));
+  // The events of a read are taken without another pass, and the socket is
+  // read again only while it has more.
+  int got = im.read(ev, timeoutMs);
   while (got > 0) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
@@ -281,18 +286,11 @@ void UdpRoomServer::service(int timeoutMs, int maxEvents) {
     // Taking the next event takes it out of ENet: stop before, not after.
     if (++handled >= maxEvents) break;
     got = enet_host_check_events(im.host, &ev);
-    if (got == 0 && im.readable()) {
-      im.growWindow();
-      got = enet_host_service(im.host, &ev, 0);
-    }
+    if (got == 0 && im.readable()) got = im.read(ev, 0);
   }
   im.core->flush();
   enet_host_flush(im.host);
   im.shrinkWindow();
-  // The server limits no one's bandwidth, and every peer learnt so when it
-  // connected; left set, ENet would send each connected peer a reliable
-  // "no limit" notice once a second whenever anyone has come or gone.
-  im.host->recalculateBandwidthLimits = 0;
 }
 
 void UdpRoomServer::shutdown() {
