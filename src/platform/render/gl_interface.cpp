@@ -19,6 +19,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/text_mesh.h"
 #include "platform/ui/widgets.h"
 
 namespace platform {
@@ -35,6 +36,7 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aSolid;
+layout(location = 4) in float aDepth;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
@@ -43,7 +45,7 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vSolid = aSolid;
-  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, aDepth, 1.0);
 }
 )";
 
@@ -64,15 +66,22 @@ struct Vertex {
   float x, y, u, v;
   float r, g, b, a;
   float solid;
+  float depth = 0;  // the scene's depth, for text standing in the world
 };
 
 // A stretch of the vertex list drawn with one atlas page bound (-1: only
-// filled rectangles so far, any page will do).
+// filled rectangles so far, any page will do), tested against the scene's
+// depth or not.
 struct Run {
   int page = kAnyPage;
   size_t first = 0;
   size_t count = 0;
+  bool inWorld = false;
 };
+
+// Text in the world is laid out at this size and scaled to its metres, so
+// its glyphs are baked once however near or far it is.
+constexpr float kWorldTextPixels = 48;
 
 // The pictures' masks, packed in shelves into one texture as they are first shown.
 struct PictureAtlas {
@@ -139,10 +148,15 @@ struct GlInterface::Impl {
     if (!pages.empty()) glDeleteTextures(static_cast<GLsizei>(pages.size()), pages.data());
   }
 
+  // A new run where the page or the depth testing changes.
+  void startRun(bool solid, int page, bool inWorld) {
+    if (runs.empty() || runs.back().inWorld != inWorld || (!solid && runs.back().page != kAnyPage && runs.back().page != page))
+      runs.push_back({solid ? kAnyPage : page, vertices.size(), 0, inWorld});
+  }
+
   void quad(const Rect& r, Vec2 uvTopLeft, Vec2 uvBottomRight, Vec4 color, bool solid, int page) {
     if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
-    if (runs.empty() || (!solid && runs.back().page != kAnyPage && runs.back().page != page))
-      runs.push_back({solid ? kAnyPage : page, vertices.size(), 0});
+    startRun(solid, page, false);
     if (!solid) runs.back().page = page;
     const float s = solid ? 1.0f : 0.0f;
     const Vertex tl{r.x, r.yMax(), uvTopLeft.x, uvTopLeft.y, color.r, color.g, color.b, color.a, s};
@@ -183,6 +197,39 @@ struct GlInterface::Impl {
       end = {g.rect.xMax(), g.rect.center().y};
     }
     return end;
+  }
+
+  // Every live TextMesh, in its object's plane: the characters run along
+  // its x and stand along its y, read from its front (looking along its z),
+  // `characterSize` metres from ascent to descent, centred on the object.
+  void worldText(World& world, Vec2 screen, const glm::mat4& viewProjection) {
+    if (!font || font->empty()) return;
+    const TextStyle style{kWorldTextPixels, {HAlign::Center, VAlign::Middle}, false, 1};
+    const Rect box{-1e5f, -kWorldTextPixels, 2e5f, 2 * kWorldTextPixels};
+    for (TextMesh* mesh : world.findObjectsOfType<TextMesh>()) {
+      if (!mesh->isActiveAndEnabled() || mesh->text.empty() || mesh->color.a <= 0) continue;
+      const Transform& t = mesh->transform();
+      const float metres = mesh->characterSize / kWorldTextPixels;
+      const Vec4 c = mesh->color;
+      for (const GlyphQuad& g : layoutText(*font, mesh->text, box, style).quads) {
+        // The corners on the screen, with their depth; a glyph reaching
+        // behind the camera is left out.
+        Vertex v[4];
+        const Vec2 corners[4] = {{g.rect.x, g.rect.y}, {g.rect.xMax(), g.rect.y}, {g.rect.xMax(), g.rect.yMax()}, {g.rect.x, g.rect.yMax()}};
+        const Vec2 uvs[4] = {{g.uvTopLeft.x, g.uvBottomRight.y}, g.uvBottomRight, {g.uvBottomRight.x, g.uvTopLeft.y}, g.uvTopLeft};
+        bool seen = true;
+        for (int k = 0; k < 4 && seen; ++k) {
+          const Vec4 clip = viewProjection * Vec4(t.transformPoint(Vec3(corners[k] * metres, 0)), 1);
+          seen = clip.w > 1e-4f;
+          const Vec3 ndc = Vec3(clip) / clip.w;
+          v[k] = {(ndc.x * 0.5f + 0.5f) * screen.x, (ndc.y * 0.5f + 0.5f) * screen.y, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a, 0, ndc.z};
+        }
+        if (!seen) continue;
+        startRun(false, g.page, true);
+        vertices.insert(vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+        runs.back().count += 6;
+      }
+    }
   }
 
   void uploadPictures() {
@@ -268,12 +315,14 @@ bool GlInterface::init(std::string* error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, solid)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, depth)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
 }
 
-void GlInterface::draw(World& world, int width, int height) {
+void GlInterface::draw(World& world, int width, int height, const glm::mat4* viewProjection) {
   Impl& d = *impl_;
   drawCalls_ = quads_ = 0;
   if (!d.program) return;
@@ -289,6 +338,7 @@ void GlInterface::draw(World& world, int width, int height) {
 
   d.vertices.clear();
   d.runs.clear();
+  if (viewProjection) d.worldText(world, screen, *viewProjection);
   for (const LaidOutElement& e : elements) {
     const GameObject* object = e.object.get();
     if (!object) continue;
@@ -336,7 +386,12 @@ void GlInterface::draw(World& world, int width, int height) {
   glBindBuffer(GL_ARRAY_BUFFER, d.buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
+  glDepthMask(GL_FALSE);
   for (const Run& run : d.runs) {
+    if (run.inWorld)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, d.textureOf(run.page));
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     ++drawCalls_;
@@ -346,6 +401,7 @@ void GlInterface::draw(World& world, int width, int height) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glUseProgram(0);
   glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
 }
 

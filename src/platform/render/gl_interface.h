@@ -5,12 +5,17 @@
 // quads; a draw call is cut only where the text moves to another page of
 // the font's atlas, so a screen usually takes one or two.
 //
+// Text standing in the world (a car's plate) is drawn the same way, before
+// the interface, against the scene's depth.
+//
 // The font is the build's interface font, loaded on the first draw; when it
 // cannot be read (one logged line) the interface is drawn without text.
 // Needs a current GL context; destroy it while the context is current.
 
 #include <memory>
 #include <string>
+
+#include "platform/core/math.h"
 
 namespace platform {
 
@@ -24,8 +29,10 @@ class GlInterface {
   GlInterface& operator=(const GlInterface&) = delete;
 
   bool init(std::string* error);
-  // Into the bound framebuffer, `width` x `height` pixels.
-  void draw(World& world, int width, int height);
+  // Into the bound framebuffer, `width` x `height` pixels. With the scene's
+  // view-projection, text standing in the world (TextMesh) is drawn first,
+  // hidden where the scene's depth has something in front of it.
+  void draw(World& world, int width, int height, const glm::mat4* viewProjection = nullptr);
   int lastDrawCalls() const { return drawCalls_; }
   int lastQuads() const { return quads_; }
 

@@ -452,12 +452,12 @@ void GlRenderer::draw(World& world, int width, int height) {
   glUseProgram(0);
   stats_.particles = d.particles.draw(world, camera->viewMatrix(), camera->projectionMatrix(aspect));
   if (stats_.particles > 0) ++stats_.drawCalls;
-  drawInterface(world, width, height);
+  drawInterface(world, width, height, &viewProjection);
 }
 
-void GlRenderer::drawInterface(World& world, int width, int height) {
+void GlRenderer::drawInterface(World& world, int width, int height, const glm::mat4* viewProjection) {
   if (!ready()) return;
-  impl_->interface.draw(world, width, height);
+  impl_->interface.draw(world, width, height, viewProjection);
   stats_.interfaceDrawCalls = impl_->interface.lastDrawCalls();
   stats_.interfaceQuads = impl_->interface.lastQuads();
 }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/math.h"
+
 namespace platform {
 
 class World;
@@ -54,7 +56,7 @@ class GlRenderer {
   static std::string esShaderSource(const std::string& source);
 
  private:
-  void drawInterface(World& world, int width, int height);
+  void drawInterface(World& world, int width, int height, const glm::mat4* viewProjection = nullptr);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Stats stats_;

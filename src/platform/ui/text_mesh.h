@@ -18,7 +18,7 @@ class TextMesh : public Component {
  public:
   std::string text;
   Vec4 color{0, 0, 0, 1};
-  float characterSize = 0.1f;  // metres per character
+  float characterSize = 0.1f;  // metres from the font's ascent to its descent
 
   void setText(std::string t) { text = std::move(t); }
   size_t characterCount() const;

@@ -9,6 +9,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text_mesh.h"
 #include "support/gl_context.h"
 #include "support/test_world.h"
 
@@ -201,6 +202,61 @@ TEST_F(GlRendererTest, ParticlesAreDrawnAsBillboardsButNotInsideAnInterface) {
   smoke.setParent(&caption);
   renderer.draw(t.world, kWidth, kHeight);
   EXPECT_EQ(renderer.lastStats().particles, 0);
+}
+
+// A plate's letters: a white plate facing the camera with black text on its
+// face, seen from the front, from behind and past a wall.
+TEST_F(GlRendererTest, TextInTheWorldIsDrawnOnItsPlateAndHiddenByWhatIsInFront) {
+  MeshRenderer& plate = part("Plate", {0, 0, 4}, {1, 1, 1, 1});
+  plate.size = {5, 1.2f, 0.02f};
+  GameObject& letters = t.world.createObject("Letters");
+  letters.setParent(&plate.gameObject());
+  letters.transform().setLocalPosition({0, 0, -0.02f});  // on the face towards the camera
+  TextMesh& text = letters.addComponent<TextMesh>();
+  text.text = "....8888";  // the ink is in the right half when it reads the right way round
+  text.characterSize = 1;
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  // The dark pixels over the plate, and how far right of its middle their
+  // middle is (in pixels).
+  struct Ink {
+    int pixels = 0;
+    float rightOfMiddle = 0;
+  };
+  auto ink = [&] {
+    const Vec3 left = camera->worldToScreenPoint({-2.5f, -0.6f, 4}), right = camera->worldToScreenPoint({2.5f, 0.6f, 4});
+    const int x0 = static_cast<int>(std::min(left.x, right.x)), x1 = static_cast<int>(std::max(left.x, right.x));
+    Ink found;
+    float sumX = 0;
+    for (int y = static_cast<int>(std::min(left.y, right.y)); y <= static_cast<int>(std::max(left.y, right.y)); ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (const auto p = fb.pixel(x, y); p[0] < 80 && p[1] < 80 && p[2] < 80) {
+          ++found.pixels;
+          sumX += static_cast<float>(x);
+        }
+    if (found.pixels > 0) found.rightOfMiddle = sumX / static_cast<float>(found.pixels) - static_cast<float>(x0 + x1) / 2;
+    return found;
+  };
+  renderer.draw(t.world, kWidth, kHeight);
+  Ink seen = ink();
+  EXPECT_GT(seen.pixels, 100) << "the eights are drawn";
+  EXPECT_GT(seen.rightOfMiddle, 10) << "after the dots: the text reads from left to right";
+
+  // From behind, the plate hides its own face.
+  camera->transform().setPosition({0, 0, 8});
+  camera->transform().setEulerAngles({0, 180, 0});
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_EQ(ink().pixels, 0);
+
+  // From the front again, a wall between hides it.
+  camera->transform().setPosition({0, 0, 0});
+  camera->transform().setEulerAngles({0, 0, 0});
+  part("Wall", {0, 0, 2}, {1, 0, 0, 1}).size = {8, 3, 0.1f};
+  renderer.draw(t.world, kWidth, kHeight);
+  EXPECT_EQ(ink().pixels, 0);
+  EXPECT_TRUE(reddish(pixelAt(fb, {0, 0, 4})));
 }
 
 TEST_F(GlRendererTest, WithoutACameraOnlyTheSkyIsDrawn) {
