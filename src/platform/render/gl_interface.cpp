@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -137,6 +138,7 @@ struct GlInterface::Impl {
   std::vector<int> revisions;
   std::vector<Vertex> vertices;
   std::vector<Run> runs;
+  std::unordered_map<std::string, std::vector<GlyphQuad>> worldLayouts;
 
   ~Impl() {
     if (!program) return;
@@ -211,7 +213,13 @@ struct GlInterface::Impl {
       const Transform& t = mesh->transform();
       const float metres = mesh->characterSize / kWorldTextPixels;
       const Vec4 c = mesh->color;
-      for (const GlyphQuad& g : layoutText(*font, mesh->text, box, style).quads) {
+      // Laid out once per text: plates change seldom, and the style is fixed.
+      auto laid = worldLayouts.find(mesh->text);
+      if (laid == worldLayouts.end()) {
+        if (worldLayouts.size() >= 256) worldLayouts.clear();
+        laid = worldLayouts.emplace(mesh->text, layoutText(*font, mesh->text, box, style).quads).first;
+      }
+      for (const GlyphQuad& g : laid->second) {
         // The corners on the screen, with their depth; a glyph reaching
         // behind the camera is left out.
         Vertex v[4];
