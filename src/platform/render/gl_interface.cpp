@@ -150,23 +150,24 @@ struct GlInterface::Impl {
     if (!pages.empty()) glDeleteTextures(static_cast<GLsizei>(pages.size()), pages.data());
   }
 
-  // A new run where the page or the depth testing changes.
-  void startRun(bool solid, int page, bool inWorld) {
+  // Two triangles from a quad's corners (bottom-left, bottom-right,
+  // top-right, top-left), in a new run where the page or the depth testing changes.
+  void push(const Vertex (&c)[4], bool solid, int page, bool inWorld) {
     if (runs.empty() || runs.back().inWorld != inWorld || (!solid && runs.back().page != kAnyPage && runs.back().page != page))
       runs.push_back({solid ? kAnyPage : page, vertices.size(), 0, inWorld});
+    if (!solid) runs.back().page = page;
+    vertices.insert(vertices.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
+    runs.back().count += 6;
   }
 
   void quad(const Rect& r, Vec2 uvTopLeft, Vec2 uvBottomRight, Vec4 color, bool solid, int page) {
     if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
-    startRun(solid, page, false);
-    if (!solid) runs.back().page = page;
     const float s = solid ? 1.0f : 0.0f;
-    const Vertex tl{r.x, r.yMax(), uvTopLeft.x, uvTopLeft.y, color.r, color.g, color.b, color.a, s};
-    const Vertex tr{r.xMax(), r.yMax(), uvBottomRight.x, uvTopLeft.y, color.r, color.g, color.b, color.a, s};
-    const Vertex bl{r.x, r.y, uvTopLeft.x, uvBottomRight.y, color.r, color.g, color.b, color.a, s};
-    const Vertex br{r.xMax(), r.y, uvBottomRight.x, uvBottomRight.y, color.r, color.g, color.b, color.a, s};
-    vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
-    runs.back().count += 6;
+    const Vertex corners[4] = {{r.x, r.y, uvTopLeft.x, uvBottomRight.y, color.r, color.g, color.b, color.a, s},
+                               {r.xMax(), r.y, uvBottomRight.x, uvBottomRight.y, color.r, color.g, color.b, color.a, s},
+                               {r.xMax(), r.yMax(), uvBottomRight.x, uvTopLeft.y, color.r, color.g, color.b, color.a, s},
+                               {r.x, r.yMax(), uvTopLeft.x, uvTopLeft.y, color.r, color.g, color.b, color.a, s}};
+    push(corners, solid, page, false);
   }
   void fill(const Rect& r, Vec4 color) { quad(r, {0, 0}, {0, 0}, color, true, kAnyPage); }
 
@@ -232,10 +233,7 @@ struct GlInterface::Impl {
           const Vec3 ndc = Vec3(clip) / clip.w;
           v[k] = {(ndc.x * 0.5f + 0.5f) * screen.x, (ndc.y * 0.5f + 0.5f) * screen.y, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a, 0, ndc.z};
         }
-        if (!seen) continue;
-        startRun(false, g.page, true);
-        vertices.insert(vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
-        runs.back().count += 6;
+        if (seen) push(v, false, g.page, true);
       }
     }
   }
