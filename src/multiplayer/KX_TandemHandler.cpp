@@ -159,7 +159,8 @@ void KX_TandemHandler::watchTraffic() {
   platform::Ref<KX_TandemHandler> self = this;
   poolListener_ = pool->carToggled.add([self](platform::GameObject* car, bool on) {
     KX_TandemHandler* relay = self.get();
-    if (!relay || relay->mirroring_ || !relay->net().inRoom()) return;
+    // Only the master's traffic is mirrored: the others' calls would be refused.
+    if (!relay || relay->mirroring_ || !relay->net().isMasterClient()) return;
     if (on)
       relay->EnableTrafficvehicle(car);
     else
@@ -208,21 +209,30 @@ void KX_TandemHandler::NetworkPlayerWonRPC(int viewID) {
   world().service<platform::RaceEvents>().networkPlayerWon.raiseGuarded(world().log(), this, "networkPlayerWon", viewID);
 }
 
-void KX_TandemHandler::EnableTrafficvehicleRPC(int viewID) {
-  if (platform::NetworkView* view = viewOrLog(viewID, "EnableTrafficvehicleRPC")) {
-    mirroring_ = true;
-    view->gameObject().SetActive(true);
-    mirroring_ = false;
-  }
+platform::GameObject* KX_TandemHandler::trafficCarOrLog(int viewID, const char* call) {
+  platform::NetworkView* view = viewOrLog(viewID, call);
+  if (!view) return nullptr;
+  platform::GameObject* car = &view->gameObject();
+  watchTraffic();
+  if (platform::TrafficPool* pool = pool_.get())
+    for (const auto& pooled : pool->cars())
+      if (pooled.get() == car) return car;
+  world().log().warning(std::string("KX_TandemHandler: ") + call + " names view " + std::to_string(viewID) + " ('" + car->path() +
+                        "'), which is not a traffic car; ignored");
+  return nullptr;
 }
 
-void KX_TandemHandler::DisableTrafficvehicleRPC(int viewID) {
-  if (platform::NetworkView* view = viewOrLog(viewID, "DisableTrafficvehicleRPC")) {
-    mirroring_ = true;
-    view->gameObject().SetActive(false);
-    mirroring_ = false;
-  }
+void KX_TandemHandler::mirrorTraffic(int viewID, bool on, const char* call) {
+  platform::GameObject* car = trafficCarOrLog(viewID, call);
+  if (!car) return;
+  mirroring_ = true;
+  car->SetActive(on);
+  mirroring_ = false;
 }
+
+void KX_TandemHandler::EnableTrafficvehicleRPC(int viewID) { mirrorTraffic(viewID, true, "EnableTrafficvehicleRPC"); }
+
+void KX_TandemHandler::DisableTrafficvehicleRPC(int viewID) { mirrorTraffic(viewID, false, "DisableTrafficvehicleRPC"); }
 
 void KX_TandemHandler::OnLeftRoom() {
   if (!platform::RaceController::Instance()) return;
@@ -243,10 +253,13 @@ void KX_TandemHandler::OnPlayerLeftRoom(const platform::NetPlayer&) {
 }
 
 void KX_TandemHandler::reflect(platform::Reflect<KX_TandemHandler>& r) {
-  r.op("NetworkPlayerSpawnedRPC", &KX_TandemHandler::NetworkPlayerSpawnedRPC)
-      .op("NetworkPlayerWonRPC", &KX_TandemHandler::NetworkPlayerWonRPC)
-      .op("EnableTrafficvehicleRPC", &KX_TandemHandler::EnableTrafficvehicleRPC)
-      .op("DisableTrafficvehicleRPC", &KX_TandemHandler::DisableTrafficvehicleRPC);
+  using platform::RpcFrom;
+  // Either player announces and wins with its own car (checked against the
+  // car's owner on receipt); the master's race is the one whose traffic counts.
+  r.rpc("NetworkPlayerSpawnedRPC", &KX_TandemHandler::NetworkPlayerSpawnedRPC, RpcFrom::Room)
+      .rpc("NetworkPlayerWonRPC", &KX_TandemHandler::NetworkPlayerWonRPC, RpcFrom::Room)
+      .rpc("EnableTrafficvehicleRPC", &KX_TandemHandler::EnableTrafficvehicleRPC, RpcFrom::Master)
+      .rpc("DisableTrafficvehicleRPC", &KX_TandemHandler::DisableTrafficvehicleRPC, RpcFrom::Master);
 }
 
 }  // namespace game

@@ -7,8 +7,13 @@
 //   "NetworkPlayerSpawnedRPC"   others, buffered   the sender's car is there: the
 //                                                  opponent, its name tag, the countdown
 //   "NetworkPlayerWonRPC"       all, buffered      a car won: every race ends
-//   "EnableTrafficvehicleRPC"   others, buffered   the sender's pool turned a traffic car on
+//   "EnableTrafficvehicleRPC"   others, buffered   the master's pool turned a traffic car on
 //   "DisableTrafficvehicleRPC"  others, buffered   ... or off
+//
+// These four are the relay's whole network surface. The spawn and win are
+// taken from any player of the room, but only for a car that player owns;
+// the traffic calls only from the master client and only for a car of the
+// traffic pool.
 //
 // The relay watches the race: it announces the local player's networked car
 // once the race controller has made it, declares the win when the local car
@@ -20,9 +25,9 @@
 // the master makes a second networked car driven by the AI driver as the
 // opponent; it wins the same way a player does.
 //
-// A call naming a view this client does not know, or a spawn or win sent
-// for a car by a client that does not own it, logs one line and changes
-// nothing.
+// A call naming a view this client does not know, a spawn or win sent for
+// a car by a client that does not own it, or a traffic call for anything
+// but a traffic car, logs one line and changes nothing.
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
@@ -77,6 +82,9 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
  private:
   platform::NetworkService& net() const;
   platform::NetworkView* viewOrLog(int viewID, const char* call);
+  // The pooled traffic car of a view id, or null with a log line.
+  platform::GameObject* trafficCarOrLog(int viewID, const char* call);
+  void mirrorTraffic(int viewID, bool on, const char* call);
   // A received spawn or win must come from the client that owns the car.
   bool sentByOwner(const platform::NetworkView& view, const char* call);
   void send(const char* call, platform::RpcTarget target, int viewID);

@@ -424,7 +424,7 @@ void KX_TandemLobbyManager::reflect(platform::Reflect<KX_TandemLobbyManager>& r)
       .op("LeaveRoom", &M::LeaveRoom)
       .op("KickPlayer", &M::KickPlayer)
       .op("KickPlayerPanel", &M::KickPlayerPanel)
-      .op("KickPlayerRPC", &M::KickPlayerRPC);
+      .rpc("KickPlayerRPC", &M::KickPlayerRPC, platform::RpcFrom::Master);
 }
 
 }  // namespace game

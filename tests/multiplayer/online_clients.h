@@ -1,13 +1,16 @@
 #pragma once
 // Several players in one process: each a world booted with the shipped
 // content, all connected to one in-process room server (the loopback
-// transport) and stepped frame by frame in turn. Each opens the garage and
-// its online menu as a player does.
+// transport), or to a real kxserver (OnlineOverUdp), and stepped frame by
+// frame in turn. Each opens the garage and its online menu as a player does.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -21,14 +24,17 @@
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "platform/net/server_process.h"
 #include "support/find_in_world.h"
 
 namespace online_test {
 
 struct Client {
-  explicit Client(const std::shared_ptr<platform::LoopbackServer>& server) {
+  // No loopback server: UDP to a kxserver on this port.
+  explicit Client(const std::shared_ptr<platform::LoopbackServer>& server, uint16_t udpPort = 0) {
     if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("the shipped content does not boot");
     net().useLoopback(server);
+    if (udpPort) net().settings().parseAddress("127.0.0.1:" + std::to_string(udpPort));
   }
 
   platform::NetworkService& net() { return world.service<platform::NetworkService>(); }
@@ -73,7 +79,7 @@ class Online : public ::testing::Test {
 
   // A player in the garage with the online menu open, the map chosen.
   Client& player(const std::string& map = "CityMap") {
-    clients.push_back(std::make_unique<Client>(server));
+    clients.push_back(std::make_unique<Client>(server, udpPort));
     Client& c = *clients.back();
     if (!c.world.scenes().loadNow("MainMenu")) throw std::runtime_error("the garage does not load");
     c.store().SetString("SelectedScene", map);
@@ -117,14 +123,38 @@ class Online : public ::testing::Test {
     for (size_t i = 0; i < list.childCount(); ++i) n += list.child(i).destroying() ? 0 : 1;
     return n;
   }
-  // Every client plays a frame, in turn.
+  // Every client plays a frame, in turn. Over UDP each round also gives the
+  // server a moment of real time, so an answer can come back within a few frames.
   void frames(int n, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
       for (auto& c : clients) c->world.runFrames(1, dt);
+      if (udpPort) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  // Plays frames until `done`, at most `seconds` of real time.
+  bool until(const std::function<bool()>& done, double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      frames(1);
+    }
+    return true;
   }
 
   std::shared_ptr<platform::LoopbackServer> server;
+  uint16_t udpPort = 0;
   std::vector<std::unique_ptr<Client>> clients;
+};
+
+// The same players against a real kxserver on a free loopback port.
+class OnlineOverUdp : public Online {
+ protected:
+  explicit OnlineOverUdp(std::vector<std::string> serverArgs = {}) : kxserver(std::move(serverArgs)) {
+    server = nullptr;
+    udpPort = kxserver.port();
+  }
+  void SetUp() override { ASSERT_NE(udpPort, 0) << kxserver.output(); }
+  net_test::ServerProcess kxserver;
 };
 
 }  // namespace online_test

@@ -223,6 +223,16 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
   return nullptr;
 }
 
+const char* toString(RpcFrom from) {
+  switch (from) {
+    case RpcFrom::Nobody: return "nobody";
+    case RpcFrom::Room: return "any player of the room";
+    case RpcFrom::Master: return "the master client";
+    case RpcFrom::Owner: return "the view's owner";
+  }
+  return "nobody";
+}
+
 const OpInfo* TypeInfo::op(std::string_view n) const {
   for (auto& o : ops)
     if (o.name == n) return &o;

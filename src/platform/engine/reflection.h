@@ -160,10 +160,19 @@ struct FieldInfo {
   std::function<void(Component&, const RefMap&)> remap;  // empty for plain values
 };
 
+// Who may run an operation by a remote call. Nobody: it is not callable
+// from the network at all (buttons, messages and scene bindings only).
+// Room: any player of the room; Master: the room's master client; Owner:
+// the player who owns the call's network view (the master for a view of
+// the scene or of the room).
+enum class RpcFrom : uint8_t { Nobody, Room, Master, Owner };
+const char* toString(RpcFrom from);
+
 struct OpInfo {
   std::string name;
   ArgKind kind = ArgKind::None;
   std::function<void(Component&, const Arg&)> call;
+  RpcFrom remote = RpcFrom::Nobody;
 };
 
 struct TypeInfo {
@@ -444,6 +453,16 @@ class Reflect {
                                  }
                                  (static_cast<T&>(c).*fn)(value);
                                }});
+    return *this;
+  }
+
+  // An operation that remote calls may also run, from the senders `from`
+  // allows (declared here, beside the others, so the network surface of a
+  // type reads in one place).
+  template <class F>
+  Reflect& rpc(std::string name, F fn, RpcFrom from) {
+    op(std::move(name), fn);
+    info_.ops.back().remote = from;
     return *this;
   }
 

@@ -839,7 +839,7 @@ void NetworkService::Impl::handle(Message& m) {
 }
 
 void NetworkService::Impl::onRpc(const Message& m) {
-  if (!self.inRoom()) return;
+  if (!self.inRoom() || !world) return;
   NetworkView* view = self.findView(m.viewId);
   if (!view) {
     warn("remote call '" + m.name + "' for an unknown view id " + std::to_string(m.viewId));
@@ -850,13 +850,42 @@ void NetworkService::Impl::onRpc(const Message& m) {
     warn("remote call '" + m.name + "' for the destroyed object '" + o.path() + "'");
     return;
   }
+  const NetPlayer* known = self.room_.player(m.actor);
+  const NetPlayer sender = known ? *known : NetPlayer{m.actor, {}, {}, false, false};
+  auto allowed = [&](RpcFrom from) {
+    switch (from) {
+      case RpcFrom::Nobody: return false;
+      case RpcFrom::Room: return known != nullptr;
+      case RpcFrom::Master: return known && m.actor == self.room_.masterClientId;
+      case RpcFrom::Owner: return known && m.actor == (view->isSceneView() ? self.room_.masterClientId : view->ownerActorNr);
+    }
+    return false;
+  };
+  // Only what a component declared callable from the network runs, and only
+  // for the senders it named: everything else is refused here, once.
+  const Arg arg = toArg(m.arg);
+  std::vector<std::pair<Component*, const OpInfo*>> calls;
+  RpcFrom refusedFor = RpcFrom::Nobody;
+  for (size_t i = 0; i < o.componentCount(); ++i) {
+    Component& c = o.componentAt(i);
+    const OpInfo* op = c.destroyed() ? nullptr : world->registry().findOp(c, m.name, arg);
+    if (!op) continue;
+    if (allowed(op->remote)) calls.emplace_back(&c, op);
+    else if (op->remote != RpcFrom::Nobody) refusedFor = op->remote;
+  }
+  if (calls.empty()) {
+    std::string why = refusedFor == RpcFrom::Nobody ? "no operation of that name is callable from the network"
+                                                    : std::string("only ") + toString(refusedFor) + " may send it";
+    warn("refused remote call '" + m.name + "' on view " + std::to_string(m.viewId) + " ('" + o.path() + "') from actor " +
+         std::to_string(m.actor) + (sender.nickName.empty() ? "" : " ('" + sender.nickName + "')") + ": " + why);
+    return;
+  }
   RpcInfo previous = self.rpcInfo_;
   self.rpcInfo_.viewID = m.viewId;
-  if (const NetPlayer* p = self.room_.player(m.actor)) self.rpcInfo_.sender = *p;
-  else self.rpcInfo_.sender = NetPlayer{m.actor, {}, {}, false, false};
-  int called = std::holds_alternative<std::monostate>(m.arg) ? o.SendMessage(m.name) : o.SendMessage(m.name, toArg(m.arg));
+  self.rpcInfo_.sender = sender;
+  for (auto& [c, op] : calls)
+    if (!c->destroyed()) guarded(world->log(), c, op->name, [&] { op->call(*c, arg); });
   self.rpcInfo_ = previous;
-  if (called == 0) warn("remote call '" + m.name + "' has no receiver on '" + o.path() + "'");
 }
 
 void NetworkService::Impl::onInstantiate(const Message& m) {

@@ -7,6 +7,8 @@
 //   net.connectUsingSettings();             // settings(): the server's address
 //   ... OnConnectedToMaster -> net.joinLobby(), net.createRoom("Room_7", options) ...
 //   view->RPC("KickPlayerRPC", RpcTarget::All, std::string("Player_42"));
+//   // received only because KX_TandemLobbyManager declares it:
+//   //   r.rpc("KickPlayerRPC", &M::KickPlayerRPC, RpcFrom::Master);
 //
 // Rooms live on an authoritative room server (kxserver over UDP, or an
 // in-process one for tests: useLoopback). The server stamps the true sender
@@ -169,8 +171,11 @@ class NetworkService {
   const NetPlayer* masterClient() const;
 
   // Remote calls and views --------------------------------------------------
-  // Calls the operation `method` (declared with .op in the type's reflect)
-  // on the components of the view's object on the target clients.
+  // Calls the operation `method` on the components of the view's object on
+  // the target clients. A receiver runs only operations its type declared
+  // with .rpc (naming who may send each) and checks the server-stamped
+  // sender against that; anything else is refused there with one log line
+  // naming the sender, the view and the method.
   bool rpc(const NetworkView& view, std::string_view method, RpcTarget target, NetValue arg = {});
   const RpcInfo& rpcInfo() const { return rpcInfo_; }
   // A view of a loaded scene or a networked object, active or not; null when none.

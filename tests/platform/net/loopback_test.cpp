@@ -135,6 +135,64 @@ TEST_F(Room, RemoteCallsReachTheirTargetsWithTheTrueSender) {
   }
 }
 
+// A call runs only what the receiver's type declared callable from the
+// network, and only from the senders it named; anything else is refused on
+// the receiver with one line naming the sender, the view and the method.
+TEST_F(Room, OnlyDeclaredCallsRunAndOnlyFromTheirSenders) {
+  meet();  // Alice is the master client
+  GameObject* bobsCar = b.net.instantiate("Car", Vec3(0), Quat(1, 0, 0, 0));
+  settle({&a, &b});
+  const int carID = bobsCar->getComponent<NetworkView>()->viewID;
+  bobsCar->addComponent<net_test::Probe>();
+  a.net.findView(carID)->gameObject().addComponent<net_test::Probe>();
+  struct Case {
+    const char* what;
+    bool fromBob;
+    bool onCar;  // Bob's networked car, else the scene's view
+    const char* method;
+    const char* refusedBecause;  // null: it runs
+  };
+  const Case cases[] = {
+      {"a plain operation", false, false, "Quiet", "no operation of that name is callable from the network"},
+      {"an operation nobody has", false, false, "Nothing", "no operation of that name is callable from the network"},
+      {"a master call from Bob", true, false, "MasterSays", "only the master client may send it"},
+      {"a master call from Alice", false, false, "MasterSays", nullptr},
+      {"an owner call on the scene's view from Bob", true, false, "OwnerSays", "only the view's owner may send it"},
+      {"an owner call on the scene's view from Alice", false, false, "OwnerSays", nullptr},
+      {"an owner call on Bob's car from Alice", false, true, "OwnerSays", "only the view's owner may send it"},
+      {"an owner call on Bob's car from Bob", true, true, "OwnerSays", nullptr},
+      {"a room call from Bob", true, false, "Say", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client& from = c.fromBob ? b : a;
+    Client& to = c.fromBob ? a : b;
+    NetworkView* view = c.onCar ? from.net.findView(carID) : &from.sceneView();
+    ASSERT_NE(view, nullptr);
+    net_test::Probe* probe = c.onCar ? to.net.findView(carID)->gameObject().getComponent<net_test::Probe>() : to.probe;
+    probe->events.clear();
+    to.t.log().clear();
+    ASSERT_TRUE(from.net.rpc(*view, c.method, RpcTarget::Others, std::string("x")));
+    settle({&a, &b});
+    const std::string ran = std::string("rpc ") + c.method + " x from " + (c.fromBob ? "Bob" : "Alice");
+    EXPECT_EQ(probe->saw(ran), c.refusedBecause == nullptr);
+    int refusals = 0;
+    for (const auto& l : to.t.log().lines()) refusals += l.text.find("refused remote call") != std::string::npos;
+    if (c.refusedBecause) {
+      EXPECT_EQ(refusals, 1);
+      const std::string line = std::string("refused remote call '") + c.method + "' on view " + std::to_string(view->viewID);
+      EXPECT_TRUE(to.t.log().contains(line));
+      EXPECT_TRUE(to.t.log().contains(std::string("from actor ") + (c.fromBob ? "2 ('Bob')" : "1 ('Alice')")));
+      EXPECT_TRUE(to.t.log().contains(c.refusedBecause));
+    } else {
+      EXPECT_EQ(refusals, 0);
+    }
+  }
+  // Called here, not over the network, a plain operation runs as ever.
+  EXPECT_TRUE(a.t.world.registry().call(*a.probe, "Quiet", platform::Arg(std::string("local"))));
+  EXPECT_TRUE(a.probe->saw("rpc Quiet local from "));
+}
+
 TEST_F(Room, BufferedCallsReachALaterJoinerAndLeaveWithTheirSender) {
   connect(a);
   a.net.createRoom("R", twoPlayers());
@@ -302,7 +360,7 @@ TEST_F(Room, BadInputFromTheNetworkLogsOneLineAndChangesNothing) {
     const char* method;
     const char* logged;
   };
-  for (Case c : {Case{"unknown view", 4242, "Ping", "unknown view id 4242"}, Case{"no receiver", 7, "Nothing", "has no receiver"}}) {
+  for (Case c : {Case{"unknown view", 4242, "Ping", "unknown view id 4242"}, Case{"no receiver", 7, "Nothing", "no operation of that name is callable from the network"}}) {
     b.t.log().clear();
     NetworkView& v = a.sceneView();
     int keep = v.viewID;

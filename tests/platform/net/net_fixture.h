@@ -52,7 +52,17 @@ class Probe : public platform::Component, public platform::NetworkCallbacks {
   void Say(std::string s) { call("Say", s); }
 
   bool saw(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
-  static void reflect(platform::Reflect<Probe>& r) { r.op("Ping", &Probe::Ping).op("Say", &Probe::Say); }
+  // What a remote call may run, and from whom; Quiet is a plain operation.
+  static void reflect(platform::Reflect<Probe>& r) {
+    r.rpc("Ping", &Probe::Ping, platform::RpcFrom::Room)
+        .rpc("Say", &Probe::Say, platform::RpcFrom::Room)
+        .rpc("MasterSays", &Probe::MasterSays, platform::RpcFrom::Master)
+        .rpc("OwnerSays", &Probe::OwnerSays, platform::RpcFrom::Owner)
+        .op("Quiet", &Probe::Quiet);
+  }
+  void MasterSays(std::string s) { call("MasterSays", s); }
+  void OwnerSays(std::string s) { call("OwnerSays", s); }
+  void Quiet(std::string s) { call("Quiet", s); }
 
  private:
   void call(const char* name, const std::string& arg) {
