@@ -429,9 +429,17 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
     }
     case MsgKind::SetRoomProps: {
       if (!needRoom()) return;
-      bool listed = false;
+      auto isListed = [&](const std::string& k) { return std::find(room->lobbyKeys.begin(), room->lobbyKeys.end(), k) != room->lobbyKeys.end(); };
+      auto changes = [&](const std::string& k, const NetValue& v) {
+        auto now = room->props.find(k);
+        return now == room->props.end() ? !std::holds_alternative<std::monostate>(v) : now->second != v;
+      };
+      const bool listed = std::any_of(m.props.begin(), m.props.end(), [&](const auto& kv) { return isListed(kv.first); });
+      // What the lobby lists (the map) is the room's face: only the master
+      // changes it (a member resending the room's set as it stands is fine).
+      const bool rewrites = std::any_of(m.props.begin(), m.props.end(), [&](const auto& kv) { return isListed(kv.first) && changes(kv.first, kv.second); });
+      if (rewrites && !needMaster("changing a room property published to the lobby")) return;
       for (const auto& [k, v] : m.props) {
-        if (std::find(room->lobbyKeys.begin(), room->lobbyKeys.end(), k) != room->lobbyKeys.end()) listed = true;
         if (std::holds_alternative<std::monostate>(v)) room->props.erase(k);
         else room->props[k] = v;
       }

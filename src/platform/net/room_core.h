@@ -9,7 +9,8 @@
 // property change, refuses writes to another player's properties, keeps
 // nicknames unique within a room (" (2)", " (3)", ...), enforces capacity
 // and closed rooms, lets only the master client close the room, load a
-// level or act for scene objects, checks every message against the wire
+// level, write the room properties published to the lobby or act for
+// scene objects, checks every message against the wire
 // format, drops a malformed or refused message with a log line and drops
 // a peer after repeated offences or a flood beyond its rate.
 

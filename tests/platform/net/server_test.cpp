@@ -51,6 +51,8 @@ struct Server : ::testing::Test {
     ASSERT_TRUE(until([&] { return alice->net.isConnectedAndReady() && bob->net.isConnectedAndReady(); }));
     RoomOptions o;
     o.maxPlayers = 3;
+    o.customRoomProperties = {{"scene", std::string("CityMap")}};
+    o.customRoomPropertiesForLobby = {"scene"};
     alice->net.createRoom("R", o);
     ASSERT_TRUE(until([&] { return alice->net.inRoom(); }));
     bob->net.joinRoom("R");
@@ -191,6 +193,55 @@ TEST_F(Server, NoClientCanActForAnother) {
   const NetPlayer* sender = bob->net.currentRoom()->player(3);
   ASSERT_NE(sender, nullptr);
   EXPECT_FALSE(sender->isMasterClient);
+}
+
+// What only the master or an object's owner may do, tried by a member who
+// is neither: each is refused with a line, the room is as it was.
+TEST_F(Server, AMemberWhoIsNeitherOwnerNorMasterChangesNothing) {
+  GameObject* bobsCar = bob->net.instantiate("Car", Vec3(0), Quat(1, 0, 0, 0));
+  ASSERT_NE(bobsCar, nullptr);
+  const int32_t carID = bobsCar->getComponent<NetworkView>()->viewID;
+  ASSERT_TRUE(until([&] { return alice->net.findView(carID) != nullptr; }));
+  RawClient m = intruder();  // actor 3
+
+  // Destroying Bob's car, which only Bob or the master may.
+  Message destroy;
+  destroy.kind = MsgKind::Destroy;
+  destroy.viewId = carID;
+  destroy.actor = 3;
+  m.send(destroy);
+  // Creating an object with the first view id of actor 4's range.
+  Message object;
+  object.kind = MsgKind::Instantiate;
+  object.actor = 3;
+  object.name = "Car";
+  object.ids = {kFirstNetworkedView + 4 * kViewsPerActor, kFirstNetworkedView + 4 * kViewsPerActor + 1};
+  m.send(object);
+  // Rewriting the room's map, which the lobby lists: the master's to write.
+  Message scene;
+  scene.kind = MsgKind::SetRoomProps;
+  scene.props = {{"scene", std::string("HighwayMap")}};
+  m.send(scene);
+  EXPECT_TRUE(waitFor([&] { return server.printed("destroyed an object of actor 2") && server.printed("view id 1004000") &&
+                                   server.printed("changing a room property published to the lobby from actor 3"); },
+                      [&] { m.pump(); }))
+      << server.output();
+  stillServing("after the refusals");
+  EXPECT_NE(alice->net.findView(carID), nullptr);
+  EXPECT_NE(bob->net.findView(carID), nullptr);
+  EXPECT_EQ(alice->net.findView(kFirstNetworkedView + 4 * kViewsPerActor), nullptr);
+  EXPECT_EQ(netString(alice->net.currentRoom()->customProperties, "scene"), "CityMap");
+  EXPECT_EQ(netString(bob->net.currentRoom()->customProperties, "scene"), "CityMap");
+
+  // The same set sent back as it stands, with "bots" added (the room's bots
+  // button does that), goes through; so does the master's own change.
+  Message bots;
+  bots.kind = MsgKind::SetRoomProps;
+  bots.props = {{"scene", std::string("CityMap")}, {"bots", true}};
+  m.send(bots);
+  EXPECT_TRUE(until([&] { return netBool(alice->net.currentRoom()->customProperties, "bots"); }));
+  alice->net.setRoomProperties({{"scene", std::string("HighwayMap")}});
+  EXPECT_TRUE(until([&] { return netString(bob->net.currentRoom()->customProperties, "scene") == "HighwayMap"; }));
 }
 
 TEST_F(Server, CapacityAndClosedRoomsAreEnforced) {
