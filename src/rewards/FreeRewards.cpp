@@ -9,6 +9,7 @@
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "profile/KX_API.h"
 #include "profile/keys.h"
 #include "rewards/Rewarder.h"
 #include "rewards/reward_texts.h"
@@ -59,22 +60,29 @@ void FreeRewards::UpdateRewards() {
 void FreeRewards::GrantReward() {
   auto& store = world().store();
   const int step = claimed();
-  if (step >= steps()) return;
+  if (step >= steps()) {
+    showBalances();
+    return;
+  }
   platform::GameObject* object = AllRewards[static_cast<size_t>(step)];
   const Rewarder* reward = object ? object->getComponent<Rewarder>() : nullptr;
   if (!reward) {
     world().log().error("FreeRewards: step " + std::to_string(step) + " has no Rewarder; it pays nothing");
   } else if (reward->Cash) {
-    store.SetInt(kCurrency, wrappingAdd(store.GetInt(kCurrency, 0), reward->CashAmount));
-    if (Currency) Currency->setText(std::to_string(store.GetInt(kCurrency, kCurrencyShown)));
+    KX_API::AddCurrency(reward->CashAmount);
   } else if (reward->Keys) {
-    store.SetInt(kKeys, wrappingAdd(store.GetInt(kKeys, kKeysDefault), reward->KeysAmount));
-    if (Keys) Keys->setText(std::to_string(store.GetInt(kKeys, kKeysDefault)));
+    KX_API::AddKeys(reward->KeysAmount);
   } else if (reward->Car) {
     store.SetInt(ownedKey(reward->CarsName), 1);
   }
   store.SetInt(kGiftReward, step + 1);
   world().log().info("FreeRewards: GiftReward " + std::to_string(step + 1));
+  showBalances();
+}
+
+void FreeRewards::showBalances() {
+  if (Currency) Currency->setText(std::to_string(KX_API::GetCurrency()));
+  if (Keys) Keys->setText(std::to_string(KX_API::GetKeys()));
 }
 
 void FreeRewards::showAlert(const std::string& text) {

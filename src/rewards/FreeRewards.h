@@ -34,8 +34,6 @@ class FreeRewards : public platform::Component {
   static constexpr const char* kAdLoading = "РЕКЛАМА ГРУЗИТСЯ !";
   static constexpr const char* kSystemError = "СИСТЕМНАЯ ОШИБКА !";
   static constexpr const char* kNoInternet = "ПОДКЛЮЧИТЕСЬ К ИНТЕРНЕТУ !";
-  static constexpr int kKeysDefault = 2;
-  static constexpr int kCurrencyShown = 3000;
 
   void Awake() override;
   void Start() override;
@@ -51,6 +49,8 @@ class FreeRewards : public platform::Component {
 
  private:
   int claimed();
+  // The panel's coins and keys labels, from the profile.
+  void showBalances();
   void showAlert(const std::string& text);
 };
 

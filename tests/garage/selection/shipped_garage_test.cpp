@@ -112,7 +112,7 @@ struct KeysCase {
 };
 
 TEST_F(ShippedGarage, KeysDisplayIsFilledAsTheGarageOpens) {
-  const std::vector<KeysCase> cases = {{"fresh profile", -1, "1"}, {"some keys", 7, "7"}, {"none left", 0, "0"}};
+  const std::vector<KeysCase> cases = {{"fresh profile", -1, "2"}, {"some keys", 7, "7"}, {"none left", 0, "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.stored >= 0)
