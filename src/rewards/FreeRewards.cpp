@@ -34,6 +34,18 @@ void FreeRewards::Awake() {
 
 void FreeRewards::Start() { UpdateRewards(); }
 
+void FreeRewards::OnEnable() {
+  coinsChanged_ = refreshOnChange(KX_API::OnPlayerCoinsChanged, *this, &FreeRewards::showBalances);
+  keysChanged_ = refreshOnChange(KX_API::OnPlayerKeysChanged, *this, &FreeRewards::showBalances);
+  showBalances();
+}
+
+void FreeRewards::OnDisable() {
+  KX_API::OnPlayerCoinsChanged.remove(coinsChanged_);
+  KX_API::OnPlayerKeysChanged.remove(keysChanged_);
+  coinsChanged_ = keysChanged_ = 0;
+}
+
 int FreeRewards::steps() const { return static_cast<int>(std::min({AllRewards.size(), CurrentRewards.size(), Locks.size()})); }
 
 int FreeRewards::claimed() { return readStoredCount(world().store(), world().log(), kGiftReward, 0, 0, steps(), "FreeRewards"); }
@@ -60,10 +72,7 @@ void FreeRewards::UpdateRewards() {
 void FreeRewards::GrantReward() {
   auto& store = world().store();
   const int step = claimed();
-  if (step >= steps()) {
-    showBalances();
-    return;
-  }
+  if (step >= steps()) return;
   platform::GameObject* object = AllRewards[static_cast<size_t>(step)];
   const Rewarder* reward = object ? object->getComponent<Rewarder>() : nullptr;
   if (!reward) {
@@ -77,7 +86,6 @@ void FreeRewards::GrantReward() {
   }
   store.SetInt(kGiftReward, step + 1);
   world().log().info("FreeRewards: GiftReward " + std::to_string(step + 1));
-  showBalances();
 }
 
 void FreeRewards::showBalances() {
