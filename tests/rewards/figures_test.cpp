@@ -2,11 +2,13 @@
 // new player's, and after each reward, case, rental and purchase, played
 // with taps on the shipped garage.
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "garage/KX_MainMenuHandler.h"
 #include "garage/shipped_garage.h"
+#include "platform/racing/race_controller.h"
 #include "platform/ui/text.h"
 #include "profile/KX_API.h"
 #include "profile/admanager.h"
@@ -103,6 +105,48 @@ TEST_F(EconomyFigures, EveryShownBalanceIsTheProfilesThroughANewPlayersFirstPurc
   play("tap Canvas/CarSelection/Tune\ntap Canvas/Mods/Shop/Upgrades/Engine\n");
   EXPECT_EQ(storedCoins(), beforePurchase - 5500);
   expectFiguresMatchTheProfile("an engine upgrade");
+}
+
+TEST_F(EconomyFigures, AtTheTopEveryPaymentStopsThereAndNothingWraps) {
+  constexpr int kTop = INT_MAX;
+  world.store().SetInt(game::kCurrency, 2147483000);
+  world.store().SetInt(game::kKeys, kTop - 1);
+  openGarage();
+  play("tap Canvas/TopBar/CoinsForVideo\n");
+  EXPECT_EQ(storedCoins(), kTop);
+  play("tap Canvas/FreeLadder/Open\n");  // a cash step
+  EXPECT_EQ(storedCoins(), kTop);
+  play("tap Canvas/FreeLadder/Panel/Close\ntap Canvas/TopBar/Cases\ntap Canvas/CasePanel/Videos/KeyForVideo\n");
+  play("tap Canvas/CasePanel/Videos/KeyForVideo\n");
+  EXPECT_EQ(storedKeys(), kTop);
+  play("tap Canvas/CasePanel/Cash/Open\n");
+  EXPECT_EQ(storedCoins(), kTop);
+  EXPECT_EQ(storedKeys(), kTop - 1);
+  play("tap Canvas/CasePanel/Screens/Ok\ntap Canvas/CasePanel/Close\n");
+  // A race pays through the same door.
+  world.service<platform::RaceEconomy>().addCurrency(5000);
+  EXPECT_EQ(storedCoins(), kTop);
+  expectFiguresMatchTheProfile("at the top");
+  EXPECT_EQ(get<platform::Text>("Canvas/TopBar/Coins").text, "2147483647");
+}
+
+TEST_F(EconomyFigures, ABalanceStoredInAnotherFormIsReadOrKeptButNeverReplacedByArithmetic) {
+  world.store().SetString(game::kCurrency, "lots");
+  world.store().SetString(game::kKeys, "5");
+  openGarage();
+  EXPECT_EQ(get<platform::Text>("Canvas/TopBar/Coins").text, "3000");
+  EXPECT_EQ(get<platform::Text>("Canvas/TopBar/Keys").text, "5");
+
+  // Coins that are no number buy nothing and earn nothing: the value stays for whoever can mend it.
+  play("tap Canvas/CarSelection/Strip/Car4\ntap Canvas/CarSelection/Buy\ntap Canvas/TopBar/CoinsForVideo\n");
+  EXPECT_EQ(world.store().GetString(game::kCurrency), "lots");
+  EXPECT_FALSE(game::KX_API::OwnedVehicle(3));
+  // Keys stored as the text "5" are five keys: renting car 16 leaves three, stored as a number.
+  play("tap Canvas/CarSelection/Strip/Car17\ntap Canvas/CarSelection/Rent\ntap Canvas/RentPanel/Rent\n");
+  EXPECT_EQ(world.store().GetInt(game::kKeys, -1), 3);
+  int coinLines = 0;
+  for (const auto& line : world.log().lines()) coinLines += line.text.find("\"Currency\" is text \"lots\"") != std::string::npos;
+  EXPECT_EQ(coinLines, 1) << "said once, however often the top bar reads it";
 }
 
 }  // namespace
