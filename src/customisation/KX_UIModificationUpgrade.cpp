@@ -18,25 +18,44 @@ platform::KX_VehicleUpgrade_UpgradeManager* activeUpgradeManager(platform::World
 }
 
 namespace {
-// Whether the manager's copy says the class is at its last level; nullopt
-// for a class value outside the enumeration.
-std::optional<bool> atLastLevel(const platform::KX_VehicleUpgrade_UpgradeManager& m, UpgradeClass c) {
+// The part a class sells, or nullopt for a class value outside the enumeration.
+std::optional<platform::UpgradeStat> statOf(UpgradeClass c) {
   switch (c) {
-    case UpgradeClass::Engine: return m.engineLevel > 4;
-    case UpgradeClass::Handling: return m.handlingLevel > 4;
-    case UpgradeClass::Brake: return m.brakeLevel > 4;
-    case UpgradeClass::Speed: return m.speedLevel > 4;
-    case UpgradeClass::NOS: return m.nosState;
+    case UpgradeClass::Engine: return platform::UpgradeStat::Engine;
+    case UpgradeClass::Handling: return platform::UpgradeStat::Handling;
+    case UpgradeClass::Brake: return platform::UpgradeStat::Brake;
+    case UpgradeClass::Speed: return platform::UpgradeStat::Speed;
+    case UpgradeClass::NOS: return platform::UpgradeStat::NOS;
   }
   return std::nullopt;
+}
+
+const char* nameOf(platform::UpgradeStat stat) {
+  switch (stat) {
+    case platform::UpgradeStat::Engine: return "engine";
+    case platform::UpgradeStat::Brake: return "brake";
+    case platform::UpgradeStat::Handling: return "handling";
+    case platform::UpgradeStat::NOS: return "nitro";
+    case platform::UpgradeStat::Speed: return "top speed";
+  }
+  return "upgrade";
+}
+
+// Graded parts end at level 5; nitro once it is fitted. Read from the part
+// itself: the manager's copies lag a frame, and a second click in the same
+// frame must see the level the first one bought.
+bool atLastLevel(const platform::VehicleUpgradePart& part) {
+  return part.stat() == platform::UpgradeStat::NOS ? part.level() > 0 : part.level() > 4;
 }
 }  // namespace
 
 void KX_UIModificationUpgrade::CheckPurchase() {
   auto* manager = activeUpgradeManager(world());
   if (!manager) return;
-  if (auto last = atLastLevel(*manager, upgradeClass)) fullyUpgraded = *last;
-  else return;
+  const auto stat = statOf(upgradeClass);
+  platform::VehicleUpgradePart* part = stat ? manager->part(*stat) : nullptr;
+  if (!part) return;
+  fullyUpgraded = atLastLevel(*part);
   platform::GameObject* icon = priceImage ? &priceImage->gameObject() : nullptr;
   const std::string label = fullyUpgraded ? kUpgraded : std::to_string(upgradePrice);
   if (icon && icon->activeSelf() == fullyUpgraded) icon->SetActive(!fullyUpgraded);
@@ -61,16 +80,27 @@ void KX_UIModificationUpgrade::Buy() {
     showNotEnoughCoins(world(), upgradePrice - coins, "upgrade");
     return;
   }
-  auto last = atLastLevel(*manager, upgradeClass);
-  if (!last || *last) return;
-  switch (upgradeClass) {
-    case UpgradeClass::Engine: manager->UpgradeEngine(); break;
-    case UpgradeClass::Handling: manager->UpgradeHandling(); break;
-    case UpgradeClass::Brake: manager->UpgradeBrake(); break;
-    case UpgradeClass::NOS: manager->UpgradeNOS(); break;
-    case UpgradeClass::Speed: manager->UpgradeSpeed(); break;
+  const auto stat = statOf(upgradeClass);
+  if (!stat) return;
+  platform::VehicleUpgradePart* part = manager->part(*stat);
+  if (!part) {
+    world().log().warning("KX_UIModificationUpgrade on '" + gameObject().path() + "': the car has no " + nameOf(*stat) +
+                          " part to upgrade; nothing charged");
+    return;
   }
-  KX_API::ConsumeCurrency(upgradePrice);
+  if (atLastLevel(*part)) {
+    CheckPurchase();
+    return;
+  }
+  // The coins go first: a balance that cannot be taken from buys nothing.
+  if (!KX_API::ConsumeCurrency(upgradePrice)) return;
+  switch (*stat) {
+    case platform::UpgradeStat::Engine: manager->UpgradeEngine(); break;
+    case platform::UpgradeStat::Handling: manager->UpgradeHandling(); break;
+    case platform::UpgradeStat::Brake: manager->UpgradeBrake(); break;
+    case platform::UpgradeStat::NOS: manager->UpgradeNOS(); break;
+    case platform::UpgradeStat::Speed: manager->UpgradeSpeed(); break;
+  }
   // The car's level texts (UpdateLevels on the car) show the new level.
   platform::carRoot(manager->gameObject()).SendMessage("updatestats");
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A shop button for one upgrade class: shows the price of the next level
 // (with the coin icon) or "UPGRADED" once the class is at its last level,
-// and buys a level for the shown car through its upgrade manager. The
-// upgrade is applied before the coins are taken; too few coins shows the
-// not-enough-coins message and charges nothing.
+// and buys a level for the shown car through its upgrade manager. Whether a
+// level is left to buy is read from the car's part at the click, so a class
+// at its last level, or one whose part the car lacks, charges nothing; too
+// few coins shows the not-enough-coins message and charges nothing.
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"

@@ -52,7 +52,7 @@ void KX_UIModificationWheel::Buy() {
                           std::to_string(wheelIndex) + " to; nothing charged");
     return;
   }
-  KX_API::ConsumeCurrency(price);
+  if (!KX_API::ConsumeCurrency(price)) return;
   Upgrade();
   if (!purchaseSound.empty())
     platform::RacingSettings::createAudioSource(gameObject(), purchaseSound.name, purchaseSound, 1, false, true, true, 0, 0);

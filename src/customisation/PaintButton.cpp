@@ -29,7 +29,7 @@ void PaintButton::Paint() {
       showNotEnoughCoins(world(), price - coins, "color");
       return;
     }
-    KX_API::ConsumeCurrency(price);
+    if (!KX_API::ConsumeCurrency(price)) return;
   }
   manager->Paint(color);
   std::vector<KX_VehicleUpgrade_SpoilerManager*> spoilers;

@@ -32,7 +32,7 @@ void SpoilerButton::Choose() {
       showNotEnoughCoins(world(), price - coins, "spoiler");
       return;
     }
-    KX_API::ConsumeCurrency(price);
+    if (!KX_API::ConsumeCurrency(price)) return;
   }
   manager->Upgrade(index);
   CheckPurchase();

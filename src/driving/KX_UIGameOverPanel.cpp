@@ -1,5 +1,7 @@
 #include "driving/KX_UIGameOverPanel.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -50,6 +52,10 @@ void KX_UIGameOverPanel::OnDisable() {
 }
 
 void KX_UIGameOverPanel::KX_PlayerHandler_OnPlayerDied(platform::PlayerVehicle* player, std::array<int, 4> scores) {
+  // What "x3" pays twice more: this run's coins, which the race has paid once.
+  long long run = 0;
+  for (int amount : scores) run += std::max(amount, 0);
+  world().store().SetInt(kKorkad, static_cast<int>(std::min<long long>(run, INT_MAX)));
   StartSequence(DisplayResults(player, scores));
 }
 

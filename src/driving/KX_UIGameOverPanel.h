@@ -5,8 +5,9 @@
 // effects ("Animate", "GetNumber"). Restart is offered offline only, and
 // "x3" when a rewarded advertisement is ready then. Online, the race's
 // winner reads "Win!" and everyone else "Lose!". The panel only shows the
-// coins: the race has paid them already. RecordRecorder shows the stored
-// two-way score.
+// coins: the race has paid them already. It stores their sum as what "x3"
+// pays twice more (so the press makes the run three times). RecordRecorder
+// shows the stored two-way score.
 
 #include <array>
 

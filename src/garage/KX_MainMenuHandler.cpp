@@ -191,16 +191,16 @@ const platform::VehicleEntry* KX_MainMenuHandler::entryAt(int index, const char*
   return &cars[static_cast<size_t>(index)];
 }
 
-void KX_MainMenuHandler::SpawnCar() { showCar(carIndex, true); }
+void KX_MainMenuHandler::SpawnCar() { showCar(carIndex); }
 
-void KX_MainMenuHandler::SpawnCar(int index) { showCar(index, false); }
+void KX_MainMenuHandler::SpawnCar(int index) { showCar(index); }
 
 void KX_MainMenuHandler::setPriceText(const std::string& text) {
   if (!buyCarButton) return;
   if (auto* label = buyCarButton->getComponentInChildren<platform::Text>(true)) label->setText(text);
 }
 
-void KX_MainMenuHandler::showCar(int index, bool refreshRental) {
+void KX_MainMenuHandler::showCar(int index) {
   const platform::VehicleEntry* entry = entryAt(index, "SpawnCar");
   if (!entry) return;
   if (entry->price < 1 || entry->unlocked) KX_API::UnlockVehice(index);
@@ -217,7 +217,9 @@ void KX_MainMenuHandler::showCar(int index, bool refreshRental) {
     setActive(buyCarButton, true);
     setActive(RentaCar, true);
     setActive(modCarPanel, false);
-    if (refreshRental && RentSys) RentSys->ChangeRentACarPrice();
+    // Every way of showing a car refreshes the rental panel, the car strip's
+    // too: the panel must never show another car's price.
+    if (RentSys) RentSys->ChangeRentACarPrice();
   }
 
   // Display cars are made hidden and only one is up at a time: hide the one shown last.
@@ -282,7 +284,7 @@ void KX_MainMenuHandler::BuyCar() {
     return;
   }
 
-  KX_API::ConsumeCurrency(entry->price);
+  if (!KX_API::ConsumeCurrency(entry->price)) return;
   platform::GameObject* scripts = world().findWithTag(kScriptsTag);
   CameraAnimSystem* presentation = scripts ? scripts->getComponent<CameraAnimSystem>() : nullptr;
   if (presentation)

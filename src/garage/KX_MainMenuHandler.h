@@ -90,7 +90,7 @@ class KX_MainMenuHandler : public platform::Component {
   void CreateCars();
   // Shows the car at carIndex (and refreshes the rental panel for an unowned one).
   void SpawnCar();
-  // Shows car `index` without changing carIndex; callers set it.
+  // Shows car `index` the same way without changing carIndex; callers set it.
   void SpawnCar(int index);
   void BuyCar();
   void TestDriveAd();
@@ -119,7 +119,7 @@ class KX_MainMenuHandler : public platform::Component {
   void leaveOnlinePlay();
   void startSoundtrack();
   const platform::VehicleEntry* entryAt(int index, const char* what);
-  void showCar(int index, bool refreshRental);
+  void showCar(int index);
   void setPriceText(const std::string& text);
   void showAlert(const std::string& text);
   void refreshKeysText();

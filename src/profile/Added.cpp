@@ -16,7 +16,12 @@ bool Added::hasManager(const char* op) {
   return false;
 }
 
-void Added::DeleteProfile() { world().store().DeleteAll(); }
+void Added::DeleteProfile() {
+  world().store().DeleteAll();
+  // Everything on screen was read from the old profile: the scene starts
+  // again, so every figure and choice it shows is the fresh profile's.
+  world().scenes().LoadScene(world().scenes().activeSceneName());
+}
 
 void Added::plus2000() {
   if (!online() || !world().service<platform::Advertising>().isRewardedReady()) return;

@@ -14,7 +14,9 @@ class Added : public platform::Component {
  public:
   platform::Ref<admanager> ad;  // "ad": the advertisement manager
 
-  // "delete": deletes every key of the profile store (the full reset).
+  // "delete": deletes every key of the profile store (the full reset) and
+  // starts the current scene again on the fresh profile. The garage asks
+  // "are you sure?" before its button gets here.
   void DeleteProfile();
   // With the internet reachable and a rewarded advertisement ready, the coin reward.
   void plus2000();

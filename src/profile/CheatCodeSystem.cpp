@@ -2,6 +2,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/store/profile_store.h"
+#include "profile/KX_API.h"
 #include "profile/keys.h"
 
 namespace game {
@@ -18,6 +19,9 @@ void CheatCodeSystem::Check(platform::InputField* field) {
   auto& store = world().store();
   store.SetInt(kCurrency, kCheatCurrency);
   store.SetInt(kKeys, kCheatKeys);
+  // Set outright, not added; what shows them must still hear of it.
+  KX_API::OnPlayerCoinsChanged.raise();
+  KX_API::OnPlayerKeysChanged.raise();
   field->text.clear();
 }
 

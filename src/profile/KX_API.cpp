@@ -1,17 +1,23 @@
 #include "profile/KX_API.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/racing/vehicle_catalogue.h"
 #include "profile/keys.h"
+#include "profile/stored_forms.h"
 #include "platform/store/profile_store.h"
 
 namespace game {
 
 constinit Notification<> KX_API::OnPlayerCoinsChanged;
+constinit Notification<> KX_API::OnPlayerKeysChanged;
 
 namespace {
 
@@ -31,33 +37,94 @@ std::string ownedKeyAt(platform::World& world, int index) {
   return ownedKey(car->name());
 }
 
-// Coin arithmetic wraps like 32-bit integers instead of being undefined on
-// overflow; it is never clamped (callers test the balance first).
-int wrapping(unsigned value) { return static_cast<int>(value); }
+// One of the two balances: its key, its default and who hears of a change.
+struct Purse {
+  std::string_view key;
+  int fallback;
+  Notification<>& changed;
+};
+Purse coinPurse() { return {kCurrency, KX_API::kDefaultCurrency, KX_API::OnPlayerCoinsChanged}; }
+Purse keyPurse() { return {kKeys, KX_API::kDefaultKeys, KX_API::OnPlayerKeysChanged}; }
 
-void storeCurrency(platform::World& world, int coins) {
-  world.store().SetInt(kCurrency, coins);
-  if (!KX_API::OnPlayerCoinsChanged.empty()) KX_API::OnPlayerCoinsChanged.raise();
+// Lines already written about stored balances: the top bar reads them every
+// frame, and a damaged value is worth one line, not sixty a second.
+struct BalanceReports {
+  std::set<std::string, std::less<>> said;
+};
+
+void sayBalanceOnce(platform::World& world, const std::string& line) {
+  if (world.service<BalanceReports>().said.insert(line).second) world.log().warning(line);
+}
+
+struct Balance {
+  int value;
+  bool writable;  // false: the stored value is no number and must be kept
+};
+
+Balance readBalance(platform::World& world, const Purse& purse) {
+  const StoredWholeNumber stored = readWholeNumber(world.store(), purse.key);
+  const std::string key(purse.key);
+  if (!stored.present) return {purse.fallback, true};
+  if (!stored.value) {
+    sayBalanceOnce(world, "Stored \"" + key + "\" is " + stored.form + " " + stored.shown + ", not a whole number; it reads as " +
+                       std::to_string(purse.fallback) + " and is kept as it is");
+    return {purse.fallback, false};
+  }
+  if (stored.form) sayBalanceOnce(world, "Stored \"" + key + "\" is " + stored.form + " " + stored.shown + "; read as " + std::to_string(*stored.value));
+  if (*stored.value < 0) {
+    sayBalanceOnce(world, "Stored \"" + key + "\" is " + std::to_string(*stored.value) + ", below 0; it reads as 0");
+    return {0, true};
+  }
+  return {*stored.value, true};
+}
+
+int balanceOf(const Purse& purse) {
+  auto* world = platform::World::current();
+  return world ? readBalance(*world, purse).value : purse.fallback;
+}
+
+void storeBalance(platform::World& world, const Purse& purse, int value) {
+  world.store().SetInt(purse.key, value);
+  if (!purse.changed.empty()) purse.changed.raise();
+}
+
+bool spendFrom(const Purse& purse, int amount) {
+  auto* world = platform::World::current();
+  if (!world) return false;
+  const Balance balance = readBalance(*world, purse);
+  if (amount < 0 || !balance.writable || balance.value < amount) {
+    world->log().warning("Not taking " + std::to_string(amount) + " from \"" + std::string(purse.key) + "\" (" +
+                         (balance.writable ? std::to_string(balance.value) + " there" : std::string("unreadable")) + ")");
+    return false;
+  }
+  storeBalance(*world, purse, balance.value - amount);
+  return true;
+}
+
+bool payInto(const Purse& purse, int amount) {
+  auto* world = platform::World::current();
+  if (!world) return false;
+  const Balance balance = readBalance(*world, purse);
+  if (amount < 0 || !balance.writable) {
+    world->log().warning("Not adding " + std::to_string(amount) + " to \"" + std::string(purse.key) + "\"" +
+                         (balance.writable ? "" : " (unreadable)"));
+    return false;
+  }
+  // In 64 bits, then held at the top: a balance never wraps round to a debt.
+  const long long sum = static_cast<long long>(balance.value) + amount;
+  storeBalance(*world, purse, static_cast<int>(std::min<long long>(sum, INT_MAX)));
+  return true;
 }
 
 }  // namespace
 
-int KX_API::GetCurrency() {
-  auto* world = platform::World::current();
-  return world ? world->store().GetInt(kCurrency, kDefaultCurrency) : kDefaultCurrency;
-}
+int KX_API::GetCurrency() { return balanceOf(coinPurse()); }
+bool KX_API::ConsumeCurrency(int consume) { return spendFrom(coinPurse(), consume); }
+bool KX_API::AddCurrency(int add) { return payInto(coinPurse(), add); }
 
-void KX_API::ConsumeCurrency(int consume) {
-  auto* world = platform::World::current();
-  if (!world) return;
-  storeCurrency(*world, wrapping(static_cast<unsigned>(GetCurrency()) - static_cast<unsigned>(consume)));
-}
-
-void KX_API::AddCurrency(int add) {
-  auto* world = platform::World::current();
-  if (!world) return;
-  storeCurrency(*world, wrapping(static_cast<unsigned>(add) + static_cast<unsigned>(GetCurrency())));
-}
+int KX_API::GetKeys() { return balanceOf(keyPurse()); }
+bool KX_API::ConsumeKeys(int consume) { return spendFrom(keyPurse(), consume); }
+bool KX_API::AddKeys(int add) { return payInto(keyPurse(), add); }
 
 bool KX_API::OwnedVehicle(int index) {
   auto* world = platform::World::current();

@@ -11,6 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/component.h"
+#include "platform/engine/world.h"
+#include "profile/keys.h"
 #include "profile/notification.h"
 
 namespace game {
@@ -20,18 +23,31 @@ class KX_API {
   // A coins-changed callback: no arguments, read the balance with GetCurrency.
   using onPlayerCoinsChanged = std::function<void()>;
 
-  // Raised after every AddCurrency / ConsumeCurrency store write, on the
-  // calling thread, only when it has callbacks. Keep the token from add()
-  // and remove it when the listener goes away.
+  // Raised after every change of coins (keys), on the calling thread, only
+  // when it has callbacks. Keep the token from add() and remove it when the
+  // listener goes away.
   static Notification<> OnPlayerCoinsChanged;
+  static Notification<> OnPlayerKeysChanged;
 
-  static constexpr int kDefaultCurrency = 3000;
+  static constexpr int kDefaultCurrency = kCurrencyDefault;
+  static constexpr int kDefaultKeys = kKeysDefault;
 
-  // Coins ("Currency"), 3000 on a fresh profile.
+  // Coins ("Currency") and keys ("Keys"): every reward, price and display
+  // goes through these, so one default holds everywhere and the figures
+  // never wrap. A balance stays within 0 and the largest int: an addition
+  // stops at the top. A stored value that is the number in another form
+  // (text "5000", the real 5000.0) reads as that number; any other stored
+  // value reads as the default and is never overwritten (both said once in
+  // the log), so nothing can be spent from it or paid into it.
   static int GetCurrency();
-  // Balance minus `consume`, unchecked: callers test the balance first.
-  static void ConsumeCurrency(int consume);
-  static void AddCurrency(int add);
+  // Takes `consume` coins if the balance has them; false (nothing taken)
+  // when it does not, for a negative amount, or an unreadable balance.
+  static bool ConsumeCurrency(int consume);
+  static bool AddCurrency(int add);
+
+  static int GetKeys();
+  static bool ConsumeKeys(int consume);
+  static bool AddKeys(int add);
 
   // Owned while the template name + "Owned" key exists, whatever its value.
   static bool OwnedVehicle(int index);
@@ -46,5 +62,17 @@ class KX_API {
 
   KX_API() = delete;
 };
+
+// Runs `refresh` on `owner` after each raise of `changed` while the owner
+// lives and its world is the one whose balance changed. For the texts that
+// show a balance: add it when they become active, remove the token after.
+template <class T>
+Notification<>::Token refreshOnChange(Notification<>& changed, T& owner, void (T::*refresh)()) {
+  platform::Ref<T> self = &owner;
+  return changed.add([self, refresh] {
+    T* target = self.get();
+    if (target && &target->world() == platform::World::current()) (target->*refresh)();
+  });
+}
 
 }  // namespace game

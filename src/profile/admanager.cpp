@@ -1,8 +1,12 @@
 #include "profile/admanager.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/ads/advertising.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "profile/KX_API.h"
 #include "profile/keys.h"
 #include "platform/store/profile_store.h"
 
@@ -10,12 +14,9 @@ namespace game {
 
 namespace {
 
-// Stored amounts wrap like 32-bit integers, as the coin arithmetic of
-// KX_API does, instead of being undefined on a corrupt huge value.
+// The cadence counter only counts up; a corrupt huge one wraps instead of being undefined.
 int wrappingAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 
-constexpr int kKeysBeforeReward = 2;  // "Keys" default when adding a reward
-constexpr int kKeysOnDisplay = 1;     // "Keys" default on the keys text
 constexpr int kTripleAdKeys = 5;
 constexpr int kTripleAdCycle = 3;
 constexpr int kCadenceEvery = 3;
@@ -25,6 +26,16 @@ constexpr int kCadenceEvery = 3;
 void admanager::Awake() {
   auto& ads = world().service<platform::Advertising>();
   if (!ads.isInitialized()) ads.initialize();
+}
+
+void admanager::OnEnable() {
+  keysChanged_ = refreshOnChange(KX_API::OnPlayerKeysChanged, *this, &admanager::UpdateKeysText);
+  UpdateKeysText();
+}
+
+void admanager::OnDisable() {
+  KX_API::OnPlayerKeysChanged.remove(keysChanged_);
+  keysChanged_ = 0;
 }
 
 void admanager::Start() {
@@ -42,17 +53,14 @@ void admanager::showrewardedad() {
   auto& ads = world().service<platform::Advertising>();
   if (!ads.isRewardedReady()) return;
   ads.showRewarded();
-  // Read with 0, not the garage's 3000: a fresh profile ends at `reward`.
-  auto& store = world().store();
-  store.SetInt(kCurrency, wrappingAdd(store.GetInt(kCurrency, 0), reward));
+  KX_API::AddCurrency(reward);
 }
 
 void admanager::ShowRewardedForKey1() {
   auto& ads = world().service<platform::Advertising>();
   if (ads.isRewardedReady()) {
     ads.showRewarded();
-    auto& store = world().store();
-    store.SetInt(kKeys, wrappingAdd(store.GetInt(kKeys, kKeysBeforeReward), 1));
+    KX_API::AddKeys(1);
   }
   UpdateKeysText();
 }
@@ -65,7 +73,7 @@ void admanager::ShowRewardedForKey3(platform::Slider* slider) {
     // A corrupt negative count still lands in 0..2.
     int watched = (store.GetInt(kAdsWatched3, 0) % kTripleAdCycle + kTripleAdCycle) % kTripleAdCycle;
     watched = (watched + 1) % kTripleAdCycle;
-    if (watched == 0) store.SetInt(kKeys, wrappingAdd(store.GetInt(kKeys, kKeysBeforeReward), kTripleAdKeys));
+    if (watched == 0) KX_API::AddKeys(kTripleAdKeys);
     store.SetInt(kAdsWatched3, watched);
     if (slider)
       slider->setValue(static_cast<float>(watched));
@@ -81,9 +89,11 @@ void admanager::showinterstitialad(std::string reason) {
   if (!ads.isInterstitialReady()) return;
   if (fun == kReasonTriple) {
     ads.showInterstitial();
+    // The race paid its coins once; twice more makes three, and only once a race.
     auto& store = world().store();
-    const int bonus = static_cast<int>(2u * static_cast<unsigned>(store.GetInt(kKorkad, 0)));
-    store.SetInt(kCurrency, wrappingAdd(store.GetInt(kCurrency, 0), bonus));
+    const long long run = std::max(store.GetInt(kKorkad, 0), 0);
+    store.DeleteKey(kKorkad);
+    if (run > 0) KX_API::AddCurrency(static_cast<int>(std::min<long long>(2 * run, INT_MAX)));
     return;
   }
   // The cadence offers a rewarded advertisement instead of showing one.
@@ -110,7 +120,7 @@ void admanager::buycarbyad(platform::GameObject* car) {
 }
 
 void admanager::UpdateKeysText() {
-  if (keys) keys->setText(std::to_string(world().store().GetInt(kKeys, kKeysOnDisplay)));
+  if (keys) keys->setText(std::to_string(KX_API::GetKeys()));
 }
 
 void admanager::SetClaimTrue() {

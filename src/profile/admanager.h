@@ -8,6 +8,7 @@
 // waits for it to be watched. Connectivity is not tested here: the buttons
 // that need the internet (Added) test it before calling.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -40,6 +41,9 @@ class admanager : public platform::Component {
   void Awake() override;
   // The interstitial cadence: one count per race-scene start.
   void Start() override;
+  // The keys text follows every change of keys while the manager is up.
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Coins: shows a rewarded advertisement and pays `reward` if one is ready.
   void showrewardedad();
@@ -48,8 +52,10 @@ class admanager : public platform::Component {
   // Every third rewarded advertisement through this button pays five keys;
   // the slider shows the progress 1, 2, 0.
   void ShowRewardedForKey3(platform::Slider* slider);
-  // "x3": an interstitial that pays 2 x "korkad"; "ADcnt": the offer panel
-  // every third race start. Nothing without a ready interstitial.
+  // "x3": an interstitial that pays 2 x "korkad" (the last race's coins,
+  // already paid once) and then clears it, so a race is tripled once;
+  // "ADcnt": the offer panel every third race start. Nothing without a
+  // ready interstitial.
   void showinterstitialad(std::string reason);
   // The garage test drive: hides the offer panel and asks for an
   // interstitial without testing readiness, for no reward.
@@ -90,6 +96,9 @@ class admanager : public platform::Component {
         .op("Close", &admanager::Close)
         .op("checkreward", &admanager::checkreward);
   }
+
+ private:
+  uint64_t keysChanged_ = 0;
 };
 
 }  // namespace game

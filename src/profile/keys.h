@@ -28,8 +28,13 @@ inline std::string join(std::string_view a, std::string_view b, std::string_view
 
 // Economy, ownership and scores -------------------------------------------
 // Coins and keys; a car is owned while identity + "Owned" exists (any value).
+// Their defaults are the game's one figure for a fresh profile: every
+// screen, reward and purchase reads them through KX_API, never with a
+// default of its own.
 inline constexpr std::string_view kCurrency = "Currency";
 inline constexpr std::string_view kKeys = "Keys";
+inline constexpr int kCurrencyDefault = 3000;
+inline constexpr int kKeysDefault = 2;
 inline std::string ownedKey(std::string_view carIdentity) { return key_detail::join(carIdentity, "Owned"); }
 // Score of the last finished race per mode, in the framework's mode order.
 inline constexpr std::string_view kBestScoreOneWay = "bestScoreOneWay";
@@ -54,7 +59,8 @@ inline constexpr std::string_view kDriveMode = "mode";
 
 // Advertisement counters ------------------------------------------------------
 // Interstitial cadence, progress towards the five-key reward, and the "x3"
-// reward amount (nothing writes "korkad").
+// reward amount: the last race's coins, written by the results panel and
+// cleared once "x3" has paid them.
 inline constexpr std::string_view kAdCnt = "AdCnt";
 inline constexpr std::string_view kAdsWatched3 = "AdsWatched3";
 inline constexpr std::string_view kKorkad = "korkad";

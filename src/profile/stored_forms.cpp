@@ -2,10 +2,12 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -114,6 +116,39 @@ void writeBool(platform::ProfileStore& store, std::string_view key, bool value) 
 bool readBool(const platform::ProfileStore& store, std::string_view key, bool defaultValue) {
   if (!store.HasKey(key)) return defaultValue;
   return store.GetInt(key, 0) == 1;
+}
+
+StoredWholeNumber readWholeNumber(const platform::ProfileStore& store, std::string_view key) {
+  StoredWholeNumber out;
+  auto it = store.values().find(key);
+  if (it == store.values().end()) return out;
+  out.present = true;
+  const platform::StoredValue& stored = it->second;
+  if (const int* i = std::get_if<int>(&stored)) {
+    out.value = *i;
+    out.shown = std::to_string(*i);
+  } else if (const float* f = std::get_if<float>(&stored)) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *f);
+    out.shown.assign(buffer, ec == std::errc() ? end : buffer);
+    out.form = "a real number";
+    // Every int-sized whole real is exact in a double; INT_MAX + 1 is the first one too big.
+    if (std::isfinite(*f) && std::trunc(*f) == *f && double(*f) >= double(INT_MIN) && double(*f) < -double(INT_MIN))
+      out.value = static_cast<int>(*f);
+  } else {
+    const std::string& text = std::get<std::string>(stored);
+    constexpr size_t kShownLength = 40;
+    out.shown.reserve(kShownLength + 5);
+    out.shown.push_back('"');
+    out.shown.append(text, 0, kShownLength);
+    if (text.size() > kShownLength) out.shown.append("...");
+    out.shown.push_back('"');
+    out.form = "text";
+    int parsed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) out.value = parsed;
+  }
+  return out;
 }
 
 std::string encodeColor(Color color) {

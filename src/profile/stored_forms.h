@@ -3,6 +3,7 @@
 // as integers, colours as Base64 text of a tagged float array, and the
 // colour text that names a bought colour inside a key.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,19 @@ using Color = platform::Vec4;
 // reader's default.
 void writeBool(platform::ProfileStore& store, std::string_view key, bool value);
 bool readBool(const platform::ProfileStore& store, std::string_view key, bool defaultValue = false);
+
+// Whole numbers in another form ------------------------------------------------
+// What a key meant to hold an integer holds. An int is itself; text that is
+// exactly a whole number ("5000") and a real that is one (5000.0) are that
+// number, with `form` naming how it was stored; anything else (other text, a
+// fraction, a real beyond an int) has no value and `shown` says what it was.
+struct StoredWholeNumber {
+  bool present = false;
+  std::optional<int> value;
+  const char* form = nullptr;  // "text" or "a real number" when not stored as an int
+  std::string shown;           // the stored value as written in a log line
+};
+StoredWholeNumber readWholeNumber(const platform::ProfileStore& store, std::string_view key);
 
 // Colours -------------------------------------------------------------------
 // Base64 (standard alphabet, "=" padding) of 17 bytes: the float-array tag 0,

@@ -9,6 +9,7 @@
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
+#include "profile/KX_API.h"
 #include "profile/keys.h"
 #include "rewards/Rewarder.h"
 #include "rewards/reward_texts.h"
@@ -32,6 +33,18 @@ void FreeRewards::Awake() {
 }
 
 void FreeRewards::Start() { UpdateRewards(); }
+
+void FreeRewards::OnEnable() {
+  coinsChanged_ = refreshOnChange(KX_API::OnPlayerCoinsChanged, *this, &FreeRewards::showBalances);
+  keysChanged_ = refreshOnChange(KX_API::OnPlayerKeysChanged, *this, &FreeRewards::showBalances);
+  showBalances();
+}
+
+void FreeRewards::OnDisable() {
+  KX_API::OnPlayerCoinsChanged.remove(coinsChanged_);
+  KX_API::OnPlayerKeysChanged.remove(keysChanged_);
+  coinsChanged_ = keysChanged_ = 0;
+}
 
 int FreeRewards::steps() const { return static_cast<int>(std::min({AllRewards.size(), CurrentRewards.size(), Locks.size()})); }
 
@@ -65,16 +78,19 @@ void FreeRewards::GrantReward() {
   if (!reward) {
     world().log().error("FreeRewards: step " + std::to_string(step) + " has no Rewarder; it pays nothing");
   } else if (reward->Cash) {
-    store.SetInt(kCurrency, wrappingAdd(store.GetInt(kCurrency, 0), reward->CashAmount));
-    if (Currency) Currency->setText(std::to_string(store.GetInt(kCurrency, kCurrencyShown)));
+    KX_API::AddCurrency(reward->CashAmount);
   } else if (reward->Keys) {
-    store.SetInt(kKeys, wrappingAdd(store.GetInt(kKeys, kKeysDefault), reward->KeysAmount));
-    if (Keys) Keys->setText(std::to_string(store.GetInt(kKeys, kKeysDefault)));
+    KX_API::AddKeys(reward->KeysAmount);
   } else if (reward->Car) {
     store.SetInt(ownedKey(reward->CarsName), 1);
   }
   store.SetInt(kGiftReward, step + 1);
   world().log().info("FreeRewards: GiftReward " + std::to_string(step + 1));
+}
+
+void FreeRewards::showBalances() {
+  if (Currency) Currency->setText(std::to_string(KX_API::GetCurrency()));
+  if (Keys) Keys->setText(std::to_string(KX_API::GetKeys()));
 }
 
 void FreeRewards::showAlert(const std::string& text) {

@@ -6,6 +6,7 @@
 // 0..steps is put back in range (and logged) before it is used. Left
 // empty, AlertText is the garage's alert banner.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,12 @@ class FreeRewards : public platform::Component {
   static constexpr const char* kAdLoading = "РЕКЛАМА ГРУЗИТСЯ !";
   static constexpr const char* kSystemError = "СИСТЕМНАЯ ОШИБКА !";
   static constexpr const char* kNoInternet = "ПОДКЛЮЧИТЕСЬ К ИНТЕРНЕТУ !";
-  static constexpr int kKeysDefault = 2;
-  static constexpr int kCurrencyShown = 3000;
 
   void Awake() override;
   void Start() override;
+  // The coins and keys labels follow every change while the panel is open.
+  void OnEnable() override;
+  void OnDisable() override;
 
   void Watch();
   void UpdateRewards();
@@ -51,6 +53,10 @@ class FreeRewards : public platform::Component {
 
  private:
   int claimed();
+  // The panel's coins and keys labels, from the profile.
+  void showBalances();
+  uint64_t coinsChanged_ = 0;
+  uint64_t keysChanged_ = 0;
   void showAlert(const std::string& text);
 };
 

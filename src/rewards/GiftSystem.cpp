@@ -13,6 +13,7 @@
 #include "platform/racing/vehicle_catalogue.h"
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
+#include "profile/KX_API.h"
 #include "profile/admanager.h"
 #include "profile/keys.h"
 #include "rewards/reward_texts.h"
@@ -131,6 +132,16 @@ void GiftSystem::checkCaseLists() {
 
 void GiftSystem::Start() { UpdateData(); }
 
+void GiftSystem::OnEnable() {
+  keysChanged_ = refreshOnChange(KX_API::OnPlayerKeysChanged, *this, &GiftSystem::UpdateKeysText);
+  UpdateKeysText();
+}
+
+void GiftSystem::OnDisable() {
+  KX_API::OnPlayerKeysChanged.remove(keysChanged_);
+  keysChanged_ = 0;
+}
+
 // Refresh -----------------------------------------------------------------------
 
 void GiftSystem::UpdateData() {
@@ -147,13 +158,11 @@ void GiftSystem::UpdateData() {
     if (world().store().GetInt(key, 0) != 0) setActive(badge, false);
 }
 
-int GiftSystem::readKeys() { return world().store().GetInt(kKeys, DefaultKeys); }
-
 int GiftSystem::readLimit(std::string_view key, int limit) {
   return readStoredCount(world().store(), world().log(), key, limit, 0, std::max(limit, 0), "GiftSystem");
 }
 
-void GiftSystem::UpdateKeysText() { setText(KeysTxt, std::to_string(readKeys())); }
+void GiftSystem::UpdateKeysText() { setText(KeysTxt, std::to_string(KX_API::GetKeys())); }
 
 void GiftSystem::UpdateLimits() {
   setText(GoldLimit, limitLabel(readLimit(kGoldLimit, GoldLimitInt), GoldLimitInt));
@@ -216,7 +225,7 @@ void GiftSystem::openCarCase(int which, int price) {
     return;
   }
   auto& store = world().store();
-  const int keys = readKeys();
+  const int keys = KX_API::GetKeys();
   const int left = readLimit(c.limitKey, c.limit);
   if (keys < price || left <= 0) return;
 
@@ -229,8 +238,7 @@ void GiftSystem::openCarCase(int which, int price) {
     return;
   }
 
-  store.SetInt(kKeys, keys - price);
-  UpdateKeysText();
+  if (!KX_API::ConsumeKeys(price)) return;
 
   const size_t drawn = static_cast<size_t>(world().random().range(0, static_cast<int>(c.cars.size())));
   if (c.flagImg) c.flagImg->sprite = c.flags[drawn];
@@ -279,21 +287,20 @@ void GiftSystem::onCashCase(int price) {
     return;
   }
   auto& store = world().store();
-  const int keys = readKeys();
+  const int keys = KX_API::GetKeys();
   const int left = readLimit(kGoldLimit, GoldLimitInt);
   if (keys < price || left <= 0) return;
   if (GoldAmountRandom.empty()) {
     world().log().error("GiftSystem: the cash case has no amounts (GoldAmountRandom); not opened");
     return;
   }
-  store.SetInt(kKeys, keys - price);
-  UpdateKeysText();
+  if (!KX_API::ConsumeKeys(price)) return;
 
   const int amount = GoldAmountRandom[static_cast<size_t>(world().random().range(0, static_cast<int>(GoldAmountRandom.size())))];
   setText(GoldAmountText, cashAmountText(amount));
   setActive(Screens, true);
   setActive(GoldAnim, true);
-  store.SetInt(kCurrency, wrappingAdd(store.GetInt(kCurrency, 0), amount));
+  KX_API::AddCurrency(amount);
 
   store.SetInt(kGoldLimit, left - 1);
   setText(GoldLimit, limitLabel(left - 1, GoldLimitInt));
@@ -308,11 +315,10 @@ void GiftSystem::onCaseAll(int price) {
     return;
   }
   auto& store = world().store();
-  const int keys = readKeys();
+  const int keys = KX_API::GetKeys();
   const int left = readLimit(kAllCaseLimits, AllLimitInt);
   if (keys < price || left <= 0) return;
-  store.SetInt(kKeys, keys - price);
-  UpdateKeysText();
+  if (!KX_API::ConsumeKeys(price)) return;
 
   for (const auto& car : AllCaseCars) store.SetInt(ownedKey(car->name()), 1);
 
@@ -390,7 +396,7 @@ void GiftSystem::OnSocialMedia(std::string s) {
     app.OpenURL(page.address);
     auto& store = world().store();
     if (store.GetInt(page.bonusKey, 0) == 0) {
-      store.SetInt(kCurrency, wrappingAdd(store.GetInt(kCurrency, 0), kSocialBonus));
+      KX_API::AddCurrency(kSocialBonus);
       store.SetInt(page.bonusKey, 1);
       setActive(page.badge, false);
     }
@@ -414,7 +420,6 @@ void GiftSystem::reflect(platform::Reflect<GiftSystem>& r) {
       .field("tgLink", &G::tgLink)
       .field("tikLink", &G::tikLink)
       .field("youLink", &G::youLink)
-      .field("DefaultKeys", &G::DefaultKeys)
       .field("Screens", &G::Screens)
       .field("GoldAnim", &G::GoldAnim)
       .field("RUCaseAnim", &G::RUCaseAnim)

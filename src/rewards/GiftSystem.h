@@ -18,6 +18,7 @@
 // advertisement manager on "Scripts", the garage's alert banner, the
 // presentation's background sound), so the panel can come from a template.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,6 @@ class GiftSystem : public platform::Component {
   std::string tgLink = "https://tg.example/kxracing";
   std::string tikLink = "https://tik.example/@kxracing";
   std::string youLink = "https://video.example/@kxracing?sub_confirmation=1";
-  int DefaultKeys = 0;  // "Keys" when the profile has none
   platform::Ref<platform::GameObject> Screens;  // the full-screen opening overlay
   platform::Ref<platform::GameObject> GoldAnim, RUCaseAnim, RandomCaseAnim, GECaseAnim, PRECaseAnim, AllCaseAnim;
   platform::Ref<platform::Text> GoldAmountText;
@@ -86,6 +86,9 @@ class GiftSystem : public platform::Component {
 
   void Awake() override;
   void Start() override;
+  // The keys label follows every change of keys while the panel is open.
+  void OnEnable() override;
+  void OnDisable() override;
 
   void onCashCase(int price);
   void onCaseRU(int price);
@@ -113,12 +116,12 @@ class GiftSystem : public platform::Component {
   struct CarCase;
   CarCase carCase(int which);
   void openCarCase(int which, int price);
-  int readKeys();
   int readLimit(std::string_view key, int limit);
   void showAlert(const std::string& text);
   bool adReadyOrAlert();
   void checkCaseLists();
   void takeGarageSettings();
+  uint64_t keysChanged_ = 0;
 };
 
 }  // namespace game

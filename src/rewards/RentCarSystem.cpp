@@ -5,6 +5,7 @@
 #include "garage/KX_MainMenuHandler.h"
 #include "menus/PlaySound.h"
 #include "platform/engine/world.h"
+#include "profile/KX_API.h"
 #include "profile/admanager.h"
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
@@ -68,15 +69,13 @@ void RentCarSystem::RentACar() {
   const int index = MainSc->carIndex;
   // The price follows the car shown now, whatever the label was last set to.
   const int price = rentPrice(index);
-  const int keys = store.GetInt(kKeys, kKeysWhenRenting);
   const int left = rentalsLeft(index);
-  if (keys < price || left < 1) {
+  if (KX_API::GetKeys() < price || left < 1 || !KX_API::ConsumeKeys(price)) {
     if (GiftUI) GiftUI->SetActive(true);
     if (KeysNCashMenu) KeysNCashMenu->SetActive(true);
     play(kShortSound);
     return;
   }
-  store.SetInt(kKeys, keys - price);
   store.SetInt(rentLimitKey(index), left - 1);
   if (RentLimit) RentLimit->setText(rentalsLabel(left - 1));
   UpdateKeysText();
@@ -87,7 +86,7 @@ void RentCarSystem::RentACar() {
 }
 
 void RentCarSystem::UpdateKeysText() {
-  if (KeysText) KeysText->setText(std::to_string(world().store().GetInt(kKeys, kKeysShown)));
+  if (KeysText) KeysText->setText(std::to_string(KX_API::GetKeys()));
 }
 
 void RentCarSystem::reflect(platform::Reflect<RentCarSystem>& r) {

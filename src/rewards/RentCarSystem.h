@@ -39,8 +39,6 @@ class RentCarSystem : public RentalPanel {
   platform::Ref<PlaySound> PS;
 
   static constexpr int kRentals = 3;
-  static constexpr int kKeysWhenRenting = 2;
-  static constexpr int kKeysShown = 10;
   static constexpr int kShortSound = 13;
   static constexpr int kRentedSound = 3;
 

@@ -28,6 +28,4 @@ int readStoredCount(platform::ProfileStore& store, platform::Log& log, std::stri
   return fixed;
 }
 
-int wrappingAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
-
 }  // namespace game

@@ -26,8 +26,4 @@ int rentPrice(int carIndex);
 int readStoredCount(platform::ProfileStore& store, platform::Log& log, std::string_view key, int fallback, int lo, int hi,
                     std::string_view who);
 
-// a + b as 32-bit integers wrap, as the rest of the coin and key arithmetic
-// does, instead of being undefined on a corrupt huge value.
-int wrappingAdd(int a, int b);
-
 }  // namespace game

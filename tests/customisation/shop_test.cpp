@@ -5,6 +5,7 @@
 
 #include "customisation/KX_UIModificationUpgrade.h"
 #include "customisation/KX_UIModificationWheel.h"
+#include "customisation/KX_VehicleUpgrade_NOS.h"
 #include "platform/racing/info_displayer.h"
 #include "profile/KX_API.h"
 #include "profile/keys.h"
@@ -157,6 +158,71 @@ TEST_F(Shop, TheFitControlFitsOnlyAWheelTheCarOwns) {
   wheel().Fit();
   EXPECT_EQ(t.store().GetInt(game::wheelKey("Car"), -1), 0);
   EXPECT_EQ(KX_API::GetCurrency(), 3000);
+}
+
+// Presses that meet every other condition of a purchase (coins enough, a car
+// on show with its upgrade manager) but one, and must charge nothing.
+TEST_F(Shop, APressThatCannotBuyALevelChargesNothing) {
+  struct Case {
+    const char* name;
+    const char* button;
+    void (*arrange)(TuningCar&);  // after the shop is open, before the press
+    const char* logged;           // "" for no line
+  };
+  const Case cases[] = {
+      // The level was raised this frame: the label and the manager's copy still say 4.
+      {"engine at its last level before the label refreshed", "Engine",
+       [](TuningCar& t) {
+         t.store().SetInt(game::engineLevelKey("Car"), 4);
+         t.upgrades().Initialize();
+         t.frames(1);
+         t.upgrades().UpgradeEngine();
+       },
+       ""},
+      {"nitro fitted since the last frame", "NOS", [](TuningCar& t) { t.upgrades().UpgradeNOS(); }, ""},
+      {"a car without a nitro part", "NOS",
+       [](TuningCar& t) {
+         t.world.destroy(&t.part<game::KX_VehicleUpgrade_NOS>());
+         t.frames(1);
+       },
+       "has no nitro part"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.store().DeleteAll();
+    open();
+    c.arrange(t);
+    const auto levelsBefore = std::make_pair(t.store().GetInt(game::engineLevelKey("Car"), -1), t.store().HasKey(game::nosKey("Car")));
+    t.store().SetInt(std::string(game::kCurrency), 9000);
+    button(c.button).Buy();
+    button(c.button).Upgrade();
+    EXPECT_EQ(KX_API::GetCurrency(), 9000);
+    EXPECT_EQ(std::make_pair(t.store().GetInt(game::engineLevelKey("Car"), -1), t.store().HasKey(game::nosKey("Car"))), levelsBefore);
+    if (*c.logged) {
+      EXPECT_TRUE(t.log().contains(c.logged));
+    }
+  }
+}
+
+TEST_F(Shop, AWheelThatCannotBeFittedIsNotChargedForEvenWithCoinsEnough) {
+  struct Case {
+    const char* name;
+    int wheelIndex;
+    bool carShown;
+  };
+  for (const Case& c : {Case{"no car on show", 0, false}, Case{"a wheel the catalogue does not have", 99, true}}) {
+    SCOPED_TRACE(c.name);
+    t.store().DeleteAll();
+    open();
+    t.car().SetActive(c.carShown);
+    t.frames(1);
+    t.store().SetInt(std::string(game::kCurrency), 9000);
+    wheel().wheelIndex = c.wheelIndex;
+    wheel().Buy();
+    EXPECT_EQ(KX_API::GetCurrency(), 9000);
+    EXPECT_FALSE(t.store().HasKey(game::wheelKey("Car")));
+    EXPECT_TRUE(t.log().contains("nothing charged"));
+  }
 }
 
 }  // namespace

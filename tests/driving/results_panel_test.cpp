@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/ads/advertising.h"
 #include "platform/engine/world.h"
 #include "platform/racing/player_vehicle.h"
@@ -95,6 +97,25 @@ TEST(ResultsPanelTest, RestartOfflineOnlyAndTripleOnlyWhenAnAdvertIsReadyThen) {
     t.seconds(1.1);
     EXPECT_EQ(t.shown("Panel/Content/Restart"), c.restart);
     EXPECT_EQ(t.shown("Panel/Content/X3"), c.triple);
+  }
+}
+
+// The race has paid the run once; "x3" pays the stored amount twice more.
+TEST(ResultsPanelTest, TheRunsCoinsAreKeptForX3AtOnce) {
+  struct Case {
+    const char* what;
+    std::array<int, 4> coins;
+    int kept;
+  };
+  const Case cases[] = {{"a run", {120, 30, 0, 5}, 155},
+                        {"nothing earned", {0, 0, 0, 0}, 0},
+                        {"more than an int holds", {INT_MAX, INT_MAX, 1, 1}, INT_MAX}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Results t(true);
+    t.world.store().SetInt("korkad", 999);  // a race before whose x3 was never pressed
+    t.wreck(c.coins);
+    EXPECT_EQ(t.world.store().GetInt("korkad", -1), c.kept);
   }
 }
 

@@ -47,7 +47,8 @@ TEST_P(CheatCodeTest, OnlyTheExactCodeFillsBothCurrencies) {
   if (c.keys) w.store().SetInt("Keys", *c.keys);
   field->text = c.typed;
   int notifications = 0;
-  CoinsListener listener([&] { ++notifications; });
+  CoinsListener coins([&] { ++notifications; });
+  CoinsListener keys([&] { ++notifications; }, game::KX_API::OnPlayerKeysChanged);
 
   // The confirm button passes the field.
   EXPECT_TRUE(w.world.registry().call(*cheat, "Check", platform::Arg(static_cast<platform::Component*>(field))));
@@ -67,7 +68,8 @@ TEST_P(CheatCodeTest, OnlyTheExactCodeFillsBothCurrencies) {
     }
     EXPECT_EQ(field->text, c.typed);
   }
-  EXPECT_EQ(notifications, 0) << "the code writes the store directly";
+  // What shows coins and keys hears of the new figures.
+  EXPECT_EQ(notifications, c.accepted ? 2 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheatCodeTest,

@@ -34,15 +34,19 @@ struct ProfileWorld : testing_support::TestWorld {
   }
 };
 
+// Listens to the coins (or, given, the keys) notification for its lifetime.
 class CoinsListener {
  public:
-  explicit CoinsListener(game::KX_API::onPlayerCoinsChanged fn) : token_(game::KX_API::OnPlayerCoinsChanged.add(std::move(fn))) {}
-  ~CoinsListener() { game::KX_API::OnPlayerCoinsChanged.remove(token_); }
+  explicit CoinsListener(game::KX_API::onPlayerCoinsChanged fn,
+                         game::Notification<>& changed = game::KX_API::OnPlayerCoinsChanged)
+      : changed_(changed), token_(changed.add(std::move(fn))) {}
+  ~CoinsListener() { changed_.remove(token_); }
   CoinsListener(const CoinsListener&) = delete;
   CoinsListener& operator=(const CoinsListener&) = delete;
   game::Notification<>::Token token() const { return token_; }
 
  private:
+  game::Notification<>& changed_;
   game::Notification<>::Token token_;
 };
 

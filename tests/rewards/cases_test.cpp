@@ -89,8 +89,8 @@ TEST_F(CasesTest, WithoutKeysOrOpeningsAPressDoesNothing) {
 TEST_F(CasesTest, OpeningsLabelsAndKeysShowWhatIsStoredWhenThePanelStarts) {
   tw.store().SetInt(game::kRandomCaseLimits, 2);
   tw.store().SetInt(game::kAdsWatched3, 5);
-  open(R"(, "DefaultKeys": 4)");
-  EXPECT_EQ(text("Panel/Keys"), "4");  // no "Keys" stored: the panel's default
+  open();
+  EXPECT_EQ(text("Panel/Keys"), "2");  // no "Keys" stored: a new player's 2, as everywhere
   const std::map<std::string, std::string> labels = {{"Cash", "10 / 10"}, {"RU", "5 / 5"}, {"Random", "2 / 4"},
                                                      {"GER", "3 / 3"},   {"Premium", "2 / 2"}, {"All", "1 / 1"}};
   for (const auto& [name, label] : labels) EXPECT_EQ(text("Panel/Limits/" + name), label) << name;
@@ -161,7 +161,7 @@ TEST_F(CasesTest, TheCashCaseCreditsTheWholeAmountButShowsWholeThousands) {
   tw.store().SetInt(game::kKeys, 1);
   open();
   gifts().onCashCase(1);
-  EXPECT_EQ(key("Currency"), 2500);  // added to a stored 0, not the 3000 shown on a fresh profile
+  EXPECT_EQ(key("Currency"), 5500);  // added to the 3000 a new player has and sees
   EXPECT_EQ(text("Panel/Screens/Gold/Amount"), "+ 2,000");
   EXPECT_TRUE(active("Panel/Screens/Gold"));
   EXPECT_EQ(key("GoldLimit"), 9);
@@ -203,7 +203,7 @@ TEST_F(CasesTest, AdvertisementsForKeysAndCoins) {
   const std::vector<Case> cases = {
       {"one key", 1, true, true, 3, -12345, 1, nullptr},
       {"third of three", 3, true, true, 7, -12345, 1, nullptr},
-      {"coins", 0, true, true, -12345, 3000, 1, nullptr},
+      {"coins", 0, true, true, -12345, 6000, 1, nullptr},
       {"an unknown kind does nothing", 2, true, true, -12345, -12345, 0, nullptr},
       {"not loaded yet", 1, false, true, -12345, -12345, 0, GiftSystem::kAdLoading},
       {"offline", 3, false, false, -12345, -12345, 0, GiftSystem::kNoInternet},
@@ -249,7 +249,7 @@ TEST_F(CasesTest, EachSocialPagePaysItsBonusOnceAndOnlyOnline) {
       {"insta", "insta", "Panel/Badges/Insta"}, {"tg", "Telegram", "Panel/Badges/TG"},
       {"tik", "tiktok", "Panel/Badges/Tik"},    {"you", "you", "Panel/Badges/You"}};
   open();
-  int coins = 0;
+  int coins = 3000;
   for (const auto& p : pages) {
     SCOPED_TRACE(p.code);
     online(false);

@@ -76,8 +76,9 @@ class FreeRewardsTest : public ::testing::Test {
 TEST_F(FreeRewardsTest, TheFirstStartClaimsStepZeroAndMarksStepOneNext) {
   openLadder();
   EXPECT_EQ(key("GiftReward"), 1);
-  EXPECT_EQ(key("Currency"), 1000);  // added to a stored 0
-  EXPECT_EQ(text("Ladder/Coins"), "1000");
+  EXPECT_EQ(key("Currency"), 4000);  // a new player's 3000, as the garage shows them, plus 1000
+  EXPECT_EQ(text("Ladder/Coins"), "4000");
+  EXPECT_EQ(text("Ladder/Keys"), "2");
   EXPECT_EQ(text("Ladder/Progress"), "1/4");
   EXPECT_TRUE(active("Ladder/S0/Lock"));
   EXPECT_FALSE(active("Ladder/S0/Next"));
@@ -99,9 +100,9 @@ TEST_F(FreeRewardsTest, EachKindOfStepPaysOneThing) {
     const char* keysText;
   };
   const std::vector<Case> cases = {
-      {"keys, added to the default 2", 1, -12345, 7, -12345, "", "7"},
-      {"a car", 2, -12345, -12345, 1, "", ""},
-      {"coins and keys both set: coins only", 3, 700, -12345, -12345, "700", ""},
+      {"keys, added to the default 2", 1, -12345, 7, -12345, "3000", "7"},
+      {"a car", 2, -12345, -12345, 1, "3000", "2"},
+      {"coins and keys both set: coins only", 3, 3700, -12345, -12345, "3700", "2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +122,7 @@ TEST_F(FreeRewardsTest, TheLastStepIsPaidOnceAndThenNothingMore) {
   tw.store().SetInt(game::kGiftReward, 3);  // N - 1
   openLadder();
   EXPECT_EQ(key("GiftReward"), 4);
-  EXPECT_EQ(key("Currency"), 700);
+  EXPECT_EQ(key("Currency"), 3700);
   EXPECT_EQ(text("Ladder/Progress"), "4/4");
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(active("Ladder/S" + std::to_string(i) + "/Lock")) << i;
@@ -130,7 +131,7 @@ TEST_F(FreeRewardsTest, TheLastStepIsPaidOnceAndThenNothingMore) {
   ladder().UpdateRewards();
   ladder().UpdateRewards();
   EXPECT_EQ(key("GiftReward"), 4);
-  EXPECT_EQ(key("Currency"), 700);
+  EXPECT_EQ(key("Currency"), 3700);
   EXPECT_EQ(text("Ladder/Progress"), "4/4");
 }
 
@@ -178,7 +179,7 @@ TEST_F(FreeRewardsTest, ACorruptCounterIsBroughtIntoRangeAndNeverPaysExtra) {
     int after;
     int currency;
   };
-  const std::vector<Case> cases = {{"negative", -40, 1, 1000}, {"past the end", 99999, 4, -12345}};
+  const std::vector<Case> cases = {{"negative", -40, 1, 4000}, {"past the end", 99999, 4, -12345}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     tw.store().DeleteAll();

@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ShowCarTest,
                          ::testing::Values(ShowCase{0, true, ""}, ShowCase{1, false, "3000"}, ShowCase{2, false, "15000"},
                                            ShowCase{3, true, ""}));
 
-TEST_F(GarageTest, IndexedSpawnShowsTheCarWithoutMovingTheIndexOrTheRentalPanel) {
+// The rental panel is refreshed too: the car strip shows cars this way, and
+// its price must be the shown car's.
+TEST_F(GarageTest, IndexedSpawnShowsTheCarWithoutMovingTheIndexAndRefreshesTheRentalPanel) {
   openGarage();
   const int refreshesBefore = get<RentProbe>("Canvas/RentPanel").refreshed;
   garage().SpawnCar(2);
@@ -102,7 +104,7 @@ TEST_F(GarageTest, IndexedSpawnShowsTheCarWithoutMovingTheIndexOrTheRentalPanel)
   EXPECT_EQ(garage().carIndex, 0);
   EXPECT_EQ(text("Canvas/Buy/Price"), "15000");
   EXPECT_TRUE(active("Canvas/Buy"));
-  EXPECT_EQ(get<RentProbe>("Canvas/RentPanel").refreshed, refreshesBefore);
+  EXPECT_EQ(get<RentProbe>("Canvas/RentPanel").refreshed, refreshesBefore + 1);
 
   // Scenes reach both forms by the one name; the argument picks the form.
   EXPECT_TRUE(call(garage(), "SpawnCar", 1));

@@ -112,7 +112,7 @@ struct KeysCase {
 };
 
 TEST_F(ShippedGarage, KeysDisplayIsFilledAsTheGarageOpens) {
-  const std::vector<KeysCase> cases = {{"fresh profile", -1, "1"}, {"some keys", 7, "7"}, {"none left", 0, "0"}};
+  const std::vector<KeysCase> cases = {{"fresh profile", -1, "2"}, {"some keys", 7, "7"}, {"none left", 0, "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.stored >= 0)
@@ -121,6 +121,45 @@ TEST_F(ShippedGarage, KeysDisplayIsFilledAsTheGarageOpens) {
       world.store().DeleteKey(game::kKeys);
     openGarage();
     EXPECT_EQ(get<platform::Text>("Canvas/TopBar/Keys").text, c.shown);
+  }
+}
+
+// Resetting the profile ------------------------------------------------------------
+
+TEST_F(ShippedGarage, ResetProgressAsksFirstAndOnlyYesWipesTheProfile) {
+  world.store().SetInt(game::kCurrency, 54321);
+  world.store().SetInt(game::kKeys, 9);
+  openGarage();
+  play("tap Canvas/TopBar/Settings\ntap Canvas/Options/ResetProfile\n");
+  EXPECT_TRUE(object("Canvas/Options/ConfirmReset").activeInHierarchy());
+  EXPECT_EQ(world.store().GetInt(game::kCurrency, -1), 54321) << "one tap must not wipe anything";
+  play("tap Canvas/Options/ConfirmReset/Box/No\n");
+  EXPECT_FALSE(object("Canvas/Options/ConfirmReset").activeInHierarchy());
+  EXPECT_EQ(world.store().GetInt(game::kCurrency, -1), 54321);
+
+  play("tap Canvas/Options/ResetProfile\ntap Canvas/Options/ConfirmReset/Box/Yes\nframes 2\n");
+  EXPECT_FALSE(world.store().HasKey(game::kCurrency));
+  EXPECT_FALSE(world.store().HasKey(game::kKeys));
+  // The garage starts again on the fresh profile: what it shows is a new player's.
+  EXPECT_EQ(get<platform::Text>("Canvas/TopBar/Coins").text, "3000");
+  EXPECT_EQ(get<platform::Text>("Canvas/TopBar/Keys").text, "2");
+  EXPECT_FALSE(object("Canvas/Options/ConfirmReset").activeInHierarchy());
+}
+
+TEST_F(ShippedGarage, TheResetQuestionIsAskedInEveryLanguage) {
+  const char* const expected[][3] = {{"ВЫ УВЕРЕНЫ?", "ДА", "НЕТ"},
+                                     {"ARE YOU SURE?", "YES", "NO"},
+                                     {"TEM CERTEZA?", "SIM", "NÃO"},
+                                     {"¿ESTÁS SEGURO?", "SÍ", "NO"},
+                                     {"ANDA YAKIN?", "YA", "TIDAK"}};
+  for (int language = 0; language < 5; ++language) {
+    SCOPED_TRACE(language);
+    world.store().SetInt(game::kLanguage, language);
+    openGarage();
+    const std::string box = "Canvas/Options/ConfirmReset/Box/";
+    EXPECT_EQ(get<platform::Text>(box + "Question").text, expected[language][0]);
+    EXPECT_EQ(get<platform::Text>(box + "Yes/Label").text, expected[language][1]);
+    EXPECT_EQ(get<platform::Text>(box + "No/Label").text, expected[language][2]);
   }
 }
 

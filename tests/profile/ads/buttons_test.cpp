@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "ads_world.h"
@@ -55,14 +56,18 @@ TEST_P(TripleRewardTest, AddsTwiceKorkad) {
   EXPECT_EQ(w.store().GetInt(game::kCurrency, -1), c.expectedCoins);
   EXPECT_EQ(w.shows(AdKind::Interstitial), c.interstitials);
   EXPECT_EQ(w.shows(AdKind::Rewarded), 0);
+  // A race is tripled once: what was paid is gone, a second press pays nothing more.
+  EXPECT_EQ(w.store().HasKey(game::kKorkad), c.korkad >= 0 && c.interstitials == 0);
+  w.object("Buttons").getComponent<game::Added>()->x3();
+  EXPECT_EQ(w.store().GetInt(game::kCurrency, -1), c.expectedCoins);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TripleRewardTest,
                          ::testing::Values(TripleCase{"Korkad", 5, 100, true, true, 110, 1},
                                            TripleCase{"NoKorkadAddsNothing", -1, 100, true, true, 100, 1},
-                                           // Read with 0 like the coin reward, so a fresh
-                                           // profile stores 0 coins here.
-                                           TripleCase{"FreshProfile", -1, -1, true, true, 0, 1},
+                                           TripleCase{"RaceCoinsOnAFreshProfile", 400, -1, true, true, 3800, 1},
+                                           TripleCase{"NothingToTripleWritesNothing", -1, -1, true, true, -1, 1},
+                                           TripleCase{"AHugeRunStopsAtTheTop", 2000000000, 5, true, true, INT_MAX, 1},
                                            TripleCase{"Offline", 5, 100, false, true, 100, 0},
                                            TripleCase{"NotReady", 5, 100, true, false, 100, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
@@ -89,7 +94,7 @@ TEST_P(CoinButtonTest, PaysOnlyOnlineWithReadyAdvertisement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CoinButtonTest,
-                         ::testing::Values(CoinButtonCase{"OnlineReady", true, true, 3000},
+                         ::testing::Values(CoinButtonCase{"OnlineReady", true, true, 6000},
                                            CoinButtonCase{"Offline", false, true, -1},
                                            CoinButtonCase{"NotReady", true, false, -1}),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -107,7 +107,7 @@ TEST_F(OfferPanelTest, CloseButtonJoinsTwoAndAHalfSecondsAfterClaim) {
 
 TEST_F(OfferPanelTest, ClaimPaysAndHides) {
   w.manager().Claim();
-  EXPECT_EQ(w.store().GetInt(game::kCurrency, -1), 3000);
+  EXPECT_EQ(w.store().GetInt(game::kCurrency, -1), 6000);
   EXPECT_EQ(w.shows(AdKind::Rewarded), 1);
   EXPECT_FALSE(w.active("Canvas/AdReward"));
   EXPECT_FALSE(w.active("Canvas/AdReward/Claim"));

@@ -45,9 +45,8 @@ TEST_P(CoinRewardTest, PaysRewardOnTopOfStoredCoins) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CoinRewardTest,
                          ::testing::Values(
-                             // The garage shows 3000 for a missing key, but the reward
-                             // counts from 0: 3000, not 6000.
-                             CoinCase{"FreshProfile", "", -1, 3000},
+                             // A new player's 3000, the figure the garage shows, plus the reward.
+                             CoinCase{"FreshProfile", "", -1, 6000},
                              CoinCase{"StoredCoins", "", 1200, 4200},
                              CoinCase{"SceneReward", R"(, "reward": 500)", 1200, 1700}),
                          [](const auto& p) { return std::string(p.param.name); });
@@ -62,9 +61,9 @@ TEST_F(AdRewardsTest, CoinRewardWithoutReadyAdvertisementDoesNothing) {
   EXPECT_TRUE(w.manager().checkreward());
 }
 
-TEST_F(AdRewardsTest, OneKeyOnFreshProfileStoresThreeWhileTextShowedOne) {
+TEST_F(AdRewardsTest, OneKeyOnFreshProfileTurnsTheTwoShownIntoThree) {
   w.manager().UpdateKeysText();
-  EXPECT_EQ(w.keysText().text, "1");
+  EXPECT_EQ(w.keysText().text, "2");
   w.manager().ShowRewardedForKey1();
   EXPECT_EQ(w.store().GetInt(game::kKeys, -1), 3);
   EXPECT_EQ(w.keysText().text, "3");
@@ -188,7 +187,7 @@ TEST(AdManagerBindings, ButtonsCallOperationsByName) {
   EXPECT_TRUE(click("Buttons/Coins"));
   EXPECT_FLOAT_EQ(w.progress().value(), 2);
   EXPECT_TRUE(w.store().HasKey(game::ownedKey("Coupe")));
-  EXPECT_EQ(w.store().GetInt(game::kCurrency, -1), 3000);
+  EXPECT_EQ(w.store().GetInt(game::kCurrency, -1), 6000);
 }
 
 TEST(AdManagerBindings, EveryOperationIsReflectedUnderItsName) {
