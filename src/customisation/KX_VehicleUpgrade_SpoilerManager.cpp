@@ -1,6 +1,7 @@
 #include "customisation/KX_VehicleUpgrade_SpoilerManager.h"
 
 #include "customisation/KX_VehicleUpgrade_Spoiler.h"
+#include "customisation/stored_choices.h"
 #include "platform/engine/world.h"
 #include "platform/racing/car_identity.h"
 #include "platform/store/profile_store.h"
@@ -33,7 +34,7 @@ void KX_VehicleUpgrade_SpoilerManager::Initialize() {
 
 void KX_VehicleUpgrade_SpoilerManager::CheckUpgrades() {
   hideAll();
-  selectedIndex = world().store().GetInt(spoilerKey(platform::carIdentity(gameObject())), -1);
+  selectedIndex = readStoredIndex(world().store(), spoilerKey(platform::carIdentity(gameObject())), spoiler.size(), -1, world().log());
   show(selectedIndex);
 }
 

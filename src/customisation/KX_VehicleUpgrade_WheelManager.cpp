@@ -1,5 +1,6 @@
 #include "customisation/KX_VehicleUpgrade_WheelManager.h"
 
+#include "customisation/stored_choices.h"
 #include "platform/engine/world.h"
 #include "platform/racing/car_identity.h"
 #include "platform/racing/vehicle_controller.h"
@@ -28,7 +29,9 @@ void KX_VehicleUpgrade_WheelManager::Initialize() {
 platform::Sequence KX_VehicleUpgrade_WheelManager::wheelCheck(platform::Ref<KX_VehicleUpgrade_WheelManager> self) {
   co_await platform::NextPhysicsStep();
   if (!self) co_return;
-  const int wheel = self->world().store().GetInt(wheelKey(platform::carIdentity(self->gameObject())), -1);
+  platform::World& w = self->world();
+  const int wheel = readStoredIndex(w.store(), wheelKey(platform::carIdentity(self->gameObject())),
+                                    w.service<platform::WheelCatalogue>().wheels.size(), -1, w.log());
   if (wheel != -1) self->fit(wheel);
 }
 

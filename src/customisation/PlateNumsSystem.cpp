@@ -2,6 +2,7 @@
 
 #include "customisation/AdditionalTuning.h"
 #include "customisation/Tuning.h"
+#include "customisation/plate_layout.h"
 #include "customisation/stored_choices.h"
 #include "platform/engine/world.h"
 #include "platform/racing/car_identity.h"
@@ -16,7 +17,7 @@ void PlateNumsSystem::OnEnable() {
   platform::ProfileStore& store = world().store();
   auto* extra = car.getComponent<AdditionalTuning>();
   const std::string number = readStoredUtf8(store, plateNumKey(id), extra ? extra->DefaultPlate : "", world().log());
-  showPlates(car, store.GetInt(plateTypeKey(id), 0), number);
+  showPlates(car, readStoredIndex(store, plateTypeKey(id), kPlateFormats, 0, world().log()), number);
   if (extra && extra->_Flag) extra->_Flag->SetActive(store.GetInt(flagTypeKey(id), -1) != -1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "customisation/AdditionalTuning.h"
 #include "customisation/Tuning.h"
+#include "customisation/plate_layout.h"
 #include "customisation/stored_choices.h"
 #include "platform/engine/world.h"
 #include "platform/racing/player_vehicle.h"
@@ -42,7 +43,7 @@ void StatsSetter::SetPlate() {
   auto* extra = o.getComponent<AdditionalTuning>();
   const std::string fallback = readStoredUtf8(store, plateKey(id), extra ? extra->DefaultPlate : "", world().log());
   const std::string number = readStoredUtf8(store, plateNumKey(id), fallback, world().log());
-  showPlates(o, store.GetInt(plateTypeKey(id), 0), number);
+  showPlates(o, readStoredIndex(store, plateTypeKey(id), kPlateFormats, 0, world().log()), number);
 }
 
 }  // namespace game

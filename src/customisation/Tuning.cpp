@@ -66,7 +66,7 @@ void Tuning::findplate() {
   if (!refreshCar()) return;
   platform::ProfileStore& store = world().store();
   const std::string id = identity();
-  const int format = store.GetInt(plateTypeKey(id), 0);
+  const int format = readStoredIndex(store, plateTypeKey(id), kPlateFormats, 0, world().log());
   auto* extra = car->gameObject().getComponent<AdditionalTuning>();
   const std::string number = readStoredUtf8(store, plateNumKey(id), extra ? extra->DefaultPlate : "", world().log());
   SetPlateType(format);
@@ -104,7 +104,7 @@ void Tuning::ok(platform::GameObject* nums) {
 
 void Tuning::CheckTicks() {
   if (!car && !refreshCar()) return;
-  const int format = world().store().GetInt(plateTypeKey(identity()), 0);
+  const int format = readStoredIndex(world().store(), plateTypeKey(identity()), kPlateFormats, 0, world().log());
   for (size_t i = 0; i < Ticks.size(); ++i) setActive(Ticks[i], static_cast<int>(i) == format);
 }
 

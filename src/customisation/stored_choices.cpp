@@ -15,6 +15,15 @@ std::optional<int> readStoredLevel(const platform::ProfileStore& store, std::str
   return std::nullopt;
 }
 
+int readStoredIndex(const platform::ProfileStore& store, std::string_view key, size_t count, int fallback, platform::Log& log) {
+  if (!store.HasKey(key)) return fallback;
+  const int index = store.GetInt(key, fallback);
+  if (index == fallback || (index >= 0 && static_cast<size_t>(index) < count)) return index;
+  log.warning("Stored " + std::string(key) + " = " + std::to_string(index) + " is not one of the " + std::to_string(count) +
+              " to choose from; " + std::to_string(fallback) + " is used");
+  return fallback;
+}
+
 Color readStoredColor(const platform::ProfileStore& store, std::string_view key, Color fallback, platform::Log& log) {
   if (!store.HasKey(key)) return fallback;
   const std::string text = store.GetString(key);

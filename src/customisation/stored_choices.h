@@ -20,6 +20,11 @@ namespace game {
 // missing key reads as 0; a value out of range logs one line).
 std::optional<int> readStoredLevel(const platform::ProfileStore& store, std::string_view key, int maxLevel, platform::Log& log);
 
+// A stored choice among `count` items (a wheel, a spoiler, a plate format):
+// 0..count-1, or `fallback` when missing, when it is the fallback itself (-1,
+// "none") and when it is anything else (then with one log line).
+int readStoredIndex(const platform::ProfileStore& store, std::string_view key, size_t count, int fallback, platform::Log& log);
+
 // A stored colour; missing gives `fallback`, and so does a text that is not
 // a stored colour (one log line).
 Color readStoredColor(const platform::ProfileStore& store, std::string_view key, Color fallback, platform::Log& log);

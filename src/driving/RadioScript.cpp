@@ -6,6 +6,7 @@
 #include "platform/engine/world.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/ui/text.h"
+#include "profile/music_volume.h"
 
 namespace game {
 
@@ -24,6 +25,8 @@ void RadioScript::Start() {
     world().log().warning("RadioScript on '" + gameObject().path() + "': no tracks");
     return;
   }
+  // The radio is the race's music: it plays at the settings' music volume.
+  if (Player) Player->setVolume(readMusicVolume(world().store(), world().log()));
   // The last track is never the first one played.
   const int n = static_cast<int>(Nasheeds.size());
   choose(world().random().range(0, n - 1), PlayingOnStart);

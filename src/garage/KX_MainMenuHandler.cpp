@@ -22,6 +22,7 @@
 #include "profile/KX_API.h"
 #include "profile/admanager.h"
 #include "profile/keys.h"
+#include "profile/music_volume.h"
 #include "platform/store/profile_store.h"
 
 namespace game {
@@ -143,13 +144,7 @@ void KX_MainMenuHandler::startSoundtrack() {
   const auto& clips = w.service<platform::RacingSettings>().garageSoundtracks;
   if (clips.empty()) return;
   const int pick = w.random().range(0, static_cast<int>(clips.size()));
-  float volume = w.store().GetFloat(kMusicVolume, kDefaultMusicVolume);
-  // A damaged stored volume must not silence or blast the garage.
-  if (!(volume >= 0 && volume <= 1)) {
-    w.log().warning("Stored MusicVolume " + std::to_string(volume) + " is not a volume from 0 to 1; using " +
-                    std::to_string(kDefaultMusicVolume));
-    volume = kDefaultMusicVolume;
-  }
+  const float volume = readMusicVolume(w.store(), w.log());
   mainMenuSoundtrack = platform::RacingSettings::createAudioSource(gameObject(), kSoundtrackName, clips[static_cast<size_t>(pick)],
                                                                    volume, true, true, false, 0, 0);
   // The garage music plays on over a paused listener.

@@ -77,7 +77,6 @@ class KX_MainMenuHandler : public platform::Component {
   static constexpr const char* kNoMapChosen = "CHOOSE A MAP FIRST !";
   static constexpr const char* kMapNotLoaded = "THE MAP COULD NOT BE LOADED !";
   static constexpr const char* kSoundtrackName = "Main Menu Soundtrack";
-  static constexpr float kDefaultMusicVolume = 0.35f;
   static constexpr int kTestMoney = 1000000;
 
   // The running garage's controller: found in the scene on first use, then

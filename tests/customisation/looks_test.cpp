@@ -192,4 +192,33 @@ TEST_F(Wheels, AWheelOutsideTheCatalogueIsRefused) {
   EXPECT_EQ(t.logLines("no wheel 99"), 1);
 }
 
+// A stored wheel, spoiler or plate format that names nothing the car has
+// (an older build's index, a hand-edited profile): the reader's default,
+// one line each, whatever the choice.
+TEST(StoredChoices, AnIndexOutOfRangeShowsTheDefaultWithOneLogLine) {
+  for (int bad : {99, -5}) {
+    SCOPED_TRACE(bad);
+    TuningCar t;
+    t.store().SetInt(game::wheelKey("Car"), bad);
+    t.store().SetInt(game::spoilerKey("Car"), bad);
+    t.store().SetInt(game::plateTypeKey("Car"), bad);
+    ASSERT_TRUE(t.load());
+    t.frames(3);
+    const platform::GameObject* wheel = t.world.find("Car/Wheels/FrontLeft", true);
+    ASSERT_EQ(wheel->childCount(), 1u);
+    EXPECT_EQ(wheel->child(0).name(), "Tyre");
+    EXPECT_FALSE(t.world.find("Car/Modifications/Spoilers/Lip", true)->activeInHierarchy());
+    EXPECT_FALSE(t.world.find("Car/Modifications/Spoilers/Wing", true)->activeInHierarchy());
+    EXPECT_EQ(t.part<game::KX_VehicleUpgrade_SpoilerManager>().selectedIndex, -1);
+    // The plates are those of the first format, with the car's default number.
+    EXPECT_TRUE(t.world.find("Car/Plates/F0Front", true)->activeInHierarchy());
+    EXPECT_TRUE(t.world.find("Car/Plates/F0Rear", true)->activeInHierarchy());
+    EXPECT_EQ(t.world.find("Car/Plates/F0Front/FirstLetter", true)->getComponent<platform::TextMesh>()->text, "к");
+    const std::string value = " = " + std::to_string(bad) + " ";
+    EXPECT_EQ(t.logLines("Stored CarWheel" + value), 1);
+    EXPECT_EQ(t.logLines("Stored CarSpoiler" + value), 1);
+    EXPECT_EQ(t.logLines("Stored PlateTypeCar" + value), 1);
+  }
+}
+
 }  // namespace

@@ -176,6 +176,19 @@ TEST_F(Plates, AStoredNumberThatIsNotUtf8GivesTheDefaultWithOneLineAndTheNextNum
   EXPECT_EQ(t.logLines("PlateNumCar"), 0);
 }
 
+TEST_F(Plates, ABadStoredFormatShowsTheFirstFormatAndThePanelsLookPutsItBack) {
+  t.store().SetInt(game::plateTypeKey("Car"), 6);
+  open();
+  t.log().clear();
+  t.seconds(0.6);  // the panel's first look
+  EXPECT_TRUE(shown("Car/Plates/F0Front"));
+  EXPECT_EQ(plate("F0Front", "FirstLetter"), "к");
+  EXPECT_TRUE(shown("Panel/T0"));
+  EXPECT_EQ(sample(), "м777мм77");
+  EXPECT_EQ(t.logLines("Stored PlateTypeCar = 6 "), 1);
+  EXPECT_EQ(t.store().GetInt(game::plateTypeKey("Car")), 0);
+}
+
 TEST(CarPlates, ACarShowsItsStoredPlateAndFlagAsItComesIntoViewWithoutThePanel) {
   TuningCar t;
   t.store().SetInt(game::plateTypeKey("Car"), 1);

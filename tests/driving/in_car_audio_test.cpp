@@ -5,27 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "platform/audio/audio.h"
 #include "platform/engine/world.h"
 #include "platform/racing/KX_CarCamera.h"
+#include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
+#include "profile/keys.h"
 #include "support/test_world.h"
 
 using platform::GameObject;
 
 namespace {
 
+// The speaker's own volume in the scene is 0.9; the radio plays at the
+// stored music volume (`musicVolume`, nothing stored when empty).
 struct Radio : testing_support::TestWorld {
-  explicit Radio(float volume = 0.5f, int tracks = 3) {
+  explicit Radio(std::optional<float> musicVolume = 0.5f, int tracks = 3) {
+    if (musicVolume) store().SetFloat(game::kMusicVolume, *musicVolume);
     std::string clips, names;
     for (int k = 0; k < tracks; ++k) {
       clips += std::string(k ? ", " : "") + "\"track" + std::to_string(k) + "\"";
       names += std::string(k ? ", " : "") + "\"Track " + std::to_string(k) + "\"";
     }
     EXPECT_TRUE(loadSceneText("Road", R"({"objects": [
-      {"name": "Speaker", "components": [{"type": "AudioSource", "playOnAwake": false, "volume": )" + std::to_string(volume) + R"(}]},
+      {"name": "Speaker", "components": [{"type": "AudioSource", "playOnAwake": false, "volume": 0.9}]},
       {"name": "Name", "components": [{"type": "Text"}]},
       {"name": "Volume", "components": [{"type": "Text"}]},
       {"name": "PlayButton", "components": [{"type": "Image"}]},
@@ -101,6 +107,24 @@ TEST(RadioTest, VolumeStepsInTenthsShownAsAPercentage) {
   }
   EXPECT_EQ(game::RadioScript::volumeText(0.35f), "35%");
   EXPECT_EQ(game::RadioScript::volumeText(0.125f), "12%");  // a half goes to the even neighbour
+}
+
+TEST(RadioTest, TheRadioStartsAtTheStoredMusicVolume) {
+  struct Case {
+    std::optional<float> stored;
+    float volume;
+    const char* shown;
+    bool logged;
+  };
+  const Case cases[] = {{std::nullopt, 0.35f, "35%", false}, {0.8f, 0.8f, "80%", false}, {0, 0, "0%", false},
+                        {7, 0.35f, "35%", true}, {-0.5f, 0.35f, "35%", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.value_or(-99));
+    Radio t(c.stored);
+    EXPECT_FLOAT_EQ(t.speaker->volume(), c.volume);
+    EXPECT_EQ(t.text("Volume"), c.shown);
+    EXPECT_EQ(t.log().contains("is not a volume from 0 to 1"), c.logged);
+  }
 }
 
 TEST(InCarSoundTest, ALoopingTrackAndTheCabinSoundsFollowTheSceneAndTheCamera) {

@@ -40,8 +40,6 @@ TEST(DroneInputAsset, MapsActionsBindingsAndSchemesInOrder) {
     EXPECT_EQ(a.type(), platform::ActionType::Value);
     EXPECT_EQ(a.expectedControlType(), actions[i].control);
     EXPECT_TRUE(a.initialStateCheck());
-    EXPECT_EQ(a.processors(), "");
-    EXPECT_EQ(a.interactions(), "");
   }
 
   enum Kind { Plain, Composite, InComposite };
@@ -84,8 +82,6 @@ TEST(DroneInputAsset, MapsActionsBindingsAndSchemesInOrder) {
     EXPECT_EQ(b.id, bindings[i].id);
     EXPECT_EQ(b.isComposite, bindings[i].kind == Composite);
     EXPECT_EQ(b.isPartOfComposite, bindings[i].kind == InComposite);
-    EXPECT_EQ(b.interactions, "");
-    EXPECT_EQ(b.processors, "");
   }
 
   ASSERT_EQ(input.controlSchemes().size(), 2u);

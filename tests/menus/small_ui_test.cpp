@@ -13,6 +13,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
+#include "platform/racing/racing_settings.h"
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -157,6 +158,34 @@ TEST(KX_UIButtonSound, AClickSoundsUnderTheMainCameraOverAPause) {
   EXPECT_TRUE(sound->clickSound->ignoreListenerPause);
   EXPECT_FLOAT_EQ(sound->clickSound->volume(), 1);
   EXPECT_FALSE(sound->clickSound->loop);
+}
+
+// Headless the shipped click is known by name only; it still ends with its
+// recipe's length and its sound object goes, even while the game is paused.
+// Without a click clip at all the objects go as well.
+TEST(KX_UIButtonSound, ClicksWithoutASoundDeviceLeaveNoSoundObjectsBehind) {
+  for (bool shippedSettings : {true, false}) {
+    SCOPED_TRACE(shippedSettings);
+    TestWorld t;
+    if (shippedSettings) {
+      ASSERT_TRUE(platform::installRacingSettings(t.world));
+    }
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+      {"name": "B", "components": [{"type": "Button"}, {"type": "KX_UIButtonSound"}]}]})"));
+    t.frames(1);
+    const platform::AudioClip& click = t.world.service<platform::RacingSettings>().buttonClick;
+    ASSERT_EQ(click.name, shippedSettings ? "button_click" : "");
+    ASSERT_EQ(click.length, 0);
+    t.world.service<platform::AudioListener>().setPaused(true);
+    auto* sound = t.world.find("B")->getComponent<game::KX_UIButtonSound>();
+    for (int i = 0; i < 50; ++i) {
+      sound->OnPointerClick({});
+      t.frames(1);
+    }
+    t.seconds(0.5);
+    EXPECT_EQ(t.world.find("Cam")->childCount(), 0u);
+    EXPECT_EQ(t.world.service<platform::AudioListener>().timesPlayed("button_click"), shippedSettings ? 50 : 0);
+  }
 }
 
 TEST(PlaySound, NumbersItsClipsFromOne) {

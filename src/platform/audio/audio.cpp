@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/content.h"
 #include "platform/engine/world.h"
 
 namespace platform {
@@ -55,7 +57,8 @@ void AudioSource::setVolume(float volume) {
 }
 
 void AudioSource::setClip(AudioClip clip) {
-  if (clip.name == clip_.name && clip.length == clip_.length) return;
+  // The same clip again, its length learned or not, plays on.
+  if (clip.name == clip_.name && (clip.length == clip_.length || clip.length <= 0)) return;
   Stop();
   clip_ = std::move(clip);
 }
@@ -69,16 +72,17 @@ void AudioSource::Play() {
     return;
   }
   AudioListener& listener = w->service<AudioListener>();
+  // Content names most clips without a length: the recipe has it, with a
+  // sound device or without, so a one-off sound ends.
+  if (clip_.length <= 0)
+    if (auto r = listener.clipRecipes(*w).find(clip_.name); r != listener.clipRecipes(*w).end())
+      clip_.length = recipeSeconds(r->second);
   state_ = State::Playing;
   position_ = 0;
   playId_ = ++nextPlayId;
   listener.add(this);
   listener.record(PlayedSound{gameObject().path(), clip_.name, w->time().realtimeSinceStartup(),
                               mute ? 0.0f : volume() * listener.volume(), loop});
-}
-
-void AudioSource::learnClipLength(float seconds) {
-  if (clip_.length <= 0 && seconds > 0) clip_.length = seconds;
 }
 
 void AudioSource::Pause() {
@@ -166,6 +170,19 @@ void AudioListener::advance(float realSeconds) {
   // A source reaching its end leaves the list.
   std::vector<AudioSource*> now = sources_;
   for (AudioSource* s : now) s->advance(realSeconds, paused_);
+}
+
+std::string AudioListener::clipRecipesFile(World& world) {
+  return (std::filesystem::path(world.templates().root()) / "sounds" / "clips.json").string();
+}
+
+const std::map<std::string, ClipRecipe>& AudioListener::clipRecipes(World& world) {
+  if (!recipes_) {
+    const std::string file = clipRecipesFile(world);
+    std::error_code ignored;
+    recipes_ = std::filesystem::exists(file, ignored) ? loadClipRecipes(file, world.log()) : std::map<std::string, ClipRecipe>{};
+  }
+  return *recipes_;
 }
 
 }  // namespace platform

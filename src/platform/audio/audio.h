@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/audio/clip_synth.h"
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
 
@@ -22,7 +25,9 @@ class AudioListener;
 // A sound asset. Headless, a clip is its name and its length.
 struct AudioClip {
   std::string name;
-  float length = 0;  // seconds; 0 when unknown (then it plays until stopped)
+  // Seconds; 0 takes the length of the clip's recipe as it starts, and a
+  // clip without one plays until stopped.
+  float length = 0;
 
   bool empty() const { return name.empty(); }
   // "engine_start" or {"name": "engine_start", "length": 1.5}
@@ -65,9 +70,6 @@ class AudioSource : public Component {
   // Different for every start of every source, so a sound device can tell a
   // restart from a sound that goes on.
   uint64_t playId() const { return playId_; }
-  // A sound device gives a clip its recipe's length when the content gave none.
-  void learnClipLength(float seconds);
-
   void OnEnable() override;
   void OnDisable() override;
   static void reflect(Reflect<AudioSource>& r);
@@ -116,6 +118,11 @@ class AudioListener {
   // Once a frame (installServices sets this up): playback moves on.
   void advance(float realSeconds);
 
+  // The content's clip recipes (sounds/clips.json), read on first use; a
+  // world without the file has none.
+  const std::map<std::string, ClipRecipe>& clipRecipes(World& world);
+  static std::string clipRecipesFile(World& world);
+
  private:
   friend class AudioSource;
   void add(AudioSource* s);
@@ -126,6 +133,7 @@ class AudioListener {
   bool paused_ = false;
   std::vector<AudioSource*> sources_;
   std::deque<PlayedSound> played_;
+  std::optional<std::map<std::string, ClipRecipe>> recipes_;
 };
 
 }  // namespace platform

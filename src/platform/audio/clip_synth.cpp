@@ -137,8 +137,16 @@ std::map<std::string, ClipRecipe> loadClipRecipes(const std::string& path, Log& 
   return parseClipRecipes(j, path, log);
 }
 
+namespace {
+size_t recipeSamples(const ClipRecipe& r) {
+  return static_cast<size_t>(std::lround(std::clamp(r.duration, 0.0f, kMaxDuration) * kClipSampleRate));
+}
+}  // namespace
+
+float recipeSeconds(const ClipRecipe& r) { return static_cast<float>(recipeSamples(r)) / kClipSampleRate; }
+
 std::vector<int16_t> synthesize(const ClipRecipe& r) {
-  const size_t n = static_cast<size_t>(std::lround(std::clamp(r.duration, 0.0f, kMaxDuration) * kClipSampleRate));
+  const size_t n = recipeSamples(r);
   std::vector<int16_t> pcm(n);
   if (n == 0) return pcm;
   struct Voice {

@@ -49,5 +49,7 @@ std::map<std::string, ClipRecipe> loadClipRecipes(const std::string& path, Log& 
 
 // Mono 16-bit samples at kClipSampleRate.
 std::vector<int16_t> synthesize(const ClipRecipe& recipe);
+// How long the synthesised clip plays.
+float recipeSeconds(const ClipRecipe& recipe);
 
 }  // namespace platform

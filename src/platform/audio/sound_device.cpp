@@ -33,8 +33,7 @@ class SoundDevice {
  public:
   SoundDevice(World& world, ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render)
       : world_(world), device_(device), context_(context), render_(render) {
-    recipesFile_ = (std::filesystem::path(world.templates().root()) / "sounds" / "clips.json").string();
-    recipes_ = loadClipRecipes(recipesFile_, world.log());
+    recipesFile_ = AudioListener::clipRecipesFile(world);
     alcMakeContextCurrent(context_);
     // Every voice is heard at the listener, unattenuated.
     alDistanceModel(AL_NONE);
@@ -110,7 +109,6 @@ class SoundDevice {
     Voice v{&s, s.playId(), 0};
     const ALuint buffer = bufferFor(s.clip().name);
     if (!buffer) return v;
-    if (s.clip().length <= 0) s.learnClipLength(lengths_[s.clip().name]);
     alGenSources(1, &v.al);
     if (alGetError() != AL_NO_ERROR) {
       world_.log().error("sound: no voice left for '" + s.clip().name + "'; it plays silence");
@@ -134,13 +132,13 @@ class SoundDevice {
   ALuint bufferFor(const std::string& name) {
     if (auto it = buffers_.find(name); it != buffers_.end()) return it->second;
     ALuint& buffer = buffers_[name];
-    auto r = recipes_.find(name);
-    if (r == recipes_.end()) {
+    const auto& recipes = world_.service<AudioListener>().clipRecipes(world_);
+    auto r = recipes.find(name);
+    if (r == recipes.end()) {
       world_.log().error("sound: no recipe for clip '" + name + "' in " + recipesFile_ + "; it plays silence");
       return 0;
     }
     const std::vector<int16_t> pcm = synthesize(r->second);
-    lengths_[name] = static_cast<float>(pcm.size()) / kClipSampleRate;
     alGetError();
     alGenBuffers(1, &buffer);
     alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), kClipSampleRate);
@@ -158,9 +156,7 @@ class SoundDevice {
   LPALCRENDERSAMPLESSOFT render_;
   int hook_ = 0;
   std::string recipesFile_;
-  std::map<std::string, ClipRecipe> recipes_;
   std::map<std::string, ALuint> buffers_;
-  std::map<std::string, float> lengths_;
   std::vector<Voice> voices_;
 };
 

@@ -16,7 +16,7 @@ AsyncOperation::~AsyncOperation() {
 float AsyncOperation::progress() const {
   if (done_) return 1.0f;
   if (ready_) return 0.9f;  // loaded; waiting for the end of the frame or for activation
-  return 0.9f * readProgress_.load();
+  return 0.9f * readProgress_.load();  // never 0.9 before the file is parsed
 }
 
 SceneManager::~SceneManager() { async_.clear(); }
@@ -67,7 +67,36 @@ void SceneManager::LoadScene(int buildIndex) {
 }
 
 namespace {
-// Reads a file in chunks so the progress is real, then parses it.
+// Reading a file is quick next to parsing it: the first tenth of the work.
+constexpr float kReadShare = 0.1f;
+constexpr size_t kProgressStep = 64 * 1024;
+
+// The parser's way through the text, counted into the reader's progress
+// every 64 KiB.
+struct ParsedCharsCounter {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  const char* at;
+  const char* begin;
+  size_t size;
+  std::atomic<float>* progress;
+
+  reference operator*() const { return *at; }
+  ParsedCharsCounter& operator++() {
+    ++at;
+    const auto parsed = static_cast<size_t>(at - begin);
+    if (parsed % kProgressStep == 0)
+      progress->store(kReadShare + (1 - kReadShare) * static_cast<float>(parsed) / static_cast<float>(size));
+    return *this;
+  }
+  bool operator==(const ParsedCharsCounter& other) const { return at == other.at; }
+};
+
+// Reads a file in chunks, then parses it, so the progress is real.
 void readInBackground(std::string file, std::atomic<float>* progress, std::shared_ptr<Json>* out,
                       std::string* error, std::atomic<bool>* ready) {
   try {
@@ -78,15 +107,16 @@ void readInBackground(std::string file, std::atomic<float>* progress, std::share
     in.seekg(0);
     std::string text(size, '\0');
     size_t done = 0;
-    constexpr size_t kChunk = 64 * 1024;
     while (done < size) {
-      size_t n = std::min(kChunk, size - done);
+      size_t n = std::min(kProgressStep, size - done);
       in.read(text.data() + done, static_cast<std::streamsize>(n));
       if (!in) throw ContentError(file + ": read failed");
       done += n;
-      progress->store(0.9f * static_cast<float>(done) / static_cast<float>(size));  // parsing is the last tenth
+      progress->store(kReadShare * static_cast<float>(done) / static_cast<float>(size));
     }
-    auto doc = std::make_shared<Json>(Json::parse(text, nullptr, true, true));
+    const char* begin = text.data();
+    auto doc = std::make_shared<Json>(Json::parse(ParsedCharsCounter{begin, begin, size, progress},
+                                                  ParsedCharsCounter{begin + size, begin, size, progress}, nullptr, true, true));
     *out = std::move(doc);
   } catch (const Json::parse_error& e) {
     *error = file + ": not valid JSON: " + e.what();

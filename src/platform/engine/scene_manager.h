@@ -2,8 +2,8 @@
 // Scenes registered by name and build index. LoadScene replaces the active
 // scene at the end of the frame. LoadSceneAsync reads and parses a scene
 // file off the main thread and reports real progress: 0 to 0.9 while it is
-// read, 0.9 while activation is held back, 1 once the scene has replaced
-// the active one. Objects marked to survive scene loads stay.
+// read and parsed, 0.9 while activation is held back, 1 once the scene has
+// replaced the active one. Objects marked to survive scene loads stay.
 
 #include <atomic>
 #include <functional>
@@ -37,7 +37,7 @@ class AsyncOperation {
   friend class SceneManager;
   std::string name_;
   int buildIndex_ = -1;
-  std::atomic<float> readProgress_{0};
+  std::atomic<float> readProgress_{0};  // the reader's share of its work done, 0..1
   std::atomic<bool> ready_{false};
   bool done_ = false;
   bool failed_ = false;

@@ -51,10 +51,14 @@ void ActionEvent::fire(const ActionContext& context) const {
 
 // Actions -----------------------------------------------------------------------------
 
+bool InputAction::boundBy(const InputBinding& b) const {
+  return input_detail::equalsIgnoreCase(b.action, name_) || (!id_.empty() && b.action == id_);
+}
+
 std::vector<const InputBinding*> InputAction::bindings() const {
   std::vector<const InputBinding*> out;
   for (const InputBinding& b : map_->bindings_)
-    if (input_detail::equalsIgnoreCase(b.action, name_)) out.push_back(&b);
+    if (boundBy(b)) out.push_back(&b);
   return out;
 }
 
@@ -72,7 +76,7 @@ Vec2 InputAction::readControls(const Input& input) const {
   };
   for (size_t i = 0; i < all.size(); ++i) {
     const InputBinding& b = all[i];
-    if (!input_detail::equalsIgnoreCase(b.action, name_) || b.isPartOfComposite) continue;
+    if (!boundBy(b) || b.isPartOfComposite) continue;
     if (!b.isComposite) {
       if (asset.bindingCounts(b)) offer(readControl(input, b.path));
       continue;

@@ -10,6 +10,9 @@
 // on-screen sticks (on_screen_stick.h) write the gamepad controls they
 // stand for, so touch reaches the same bindings.
 //
+// Processors and interactions are not supported: an asset that asks for
+// any is refused, naming the action or binding.
+//
 // Values: of all bindings of an action that pass the asset's binding mask
 // and device list, the one actuated most wins (a Vector2 by its length, an
 // Axis by its size). Keys and buttons read 0 or 1.
@@ -57,10 +60,8 @@ struct InputBinding {
   std::string name;
   std::string id;
   std::string path;
-  std::string interactions;
-  std::string processors;
   std::string groups;  // binding groups, separated by ';'
-  std::string action;
+  std::string action;  // the action's name or id
   bool isComposite = false;
   bool isPartOfComposite = false;
 
@@ -119,8 +120,6 @@ class InputAction {
   const std::string& id() const { return id_; }
   ActionType type() const { return type_; }
   const std::string& expectedControlType() const { return expectedControlType_; }
-  const std::string& processors() const { return processors_; }
-  const std::string& interactions() const { return interactions_; }
   bool initialStateCheck() const { return initialStateCheck_; }
   InputActionMap& actionMap() const { return *map_; }
 
@@ -144,12 +143,14 @@ class InputAction {
   friend class InputActionAsset;
   friend class InputActions;
   friend struct AssetReader;
+  // Whether the binding names this action, by name or by id.
+  bool boundBy(const InputBinding& b) const;
   Vec2 readControls(const Input& input) const;
   void update(const Input& input);
   void fire(const ActionEvent& event, ActionPhase phase);
 
   InputActionMap* map_ = nullptr;
-  std::string name_, id_, expectedControlType_, processors_, interactions_;
+  std::string name_, id_, expectedControlType_;
   ActionType type_ = ActionType::Value;
   bool initialStateCheck_ = false;
   ActionPhase phase_ = ActionPhase::Disabled;

@@ -11,7 +11,8 @@
 //                        "devices": [{"devicePath": "<Gamepad>", "isOptional": true, "isOR": false}]}]}
 //
 // Only "maps" and the names are required; the rest default to empty or
-// false. Everything is checked before anything is built, and the first
+// false. A binding names its action by name or by id; "processors" and
+// "interactions" must be empty. Everything is checked before anything is built, and the first
 // problem is reported with the map, action, binding or scheme it is in.
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,13 @@ std::string text(const json& j, const char* key, const std::string& where, bool 
   }
   if (!it->is_string()) fail(where, std::string("\"") + key + "\" must be text");
   return it->get<std::string>();
+}
+
+// Processors and interactions change what a control means; none is
+// supported, so asking for one refuses the text instead of being ignored.
+void noneOf(const json& j, const char* key, const std::string& where) {
+  const std::string asked = text(j, key, where);
+  if (!asked.empty()) fail(where, std::string("\"") + key + "\" are not supported (\"" + asked + "\")");
 }
 
 bool flag(const json& j, const char* key, const std::string& where) {
@@ -166,8 +174,8 @@ struct AssetReader {
       a->type_ = actionType(text(ja, "type", where), where);
       a->id_ = text(ja, "id", where);
       a->expectedControlType_ = controlType(text(ja, "expectedControlType", where), where);
-      a->processors_ = text(ja, "processors", where);
-      a->interactions_ = text(ja, "interactions", where);
+      noneOf(ja, "processors", where);
+      noneOf(ja, "interactions", where);
       a->initialStateCheck_ = flag(ja, "initialStateCheck", where);
       map.actions_.push_back(std::move(a));
     }
@@ -176,7 +184,7 @@ struct AssetReader {
   static void readBindings(InputActionMap& map, const json& jm) {
     const std::string mapWhere = "map \"" + map.name_ + "\"";
     std::optional<input_detail::Composite> composite;  // the head the next parts belong to
-    std::string compositeAction;
+    const InputAction* compositeAction = nullptr;
     int index = 0;
     for (const json& jb : list(jm, "bindings", mapWhere, false)) {
       ++index;
@@ -189,23 +197,24 @@ struct AssetReader {
       onlyKeys(jb, at, {"name", "id", "path", "interactions", "processors", "groups", "action", "isComposite",
                         "isPartOfComposite"});
       b.path = text(jb, "path", at);
-      b.interactions = text(jb, "interactions", at);
-      b.processors = text(jb, "processors", at);
+      noneOf(jb, "interactions", at);
+      noneOf(jb, "processors", at);
       b.groups = text(jb, "groups", at);
       b.action = text(jb, "action", at);
       b.isComposite = flag(jb, "isComposite", at);
       b.isPartOfComposite = flag(jb, "isPartOfComposite", at);
       if (b.isComposite && b.isPartOfComposite) fail(at, "cannot be both a composite and a part of one");
-      if (!map.FindAction(b.action)) fail(at, "names no action of the map (\"" + b.action + "\")");
+      const InputAction* action = map.FindAction(b.action);
+      if (!action) fail(at, "names no action of the map (\"" + b.action + "\")");
       if (b.isComposite) {
         std::string why;
         composite = input_detail::parseComposite(b.path, &why);
         if (!composite) fail(at, why);
-        compositeAction = b.action;
+        compositeAction = action;
       } else if (b.isPartOfComposite) {
         if (!composite) fail(at, "is a composite part with no composite before it");
-        if (!equalsIgnoreCase(b.action, compositeAction))
-          fail(at, "is a part of a composite of action \"" + compositeAction + "\" but names \"" + b.action + "\"");
+        if (action != compositeAction)
+          fail(at, "is a part of a composite of action \"" + compositeAction->name() + "\" but names \"" + b.action + "\"");
         if (!input_detail::isCompositePart(*composite, b.name))
           fail(at, "\"" + b.name + "\" is not a part of composite \"" + std::string(composite->kind == input_detail::Composite::Vector2D ? "2DVector" : "1DAxis") + "\"");
       } else {

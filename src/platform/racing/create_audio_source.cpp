@@ -34,7 +34,8 @@ AudioSource* RacingSettings::createAudioSource(GameObject& on, const std::string
 
 void DestroyWhenSilent::Update() {
   auto* source = gameObject().getComponent<AudioSource>();
-  if (!source) {
+  // Without a clip it never sounds, so it would never finish.
+  if (!source || source->clip().empty()) {
     world().destroy(&gameObject());
     return;
   }

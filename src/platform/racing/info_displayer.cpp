@@ -16,11 +16,10 @@ void InfoDisplayer::ShowInfo(const std::string& title, const std::string& descri
   }
   if (panel) panel->SetActive(true);
   if (text) text->setText(description);
-  const uint64_t mine = ++shown_;
-  // A newer message keeps its own full 3 seconds.
-  Invoke(hideAfter, [this, mine] {
-    if (mine == shown_) HideAll();
-  });
+  // Every message hides all panels after its own 3 seconds; a pending hide
+  // is never called off, so a message shown just before another one's hide
+  // goes with it.
+  Invoke(hideAfter, [this] { HideAll(); });
 }
 
 void InfoDisplayer::HideAll() {

@@ -2,7 +2,7 @@
 // The info displayer: one message panel object for shop messages. ShowInfo
 // activates the panel of the message's kind, puts the description into that
 // panel's text (the title is not shown) and hides every panel 3 seconds
-// later. A panel left unset is skipped.
+// after each message. A panel left unset is skipped.
 
 #include <string>
 
@@ -33,9 +33,6 @@ class InfoDisplayer : public Component {
   static InfoDisplayer* find(World& world);
 
   static void reflect(Reflect<InfoDisplayer>& r);
-
- private:
-  uint64_t shown_ = 0;  // counts messages, so only the latest one's timer hides
 };
 
 }  // namespace platform

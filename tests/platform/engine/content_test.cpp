@@ -238,4 +238,38 @@ TEST_F(ContentFixture, BackgroundLoadReportsProgressAndHoldsActivation) {
   EXPECT_EQ(world.find("O1999")->getComponent<Lamp>()->level, 1999);
 }
 
+// The bar must keep moving while a big map is parsed, not sit at the end of
+// reading and jump when the parse is done.
+TEST_F(ContentFixture, BackgroundLoadProgressRisesWhileTheFileIsParsed) {
+  auto dir = std::filesystem::temp_directory_path() / "kx_content_test";
+  std::filesystem::create_directories(dir);
+  auto file = (dir / "big_map.json").string();
+  {
+    std::ofstream out(file);
+    out << R"({"objects": [)";
+    for (int i = 0; i < 20000; ++i)
+      out << (i ? "," : "") << R"({"name": "O)" << i << R"(", "components": [{"type": "Lamp", "level": )" << i
+          << R"(, "steps": [1, 2, 3, 4, 5, 6, 7, 8], "offset": [0.5, 1.5, 2.5]}]})";
+    out << "]}";
+  }
+  world.scenes().registerScene("BigMap", file);
+  float highestBeforeReady = 0;
+  // A poller held off the processor for the whole end of a parse would see
+  // nothing in between: a few tries.
+  for (int attempt = 0; attempt < 3 && highestBeforeReady <= 0.85f; ++attempt) {
+    auto op = world.scenes().LoadSceneAsync("BigMap");
+    op->allowSceneActivation = false;
+    float last = 0;
+    for (float p = op->progress(); p < 0.9f; p = op->progress()) {
+      ASSERT_GE(p, last);
+      last = p;
+    }
+    highestBeforeReady = std::max(highestBeforeReady, last);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    world.scenes().waitForBackgroundReads(10);
+  }
+  EXPECT_GT(highestBeforeReady, 0.85f);
+  std::filesystem::remove(file);
+}
+
 }  // namespace

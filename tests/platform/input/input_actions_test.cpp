@@ -92,6 +92,15 @@ TEST(ActionAssetReader, BrokenTextsAreRefusedNamingWhere) {
       {map + R"({"path": "<Keyboard>/wheel", "action": "Move"}]}]})", "binding 1: unknown control \"<Keyboard>/wheel\""},
       {map + R"({"path": "<Gamepad>/leftStick/sideways", "action": "Move"}]}]})", "unknown control"},
       {map + R"({"path": 5, "action": "Move"}]}]})", "binding 1: \"path\" must be text"},
+      {R"({"maps": [{"name": "Drone", "actions": [{"name": "Move", "processors": "invertVector2"}]}]})",
+       "map \"Drone\", action \"Move\": \"processors\" are not supported (\"invertVector2\")"},
+      {R"({"maps": [{"name": "Drone", "actions": [{"name": "Move", "interactions": "hold"}]}]})",
+       "action \"Move\": \"interactions\" are not supported (\"hold\")"},
+      {map + R"j({"path": "<Keyboard>/w", "action": "Move"}, {"name": "pad", "path": "<Gamepad>/rightStick", "action": "Move",
+                 "processors": "scaleVector2(x=2)"}]}]})j",
+       "map \"Drone\", binding 2 \"pad\": \"processors\" are not supported (\"scaleVector2(x=2)\")"},
+      {map + R"({"path": "<Keyboard>/w", "action": "Move", "interactions": "press"}]}]})",
+       "binding 1: \"interactions\" are not supported (\"press\")"},
       {R"({"maps": [], "controlSchemes": [{"name": "Pad", "devices": [{"devicePath": "Gamepad"}]}]})",
        "control scheme \"Pad\": device \"Gamepad\" is not written as <Layout>"},
       {R"({"maps": [], "controlSchemes": [{"name": "Pad"}, {"name": "Pad"}]})", "control scheme 2: a second one named \"Pad\""},
@@ -128,6 +137,31 @@ TEST(ActionAssetReader, LookupsByNameIdAndMapPath) {
   mask.path = "<Keyboard>/x";
   EXPECT_EQ(asset->FindBinding(mask, &found), -1);
   EXPECT_EQ(found, nullptr);
+}
+
+// A binding may name its action by id instead of by name (as a file saved
+// by another tool does); it moves the action all the same.
+TEST_F(InputActionsTest, BindingsNamingTheirActionByIdMoveIt) {
+  load(R"({"maps": [{"name": "Player", "actions": [
+      {"name": "Move", "id": "a1", "expectedControlType": "Vector2", "initialStateCheck": true},
+      {"name": "Turn", "id": "a2", "expectedControlType": "Axis", "initialStateCheck": true},
+      {"name": "Fire", "id": "a3", "type": "Button"}],
+    "bindings": [
+      {"path": "<Gamepad>/rightStick", "action": "a1"},
+      {"path": "1DAxis", "action": "a2", "isComposite": true},
+      {"name": "negative", "path": "<Keyboard>/q", "action": "Turn", "isPartOfComposite": true},
+      {"name": "positive", "path": "<Keyboard>/e", "action": "a2", "isPartOfComposite": true},
+      {"path": "<Keyboard>/space", "action": "a3"}]}]})");
+  EXPECT_EQ(move->bindings().size(), 1u);
+  EXPECT_EQ(turn->bindings().size(), 3u);
+  asset->Enable();
+  input().setGamepadStick("rightStick", {0.5f, 0});
+  input().pressKey(Key::E);
+  input().pressKey(Key::Space);
+  frame();
+  EXPECT_EQ(move->ReadValue<Vec2>(), Vec2(0.5f, 0));
+  EXPECT_EQ(turn->ReadValue<float>(), 1);
+  EXPECT_EQ(fire->ReadValue<float>(), 1);
 }
 
 TEST_F(InputActionsTest, CompositeModesGiveTheirDiagonals) {
@@ -216,6 +250,45 @@ TEST_F(InputActionsTest, BindingMaskAndDevicesFilterBindings) {
   asset->devices = std::vector<std::string>{"Keyboard"};
   frame();
   EXPECT_EQ(move->ReadValue<Vec2>(), Vec2(-1, 0));
+}
+
+// A composite's head is in no group: the mask is judged on its parts, so a
+// keyboard key alone gives nothing under a gamepad mask.
+TEST_F(InputActionsTest, UnderAGamepadMaskAKeyboardKeyOfACompositeAloneReadsZero) {
+  load(playerAsset());
+  asset->Enable();
+  asset->bindingMask = platform::InputBinding{};
+  asset->bindingMask->groups = "Gamepad";
+  input().pressKey(Key::W);
+  input().pressKey(Key::E);
+  frame();
+  EXPECT_EQ(move->ReadValue<Vec2>(), Vec2(0, 0));
+  EXPECT_EQ(turn->ReadValue<float>(), 0);
+  EXPECT_EQ(move->phase(), ActionPhase::Waiting);
+  asset->bindingMask->groups = "Keyboard";
+  frame();
+  EXPECT_EQ(move->ReadValue<Vec2>(), Vec2(0, 1));
+  EXPECT_EQ(turn->ReadValue<float>(), 1);
+}
+
+TEST_F(InputActionsTest, AValueActionIsPerformedAgainWhenItsValueChangesWhileHeld) {
+  load(playerAsset());
+  std::vector<std::string> heard;
+  auto record = [&](const ActionContext& c) {
+    heard.push_back(std::string(platform::toString(c.phase)) + " " + std::to_string(c.ReadValue<Vec2>().x));
+  };
+  move->started.add(record);
+  move->performed.add(record);
+  move->canceled.add(record);
+  asset->Enable();
+  input().setGamepadStick("rightStick", {1, 0});
+  frame();
+  frame();  // held still: nothing more
+  input().setGamepadStick("rightStick", {0.5f, 0});
+  frame();
+  EXPECT_EQ(heard, (std::vector<std::string>{"started 1.000000", "performed 1.000000", "performed 0.500000"}));
+  EXPECT_EQ(move->phase(), ActionPhase::Performed);
+  EXPECT_EQ(move->ReadValue<Vec2>(), Vec2(0.5f, 0));
 }
 
 TEST_F(InputActionsTest, CallbacksRunStartedPerformedCancelledInOrder) {

@@ -92,7 +92,7 @@ TEST(SirenManager, ShowsOnlyTheStoredSirenAndStoresANewChoice) {
   EXPECT_EQ(t.store().GetInt("CopSelectedSiren"), -1);
 }
 
-TEST(InfoDisplayer, ShowsTheDescriptionOnItsKindsPanelAndHidesThreeSecondsAfterTheLatestMessage) {
+TEST(InfoDisplayer, ShowsTheDescriptionOnItsKindsPanelAndHidesThreeSecondsAfterEachMessage) {
   testing_support::TestWorld t;
   ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [{"name": "Info", "components": [{"type": "InfoDisplayer",
       "notEnoughMoneyPanel": "Info/Money", "notEnoughMoneyText": "Info/Money/Text", "rewardPanel": "Info/Reward"}],
@@ -106,10 +106,16 @@ TEST(InfoDisplayer, ShowsTheDescriptionOnItsKindsPanelAndHidesThreeSecondsAfterT
   t.seconds(2);
   info->ShowInfo("Not Enough Coins", "second", InfoKind::NotEnoughMoney);
   EXPECT_EQ(t.world.find("Info/Money/Text", true)->getComponent<Text>()->text, "second");  // no title
-  t.seconds(1.5);
-  EXPECT_TRUE(money->activeSelf());  // the first message's timer does not cut the second short
-  t.seconds(1.6);
-  EXPECT_FALSE(money->activeSelf());
+  t.seconds(0.9);
+  EXPECT_TRUE(money->activeSelf());
+  t.seconds(0.2);
+  EXPECT_FALSE(money->activeSelf());  // 3 s after the first message, the second goes with it
+  info->ShowInfo("Not Enough Coins", "third", InfoKind::NotEnoughMoney);
+  EXPECT_TRUE(money->activeSelf());
+  t.seconds(1.8);
+  EXPECT_TRUE(money->activeSelf());
+  t.seconds(0.2);
+  EXPECT_FALSE(money->activeSelf());  // the second message's own 3 s are up and take the third with them
   info->ShowInfo("", "no text object on this one", InfoKind::Reward);
   info->ShowInfo("", "nor a panel", InfoKind::Information);
   EXPECT_TRUE(t.world.find("Info/Reward", true)->activeSelf());
