@@ -445,6 +445,7 @@ void GlRenderer::draw(World& world, int width, int height) {
     glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertexCount[k], static_cast<GLsizei>(b.size()));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(b.size());
+    stats_.triangles += static_cast<int>(b.size()) * d.vertexCount[k] / 3;
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
