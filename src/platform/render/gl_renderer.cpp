@@ -138,6 +138,9 @@ struct Instance {
   Vec4 emission;  // w: 1 when the part glows
 };
 
+// Solid batches are drawn in this order: the ground last.
+constexpr std::array<MeshKind, kMeshKinds> kSolidOrder{MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane};
+
 // The object's whole transform, its parents' scales included.
 glm::mat4 worldMatrix(const GameObject& object) {
   glm::mat4 m(1);
@@ -157,12 +160,25 @@ struct GlRenderer::Impl {
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;
   GLint lightViewProjection = -1, cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, cascades = -1;
   std::array<int, kMeshKinds> casters{};  // parts at the front of each batch that cast shadows
+  std::array<int, kMeshKinds> solid{};    // the casters and the other parts that are not see-through
   GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, fog = -1;
   std::array<GLuint, kMeshKinds> vao{}, shape{}, instances{};
   std::array<GLsizei, kMeshKinds> vertexCount{};
   std::array<std::vector<Instance>, kMeshKinds> batch;
   // Broken parts already logged, so a bad one is reported once, not each frame.
   std::set<std::pair<uint32_t, uint32_t>> reported;
+
+  // The batch's per-part attributes start at part `first` of its buffer
+  // (OpenGL 3.3 and ES 3.0 have no base instance for draw calls).
+  void pointInstances(int k, int first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instances[k]);
+    const size_t base = static_cast<size_t>(first) * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, model) + column * 4 * sizeof(float)));
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(kEmission, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+  }
 
   ~Impl() {
     if (!program) return;
@@ -295,9 +311,20 @@ void GlRenderer::draw(World& world, int width, int height) {
     return;
   }
 
-  for (auto& b : d.batch) b.clear();
-  // Shadow casters first in each batch, so the shadow pass draws a prefix.
-  std::array<std::vector<Instance>, kMeshKinds> noShadow;
+  const float aspect = camera->followsScreen() ? static_cast<float>(width) / static_cast<float>(height) : camera->aspect();
+  const Vec3 eye = camera->transform().position();
+  const Vec3 ahead = camera->transform().forward();
+
+  // Each batch holds its shadow casters first (the shadow pass draws that
+  // prefix), then the other solid parts, each lot nearest first so hidden
+  // pixels fail the depth test before they are shaded, then the see-through
+  // parts farthest first, blended over what stands behind them.
+  struct Entry {
+    Instance in;
+    float depth;  // along the view
+    int order;    // 0 casting, 1 solid, 2 see-through
+  };
+  std::array<std::vector<Entry>, kMeshKinds> entries;
   for (MeshRenderer* part : world.findObjectsOfType<MeshRenderer>()) {
     if (!part->isActiveAndEnabled()) continue;
     MeshKind kind{};
@@ -311,26 +338,38 @@ void GlRenderer::draw(World& world, int width, int height) {
     }
     Vec3 size = part->size;
     if (kind == MeshKind::Plane) size.y = 1;  // flat anyway; keeps its normal
-    const glm::mat4 model = glm::scale(worldMatrix(part->gameObject()), size);
-    Instance in;
+    glm::mat4 model = glm::scale(worldMatrix(part->gameObject()), size);
+    // A mirroring scale would turn the triangles' winding round; every shape
+    // is symmetric left to right, so mirror it back and keep it the same.
+    if (glm::determinant(glm::mat3(model)) < 0) model = glm::scale(model, Vec3(-1, 1, 1));
+    Entry e;
     const float* m = glm::value_ptr(model);
-    std::copy(m, m + 16, in.model.begin());
-    in.color = part->color;
-    in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
-    (part->castShadows && !part->emissive.on ? d.batch : noShadow)[static_cast<int>(kind)].push_back(in);
+    std::copy(m, m + 16, e.in.model.begin());
+    e.in.color = part->color;
+    e.in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
+    e.depth = glm::dot(Vec3(model[3]) - eye, ahead);
+    e.order = part->color.a < 1 ? 2 : part->castShadows && !part->emissive.on ? 0 : 1;
+    entries[static_cast<int>(kind)].push_back(e);
   }
   for (int k = 0; k < kMeshKinds; ++k) {
-    d.casters[k] = static_cast<int>(d.batch[k].size());
-    d.batch[k].insert(d.batch[k].end(), noShadow[k].begin(), noShadow[k].end());
+    std::vector<Entry>& list = entries[k];
+    std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+      if (a.order != b.order) return a.order < b.order;
+      return a.order == 2 ? a.depth > b.depth : a.depth < b.depth;
+    });
+    d.batch[k].clear();
+    d.casters[k] = d.solid[k] = 0;
+    for (const Entry& e : list) {
+      d.batch[k].push_back(e.in);
+      if (e.order == 0) ++d.casters[k];
+      if (e.order < 2) ++d.solid[k];
+    }
     if (d.batch[k].empty()) continue;
     glBindBuffer(GL_ARRAY_BUFFER, d.instances[k]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.batch[k].size() * sizeof(Instance)), d.batch[k].data(), GL_STREAM_DRAW);
   }
 
-  const float aspect = camera->followsScreen() ? static_cast<float>(width) / static_cast<float>(height) : camera->aspect();
   const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
-  const Vec3 eye = camera->transform().position();
-  const Vec3 ahead = camera->transform().forward();
 
   // The first live sun, or one from high up ahead on the left.
   Vec3 toLight = -(eulerDegrees(50, -30, 0) * kForward);
@@ -344,7 +383,12 @@ void GlRenderer::draw(World& world, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
+  // Triangles are wound so that cross(b - a, c - a) points outwards. The sun's
+  // right-handed view shows those counter-clockwise; the camera's
+  // left-handed projection (it looks down +Z) mirrors them to clockwise.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
   // Shadow maps: the view out to the shadow distance cut into slices, each
@@ -422,6 +466,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   glClearColor(look.skyColor.r, look.skyColor.g, look.skyColor.b, look.skyColor.a);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFrontFace(GL_CW);
   glUseProgram(d.program);
   glUniformMatrix4fv(d.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(d.toLight, 1, glm::value_ptr(toLight));
@@ -438,15 +483,29 @@ void GlRenderer::draw(World& world, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
-  for (int k = 0; k < kMeshKinds; ++k) {
-    const std::vector<Instance>& b = d.batch[k];
-    if (b.empty()) continue;
+  auto drawBatch = [&](int k, int first, int count) {
+    if (count <= 0) return;
     glBindVertexArray(d.vao[k]);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertexCount[k], static_cast<GLsizei>(b.size()));
+    d.pointInstances(k, first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertexCount[k], count);
     ++stats_.drawCalls;
-    stats_.instances += static_cast<int>(b.size());
-    stats_.triangles += static_cast<int>(b.size()) * d.vertexCount[k] / 3;
+    stats_.instances += count;
+    stats_.triangles += count * d.vertexCount[k] / 3;
+  };
+  // The ground last among the solids: nearly everything stands in front of it.
+  for (MeshKind kind : kSolidOrder) drawBatch(static_cast<int>(kind), 0, d.solid[static_cast<int>(kind)]);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (MeshKind kind : kSolidOrder) {
+    const int k = static_cast<int>(kind);
+    drawBatch(k, d.solid[k], static_cast<int>(d.batch[k].size()) - d.solid[k]);
+    d.pointInstances(k, 0);
   }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
