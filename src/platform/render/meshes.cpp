@@ -75,6 +75,49 @@ std::vector<MeshVertex> sphere() {
   return v;
 }
 
+// A tyre round a rim: a profile turned about the Y axis, the tread and
+// walls in the part's colour, the rim's dish dark with metal spokes.
+std::vector<MeshVertex> wheel() {
+  constexpr int kSides = 20;
+  struct Ring {
+    float r, y;
+    float material;
+  };
+  // From the hub on one face round the tread to the hub on the other; each
+  // point's material is that of the band that leaves it.
+  const Ring profile[] = {{0.0f, 0.36f, 2}, {0.09f, 0.36f, 4}, {0.3f, 0.4f, 2}, {0.34f, 0.46f, 0}, {0.44f, 0.5f, 0},
+                          {0.5f, 0.36f, 0},  {0.5f, -0.36f, 0}, {0.44f, -0.5f, 0}, {0.34f, -0.46f, 2}, {0.3f, -0.4f, 4},
+                          {0.09f, -0.36f, 2}, {0.0f, -0.36f, 0}};
+  constexpr int kPoints = sizeof(profile) / sizeof(profile[0]);
+  auto at = [](const Ring& p, int side) {
+    const float a = 2 * kPi * static_cast<float>(side) / kSides;
+    return Vec3(std::cos(a) * p.r, p.y, std::sin(a) * p.r);
+  };
+  // Normals across the profile, smoothed where the tyre's shoulder rounds.
+  auto normalAt = [&](int k, int side) {
+    const int prev = std::max(k - 1, 0), next = std::min(k + 1, kPoints - 1);
+    const Vec2 d(profile[next].r - profile[prev].r, profile[next].y - profile[prev].y);
+    const Vec2 n2 = glm::normalize(Vec2(-d.y, d.x));
+    const float a = 2 * kPi * static_cast<float>(side) / kSides;
+    Vec3 n(std::cos(a) * n2.x, n2.y, std::sin(a) * n2.x);
+    if (k == 0 || k == kPoints - 1) n = Vec3(0, profile[k].y > 0 ? 1.0f : -1.0f, 0);
+    return glm::normalize(n);
+  };
+  std::vector<MeshVertex> v;
+  for (int k = 0; k + 1 < kPoints; ++k)
+    for (int side = 0; side < kSides; ++side) {
+      const float m = profile[k].material;
+      // Ten spokes: the dish is metal where they run.
+      const bool spoke = m == 4 && side % 2 == 0;
+      const float mat = spoke ? 2 : m;
+      MeshVertex a{at(profile[k], side), normalAt(k, side), mat}, b{at(profile[k], side + 1), normalAt(k, side + 1), mat};
+      MeshVertex c{at(profile[k + 1], side + 1), normalAt(k + 1, side + 1), mat}, d{at(profile[k + 1], side), normalAt(k + 1, side), mat};
+      if (profile[k].r > 0) triangle(v, a, b, c);
+      if (profile[k + 1].r > 0) triangle(v, a, c, d);
+    }
+  return v;
+}
+
 }  // namespace
 
 std::string meshProblem(const std::vector<MeshVertex>& mesh, bool closed) {
@@ -115,6 +158,10 @@ std::vector<MeshVertex> unitMesh(MeshKind kind) {
       return cylinder();
     case MeshKind::Sphere:
       return sphere();
+    case MeshKind::Wheel:
+      return wheel();
+    case MeshKind::Car:
+      return {};  // each car's own, from its CarBody
     case MeshKind::Plane: {
       std::vector<MeshVertex> v;
       quad(v, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kUp);

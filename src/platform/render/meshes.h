@@ -12,6 +12,7 @@ namespace platform {
 struct MeshVertex {
   Vec3 position;
   Vec3 normal;
+  float material = 0;  // how it is shaded: the part's colour (0) or a car's materials (CarMaterial)
 };
 
 // Triangles (three vertices each) of the unit shape, centred on the origin:

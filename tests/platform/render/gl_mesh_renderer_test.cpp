@@ -59,7 +59,7 @@ TEST(GlMeshRenderer, ABrokenValueFailsTheLoadNamingTheField) {
 }
 
 TEST(GlMeshRenderer, UnitShapesSpanOneAcrossWithUnitNormals) {
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane}) {
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel}) {
     SCOPED_TRACE(static_cast<int>(kind));
     const std::vector<MeshVertex> mesh = unitMesh(kind);
     ASSERT_FALSE(mesh.empty());
@@ -77,7 +77,7 @@ TEST(GlMeshRenderer, UnitShapesSpanOneAcrossWithUnitNormals) {
 }
 
 TEST(GlMeshRenderer, EveryShapeFacesOutwardsAndTheSolidsAreClosed) {
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane}) {
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel}) {
     SCOPED_TRACE(static_cast<int>(kind));
     EXPECT_EQ(meshProblem(unitMesh(kind), kind != MeshKind::Plane), "");
   }
