@@ -6,6 +6,13 @@
 //   BM_DrawRaceFrame/0 and /1    HighwayMap behind a car driving through its pool of
 //                            40 traffic cars, without shadows and with the default
 //                            two cascades
+//   BM_DrawFloor/<triangles>     the floor beside them: a bare GL program that clears
+//                            and draws that many triangles, tiling the screen once,
+//                            with one plain shader in one call. A frame's
+//                            "floor_triangles" counter is the argument to compare with.
+//
+// "overdraw" is the pixels shaded (samples that passed the depth test, the
+// interface's included) per screen pixel.
 //
 // Under the software renderer (LIBGL_ALWAYS_SOFTWARE=1, xvfb-run) this is
 // the slow case; the target is 60 fps (16.7 ms). The counters show the
@@ -15,8 +22,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/boot.h"
 #include "platform/engine/content.h"
@@ -26,6 +37,7 @@
 #include "platform/racing/vehicle_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_shader.h"
 #include "platform/render/render_settings.h"
 #include "support/gl_context.h"
 
@@ -79,13 +91,24 @@ void frames(benchmark::State& state, const std::string& scene, bool shadows, boo
     state.SkipWithError(error.c_str());
     return;
   }
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  GLuint64 shaded = 0;
   for (auto _ : state) {
     clock.advance(1.0 / 60);
     world.tick();
+    glBeginQuery(GL_SAMPLES_PASSED, query);
     renderer.draw(world, kWidth, kHeight);
+    glEndQuery(GL_SAMPLES_PASSED);
     glFinish();
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+    shaded += samples;
   }
+  glDeleteQueries(1, &query);
   const GlRenderer::Stats s = renderer.lastStats();
+  state.counters["overdraw"] = static_cast<double>(shaded) / static_cast<double>(state.iterations()) / (kWidth * kHeight);
+  state.counters["floor_triangles"] = s.triangles + 2 * s.interfaceQuads;
   state.counters["draw_calls"] = s.drawCalls + s.interfaceDrawCalls;
   state.counters["scene_draw_calls"] = s.drawCalls;
   state.counters["interface_draw_calls"] = s.interfaceDrawCalls;
@@ -96,6 +119,72 @@ void frames(benchmark::State& state, const std::string& scene, bool shadows, boo
   if (race) state.counters["traffic_live"] = static_cast<double>(TrafficCar::liveCars(world).size());
   state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
+
+const char* const kFloorVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+out vec3 vNormal;
+void main() {
+  vNormal = normalize(vec3(aPosition, 1.0));
+  gl_Position = vec4(aPosition, 0.5, 1.0);
+}
+)";
+
+const char* const kFloorFragment = R"(#version 330 core
+in vec3 vNormal;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vec3(0.2) + vec3(0.8) * max(dot(vNormal, vec3(0.3, 0.5, 0.8)), 0.0), 1.0); }
+)";
+
+// The least a frame of that many triangles can cost here: every pixel
+// shaded once, one program, one draw call.
+void BM_DrawFloor(benchmark::State& state) {
+  testing_support::GlContext gl;
+  if (!gl.ok()) {
+    state.SkipWithError(gl.why().c_str());
+    return;
+  }
+  std::string error;
+  const GLuint program = linkProgram(kFloorVertex, kFloorFragment, &error);
+  if (!program) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // A grid of cells, two triangles each, as square as the count allows.
+  const int cells = std::max(1, static_cast<int>(state.range(0)) / 2);
+  const int columns = std::max(1, static_cast<int>(std::sqrt(cells * 16.0 / 9.0)));
+  const int rows = (cells + columns - 1) / columns;
+  std::vector<float> v;
+  for (int i = 0; i < cells; ++i) {
+    const float x0 = -1 + 2.0f * static_cast<float>(i % columns) / columns, x1 = x0 + 2.0f / columns;
+    const float y0 = -1 + 2.0f * static_cast<float>(i / columns) / rows, y1 = y0 + 2.0f / rows;
+    for (float c : {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1}) v.push_back(c);
+  }
+  testing_support::Framebuffer target(kWidth, kHeight);
+  GLuint vao = 0, buffer = 0;
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &buffer);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glViewport(0, 0, kWidth, kHeight);
+  glUseProgram(program);
+  for (auto _ : state) {
+    glClearColor(0.5f, 0.6f, 0.7f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 2));
+    glFinish();
+  }
+  state.counters["triangles"] = static_cast<double>(v.size() / 6);
+  glDeleteBuffers(1, &buffer);
+  glDeleteVertexArrays(1, &vao);
+  glDeleteProgram(program);
+}
+// The garage's and the race's triangle counts, rounded up.
+BENCHMARK(BM_DrawFloor)->Arg(2000)->Arg(40000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_DrawGarageFrame(benchmark::State& state) { frames(state, "MainMenu", true, false); }
 BENCHMARK(BM_DrawGarageFrame)->Iterations(60)->Unit(benchmark::kMillisecond);

@@ -34,6 +34,7 @@
 #include "platform/racing/vehicle_scene_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
+#include "platform/render/car_model.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/hold_button.h"
@@ -63,6 +64,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<AnimationEvents>();
   // Drawing (an unknown mesh or a negative size fails the load naming the field)
   checkMeshOnLoad(registry.add<MeshRenderer>());
+  registry.add<CarBody>();
   // Physics (a bad size, mass or grid fails the load naming the field)
   checkOnLoad(registry.add<Rigidbody>());
   checkOnLoad(registry.add<BoxCollider>());

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstring>
 #include <cmath>
+#include <map>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <set>
@@ -17,6 +19,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/car_model.h"
 #include "platform/render/effects.h"
 #include "platform/render/gl_interface.h"
 #include "platform/render/gl_particles.h"
@@ -30,7 +33,7 @@ namespace platform {
 namespace {
 
 // Attribute slots: the shape's vertex, then one part's matrix and colours.
-constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kEmission = 7;
+constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kEmission = 7, kMaterial = 8;
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -41,11 +44,13 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
+layout(location = 8) in float aMaterial;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec4 vEmission;
+flat out int vMaterial;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -57,6 +62,7 @@ void main() {
   vWorld = world.xyz;
   vColor = aColor;
   vEmission = aEmission;
+  vMaterial = int(aMaterial + 0.5);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -66,11 +72,13 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec4 vEmission;
+flat in int vMaterial;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec4 uFogColor;
+uniform vec3 uSkyColor;
 uniform vec3 uFog;
 uniform vec3 uCameraForward;
 uniform mat4 uShadowMatrix[4];
@@ -91,6 +99,12 @@ float sunlight() {
   if (q.z >= 1.0) return 1.0;
   return texture(uShadowMap, q);
 }
+// The sky as paint, glass and chrome mirror it: the scene's sky overhead,
+// its haze at the horizon, dark ground below.
+vec3 skyAt(vec3 d) {
+  if (d.y < 0.0) return mix(uFogColor.rgb * 0.5, vec3(0.12), min(-d.y * 4.0, 1.0));
+  return mix(uFogColor.rgb, uSkyColor, pow(d.y, 0.5));
+}
 void main() {
   vec3 color;
   if (vEmission.w > 0.5) {
@@ -99,8 +113,30 @@ void main() {
     float len = length(vNormal);
     vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
     float lambert = max(dot(n, uToLight), 0.0);
-    if (lambert > 0.0) lambert *= sunlight();
-    color = vColor.rgb * (uAmbient + uLightColor * lambert);
+    float sun = lambert > 0.0 ? sunlight() : 0.0;
+    lambert *= sun;
+    if (vMaterial == 0) {
+      color = vColor.rgb * (uAmbient + uLightColor * lambert);
+    } else if (vMaterial >= 5 && vMaterial <= 6) {
+      color = vMaterial == 5 ? vec3(1.0, 0.97, 0.88) : vec3(0.85, 0.04, 0.03);  // lamps glow
+    } else {
+      // Car materials: a base lit by the sun and the sky, a mirror of the sky
+      // that grows towards grazing angles, and the sun's highlight.
+      vec3 toEye = normalize(uCameraPosition - vWorld);
+      if (dot(n, toEye) < 0.0) n = normalize(n - 1.02 * dot(n, toEye) * toEye);
+      float facing = max(dot(n, toEye), 0.0);
+      float fresnel = pow(1.0 - facing, 5.0);
+      vec3 mirror = skyAt(reflect(-toEye, n));
+      float highlight = pow(max(dot(n, normalize(uToLight + toEye)), 0.0), 90.0) * sun;
+      vec3 base = vColor.rgb;
+      float shine = 0.04, gloss = 1.0;
+      if (vMaterial == 2) { base = vec3(0.25); shine = 0.7; }                 // chrome
+      else if (vMaterial == 3) { base = vec3(0.02, 0.025, 0.03); shine = 0.12; } // glass
+      else if (vMaterial == 4) { base = vec3(0.03); shine = 0.02; gloss = 0.3; } // black trim
+      else if (vMaterial == 7) { base = vec3(0.08, 0.08, 0.085); shine = 0.0; gloss = 0.0; }  // the cabin
+      float reflectance = shine + (1.0 - shine) * fresnel * gloss;
+      color = base * (uAmbient + uLightColor * lambert) * (1.0 - reflectance) + mirror * reflectance + uLightColor * highlight * gloss;
+    }
   }
   if (uFog.z > 0.5) {
     float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -151,18 +187,85 @@ glm::mat4 worldMatrix(const GameObject& object) {
 
 }  // namespace
 
+// One shape's draw calls: its triangles, and this frame's parts in one
+// buffer: the shadow casters first (the shadow pass draws that prefix),
+// then the other solid parts, then the see-through ones.
+struct Batch {
+  GLuint vao = 0, shape = 0, instances = 0;
+  GLsizei vertexCount = 0;
+  float radius = 0;  // of a sphere round the shape, for leaving out what the camera cannot see
+  std::vector<Instance> parts;
+  int casters = 0, solid = 0;
+
+  void upload(const std::vector<MeshVertex>& mesh) {
+    vertexCount = static_cast<GLsizei>(mesh.size());
+    for (const MeshVertex& v : mesh) radius = std::max(radius, glm::length(v.position));
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &shape);
+    glGenBuffers(1, &instances);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, shape);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(kMaterial);
+    glVertexAttribPointer(kMaterial, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, material)));
+    for (GLuint column = 0; column < 4; ++column) {
+      glEnableVertexAttribArray(kModel + column);
+      glVertexAttribDivisor(kModel + column, 1);
+    }
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribDivisor(kColor, 1);
+    glEnableVertexAttribArray(kEmission);
+    glVertexAttribDivisor(kEmission, 1);
+    pointInstances(0);
+    glBindVertexArray(0);
+  }
+
+  // The per-part attributes start at part `first` of the buffer (OpenGL 3.3
+  // and ES 3.0 have no base instance for draw calls). The VAO is bound.
+  void pointInstances(int first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const size_t base = static_cast<size_t>(first) * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, model) + column * 4 * sizeof(float)));
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(kEmission, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+  }
+
+  void release() {
+    if (!vao) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &shape);
+    glDeleteBuffers(1, &instances);
+  }
+};
+
 struct GlRenderer::Impl {
   GlInterface interface;
   GlParticles particles;
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;
   GLint lightViewProjection = -1, cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, cascades = -1;
-  std::array<int, kMeshKinds> casters{};  // parts at the front of each batch that cast shadows
-  GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, fog = -1;
-  std::array<GLuint, kMeshKinds> vao{}, shape{}, instances{};
-  std::array<GLsizei, kMeshKinds> vertexCount{};
-  std::array<std::vector<Instance>, kMeshKinds> batch;
+  GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, fog = -1, skyColor = -1;
+  // The unit shapes by MeshKind (the car's slot unused), then each car
+  // shape as it is first met, by its key.
+  std::vector<Batch> batches;
+  std::map<std::string, int> cars;
   // Broken parts already logged, so a bad one is reported once, not each frame.
   std::set<std::pair<uint32_t, uint32_t>> reported;
+
+  int carBatch(const CarShape& shape) {
+    const std::string key = shape.key();
+    auto it = cars.find(key);
+    if (it != cars.end()) return it->second;
+    CarModel model = buildCarModel(shape);
+    model.body.insert(model.body.end(), model.cabin.begin(), model.cabin.end());
+    batches.emplace_back().upload(model.body);
+    return cars[key] = static_cast<int>(batches.size()) - 1;
+  }
 
   ~Impl() {
     if (!program) return;
@@ -170,9 +273,7 @@ struct GlRenderer::Impl {
     glDeleteProgram(shadowProgram);
     glDeleteTextures(1, &shadowMap);
     if (shadowTarget) glDeleteFramebuffers(1, &shadowTarget);
-    glDeleteVertexArrays(kMeshKinds, vao.data());
-    glDeleteBuffers(kMeshKinds, shape.data());
-    glDeleteBuffers(kMeshKinds, instances.data());
+    for (Batch& b : batches) b.release();
   }
 };
 
@@ -245,33 +346,10 @@ bool GlRenderer::init(std::string* error) {
   d.fogColor = glGetUniformLocation(program, "uFogColor");
   d.fog = glGetUniformLocation(program, "uFog");
 
-  glGenVertexArrays(kMeshKinds, d.vao.data());
-  glGenBuffers(kMeshKinds, d.shape.data());
-  glGenBuffers(kMeshKinds, d.instances.data());
-  for (int k = 0; k < kMeshKinds; ++k) {
-    const std::vector<MeshVertex> mesh = unitMesh(static_cast<MeshKind>(k));
-    d.vertexCount[k] = static_cast<GLsizei>(mesh.size());
-    glBindVertexArray(d.vao[k]);
-    glBindBuffer(GL_ARRAY_BUFFER, d.shape[k]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glBindBuffer(GL_ARRAY_BUFFER, d.instances[k]);
-    for (GLuint column = 0; column < 4; ++column) {
-      glEnableVertexAttribArray(kModel + column);
-      glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(offsetof(Instance, model) + column * 4 * sizeof(float)));
-      glVertexAttribDivisor(kModel + column, 1);
-    }
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
-    glVertexAttribDivisor(kColor, 1);
-    glEnableVertexAttribArray(kEmission);
-    glVertexAttribPointer(kEmission, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, emission)));
-    glVertexAttribDivisor(kEmission, 1);
-  }
+  d.skyColor = glGetUniformLocation(program, "uSkyColor");
+  d.batches.resize(kMeshKinds);
+  for (int k = 0; k < kMeshKinds; ++k)
+    if (k != static_cast<int>(MeshKind::Car)) d.batches[k].upload(unitMesh(static_cast<MeshKind>(k)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
@@ -295,13 +373,42 @@ void GlRenderer::draw(World& world, int width, int height) {
     return;
   }
 
-  for (auto& b : d.batch) b.clear();
-  // Shadow casters first in each batch, so the shadow pass draws a prefix.
-  std::array<std::vector<Instance>, kMeshKinds> noShadow;
+  const float aspect = camera->followsScreen() ? static_cast<float>(width) / static_cast<float>(height) : camera->aspect();
+  const Vec3 eye = camera->transform().position();
+  const Vec3 ahead = camera->transform().forward();
+
+  const int cascades = quality.shadows == ShadowQuality::Disable || !d.shadowTarget || !(quality.shadowDistance > 0)
+                           ? 0
+                           : std::clamp(quality.shadowCascades, 0, kMaxCascades);
+  // Each batch holds its shadow casters first (the shadow pass draws that
+  // prefix), then the other solid parts, each lot nearest first so hidden
+  // pixels fail the depth test before they are shaded, then the see-through
+  // parts farthest first, blended over what stands behind them.
+  const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
+  // The view's six planes, to leave out parts wholly outside it.
+  std::array<glm::vec4, 6> planes;
+  {
+    const glm::mat4 m = glm::transpose(viewProjection);
+    for (int i = 0; i < 3; ++i) {
+      planes[2 * i] = m[3] + m[i];
+      planes[2 * i + 1] = m[3] - m[i];
+    }
+    for (glm::vec4& p : planes) p /= glm::length(Vec3(p));
+  }
+  struct Entry {
+    Instance in;
+    float depth;  // along the view
+    int order;    // 0 casting, 1 solid, 2 see-through
+    int batch;
+  };
+  std::vector<Entry> entries;
   for (MeshRenderer* part : world.findObjectsOfType<MeshRenderer>()) {
     if (!part->isActiveAndEnabled()) continue;
     MeshKind kind{};
-    const std::string problem = MeshRenderer::problem(*part, "");
+    std::string problem = MeshRenderer::problem(*part, "");
+    const CarBody* body = part->gameObject().getComponent<CarBody>();
+    if (problem.empty() && meshKindOf(part->mesh, &kind) && kind == MeshKind::Car)
+      problem = body ? body->problem() : "a car mesh needs a CarBody beside it";
     if (!problem.empty() || !meshKindOf(part->mesh, &kind)) {
       ++stats_.skipped;
       const Handle h = part->handle();
@@ -309,28 +416,52 @@ void GlRenderer::draw(World& world, int width, int height) {
         world.log().error("MeshRenderer on '" + part->gameObject().path() + "': " + problem + "; not drawn");
       continue;
     }
+    const int batch = kind == MeshKind::Car ? d.carBatch(*body) : static_cast<int>(kind);
     Vec3 size = part->size;
     if (kind == MeshKind::Plane) size.y = 1;  // flat anyway; keeps its normal
-    const glm::mat4 model = glm::scale(worldMatrix(part->gameObject()), size);
-    Instance in;
+    glm::mat4 model = glm::scale(worldMatrix(part->gameObject()), size);
+    // A mirroring scale would turn the triangles' winding round; every shape
+    // is symmetric left to right, so mirror it back and keep it the same.
+    if (glm::determinant(glm::mat3(model)) < 0) model = glm::scale(model, Vec3(-1, 1, 1));
+    const Vec3 centre(model[3]);
+    const float reach = d.batches[batch].radius *
+                        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    // Out of view parts still cast shadows into it; only those that cast none are left out.
+    const bool caster = part->castShadows && !part->emissive.on && part->color.a >= 1;
+    bool inView = true;
+    for (const glm::vec4& p : planes) inView = inView && glm::dot(Vec3(p), centre) + p.w > -reach;
+    if (!inView && !(caster && cascades > 0)) continue;
+    Entry e;
     const float* m = glm::value_ptr(model);
-    std::copy(m, m + 16, in.model.begin());
-    in.color = part->color;
-    in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
-    (part->castShadows && !part->emissive.on ? d.batch : noShadow)[static_cast<int>(kind)].push_back(in);
+    std::copy(m, m + 16, e.in.model.begin());
+    e.in.color = part->color;
+    e.in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
+    e.depth = glm::dot(centre - eye, ahead);
+    e.order = part->color.a < 1 ? 2 : caster ? 0 : 1;
+    e.batch = batch;
+    entries.push_back(e);
   }
-  for (int k = 0; k < kMeshKinds; ++k) {
-    d.casters[k] = static_cast<int>(d.batch[k].size());
-    d.batch[k].insert(d.batch[k].end(), noShadow[k].begin(), noShadow[k].end());
-    if (d.batch[k].empty()) continue;
-    glBindBuffer(GL_ARRAY_BUFFER, d.instances[k]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.batch[k].size() * sizeof(Instance)), d.batch[k].data(), GL_STREAM_DRAW);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.batch != b.batch) return a.batch < b.batch;
+    if (a.order != b.order) return a.order < b.order;
+    return a.order == 2 ? a.depth > b.depth : a.depth < b.depth;
+  });
+  for (Batch& b : d.batches) {
+    b.parts.clear();
+    b.casters = b.solid = 0;
+  }
+  for (const Entry& e : entries) {
+    Batch& b = d.batches[e.batch];
+    b.parts.push_back(e.in);
+    if (e.order == 0) ++b.casters;
+    if (e.order < 2) ++b.solid;
+  }
+  for (Batch& b : d.batches) {
+    if (b.parts.empty()) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.parts.size() * sizeof(Instance)), b.parts.data(), GL_STREAM_DRAW);
   }
 
-  const float aspect = camera->followsScreen() ? static_cast<float>(width) / static_cast<float>(height) : camera->aspect();
-  const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
-  const Vec3 eye = camera->transform().position();
-  const Vec3 ahead = camera->transform().forward();
 
   // The first live sun, or one from high up ahead on the left.
   Vec3 toLight = -(eulerDegrees(50, -30, 0) * kForward);
@@ -344,14 +475,16 @@ void GlRenderer::draw(World& world, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
+  // Triangles are wound so that cross(b - a, c - a) points outwards. The sun's
+  // right-handed view shows those counter-clockwise; the camera's
+  // left-handed projection (it looks down +Z) mirrors them to clockwise.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
   // Shadow maps: the view out to the shadow distance cut into slices, each
   // seen from the sun in its own square of the depth texture.
-  const int cascades = quality.shadows == ShadowQuality::Disable || !d.shadowTarget || !(quality.shadowDistance > 0)
-                           ? 0
-                           : std::clamp(quality.shadowCascades, 0, kMaxCascades);
   std::array<glm::mat4, kMaxCascades> shadowMatrix{};
   Vec4 cascadeEnd(0);
   if (cascades > 0) {
@@ -406,10 +539,10 @@ void GlRenderer::draw(World& world, int width, int height) {
 
       glViewport(c * kShadowSize, 0, kShadowSize, kShadowSize);
       glUniformMatrix4fv(d.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-      for (int k = 0; k < kMeshKinds; ++k) {
-        if (d.casters[k] == 0) continue;
-        glBindVertexArray(d.vao[k]);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertexCount[k], d.casters[k]);
+      for (const Batch& b : d.batches) {
+        if (b.casters == 0) continue;
+        glBindVertexArray(b.vao);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, b.casters);
         ++stats_.shadowDrawCalls;
       }
       from = to;
@@ -422,6 +555,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   glClearColor(look.skyColor.r, look.skyColor.g, look.skyColor.b, look.skyColor.a);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFrontFace(GL_CW);
   glUseProgram(d.program);
   glUniformMatrix4fv(d.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(d.toLight, 1, glm::value_ptr(toLight));
@@ -431,6 +565,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   glUniform3fv(d.cameraPosition, 1, glm::value_ptr(eye));
   glUniform3fv(d.cameraForward, 1, glm::value_ptr(ahead));
   glUniform4fv(d.fogColor, 1, glm::value_ptr(look.fogColor));
+  glUniform3fv(d.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
   glUniform3f(d.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
   glUniform1i(d.cascades, cascades);
   glUniform4fv(d.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
@@ -438,14 +573,30 @@ void GlRenderer::draw(World& world, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
-  for (int k = 0; k < kMeshKinds; ++k) {
-    const std::vector<Instance>& b = d.batch[k];
-    if (b.empty()) continue;
-    glBindVertexArray(d.vao[k]);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertexCount[k], static_cast<GLsizei>(b.size()));
+  auto drawBatch = [&](const Batch& b, int first, int count) {
+    if (count <= 0) return;
+    glBindVertexArray(b.vao);
+    if (first > 0) b.pointInstances(first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
+    if (first > 0) b.pointInstances(0);
     ++stats_.drawCalls;
-    stats_.instances += static_cast<int>(b.size());
-  }
+    stats_.instances += count;
+    stats_.triangles += count * b.vertexCount / 3;
+  };
+  // Solid batches: cars first (they stand nearest and hide the most), the
+  // ground last (nearly everything stands in front of it).
+  const int ground = static_cast<int>(MeshKind::Plane);
+  for (int i = static_cast<int>(d.batches.size()) - 1; i >= 0; --i)
+    if (i != ground) drawBatch(d.batches[i], 0, d.batches[i].solid);
+  drawBatch(d.batches[ground], 0, d.batches[ground].solid);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Batch& b : d.batches) drawBatch(b, b.solid, static_cast<int>(b.parts.size()) - b.solid);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);

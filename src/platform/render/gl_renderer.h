@@ -28,6 +28,7 @@ class GlRenderer {
     int drawCalls = 0;        // the picture's
     int shadowDrawCalls = 0;  // the sun's shadow maps', per cascade
     int instances = 0;  // parts drawn
+    int triangles = 0;  // the picture's scene triangles, shadows and interface left out
     int skipped = 0;    // broken parts left out
     int particles = 0;           // billboards (one draw call for all of them)
     int interfaceDrawCalls = 0;  // the interface's, over the picture

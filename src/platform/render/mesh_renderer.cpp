@@ -9,7 +9,8 @@ bool meshKindOf(const std::string& name, MeshKind* kind) {
   static const struct {
     const char* name;
     MeshKind kind;
-  } kNames[] = {{"box", MeshKind::Box}, {"cylinder", MeshKind::Cylinder}, {"sphere", MeshKind::Sphere}, {"plane", MeshKind::Plane}};
+  } kNames[] = {{"box", MeshKind::Box}, {"cylinder", MeshKind::Cylinder}, {"sphere", MeshKind::Sphere}, {"plane", MeshKind::Plane},
+                 {"wheel", MeshKind::Wheel}, {"car", MeshKind::Car}};
   for (const auto& n : kNames)
     if (name == n.name) {
       if (kind) *kind = n.kind;
@@ -38,7 +39,7 @@ Vec3 MeshRenderer::emission() const {
 std::string MeshRenderer::problem(const MeshRenderer& m, const std::string& field) {
   const bool all = field.empty();
   if ((all || field == "mesh") && !meshKindOf(m.mesh, nullptr))
-    return "unknown mesh '" + m.mesh + "' (box, cylinder, sphere or plane)";
+    return "unknown mesh '" + m.mesh + "' (box, cylinder, sphere, plane, wheel or car)";
   if (all || field == "size")
     for (int i = 0; i < 3; ++i)
       if (!(m.size[i] >= 0) || !std::isfinite(m.size[i])) return "a size has no negative parts";

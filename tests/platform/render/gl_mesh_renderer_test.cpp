@@ -59,7 +59,7 @@ TEST(GlMeshRenderer, ABrokenValueFailsTheLoadNamingTheField) {
 }
 
 TEST(GlMeshRenderer, UnitShapesSpanOneAcrossWithUnitNormals) {
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane}) {
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel}) {
     SCOPED_TRACE(static_cast<int>(kind));
     const std::vector<MeshVertex> mesh = unitMesh(kind);
     ASSERT_FALSE(mesh.empty());
@@ -74,6 +74,29 @@ TEST(GlMeshRenderer, UnitShapesSpanOneAcrossWithUnitNormals) {
     EXPECT_NEAR(hi.z - lo.z, 1, 1e-4f);
     EXPECT_NEAR(hi.y - lo.y, kind == MeshKind::Plane ? 0 : 1, 1e-4f);
   }
+}
+
+TEST(GlMeshRenderer, EveryShapeFacesOutwardsAndTheSolidsAreClosed) {
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_EQ(meshProblem(unitMesh(kind), kind != MeshKind::Plane), "");
+  }
+}
+
+TEST(GlMeshRenderer, TheFacingCheckCatchesTurnedAndMissingTriangles) {
+  const std::vector<MeshVertex> box = unitMesh(MeshKind::Box);
+  std::vector<MeshVertex> turned = box;
+  std::swap(turned[7], turned[8]);  // one triangle wound the other way
+  EXPECT_NE(meshProblem(turned, false).find("faces inwards"), std::string::npos);
+  std::vector<MeshVertex> inside = box;  // wound and lit from inside: consistent, but inside out
+  for (size_t i = 0; i < inside.size(); i += 3) {
+    std::swap(inside[i + 1], inside[i + 2]);
+    for (size_t k = i; k < i + 3; ++k) inside[k].normal = -inside[k].normal;
+  }
+  EXPECT_EQ(meshProblem(inside, false), "");
+  EXPECT_EQ(meshProblem(inside, true), "turned inside out");
+  std::vector<MeshVertex> open(box.begin() + 6, box.end());  // a side missing
+  EXPECT_EQ(meshProblem(open, true), "open or folded at an edge");
 }
 
 }  // namespace

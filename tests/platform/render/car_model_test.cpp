@@ -1,0 +1,82 @@
+// The cars made by code: every car of the catalogue gets a closed body that
+// faces outwards, within a triangle budget, and different styles look
+// different from the side.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "game/boot.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/racing/vehicle_catalogue.h"
+#include "platform/render/car_model.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/meshes.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(CarModel, TheDefaultShapeIsClosedAndFacesOutwards) {
+  const CarShape shape;
+  EXPECT_EQ(shape.problem(), "");
+  const CarModel model = buildCarModel(shape);
+  EXPECT_EQ(meshProblem(model.body, true), "");
+  EXPECT_EQ(meshProblem(model.cabin, false), "");
+}
+
+// Enough for forty cars of traffic on the software renderer.
+constexpr size_t kCarTriangles = 3000;
+
+TEST(CarModel, EveryCatalogueCarHasItsOwnClosedOutwardBodyWithinBudget) {
+  platform::ManualClock clock;
+  World world{clock};
+  ASSERT_TRUE(game::boot(world, KX_CONTENT_DIR));
+  const VehicleCatalogue& catalogue = world.service<VehicleCatalogue>();
+  ASSERT_EQ(catalogue.cars.size(), 21u);
+  std::set<std::string> shapes;
+  for (const VehicleEntry& car : catalogue.cars) {
+    SCOPED_TRACE(car.vehicleName);
+    const GameObject* prefab = car.playerCar;
+    ASSERT_NE(prefab, nullptr);
+    const CarBody* body = prefab->getComponentInChildren<CarBody>(true);
+    ASSERT_NE(body, nullptr);
+    const MeshRenderer* paint = body->gameObject().getComponent<MeshRenderer>();
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->mesh, "car");
+    EXPECT_EQ(body->problem(), "");
+    const CarModel model = buildCarModel(*body);
+    EXPECT_EQ(meshProblem(model.body, true), "");
+    EXPECT_EQ(meshProblem(model.cabin, false), "");
+    EXPECT_LE((model.body.size() + model.cabin.size()) / 3, kCarTriangles);
+    shapes.insert(body->key());
+  }
+  EXPECT_EQ(shapes.size(), catalogue.cars.size()) << "two cars share a body";
+}
+
+TEST(CarModel, BrokenShapesAreNamed) {
+  struct Case {
+    const char* what;
+    void (*spoil)(CarShape&);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no length", [](CarShape& s) { s.length = 0; }, "sizes are positive"},
+      {"not a number", [](CarShape& s) { s.wheelRadius = std::nanf(""); }, "sizes are positive"},
+      {"roof before the windscreen", [](CarShape& s) { s.roofFrontAt = 0.2f; }, "stations run from the nose"},
+      {"rear window past the tail", [](CarShape& s) { s.rearWindowAt = 1.2f; }, "stations run from the nose"},
+      {"roof under the belt", [](CarShape& s) { s.roofHeight = 0.8f; }, "heights rise"},
+      {"wheels outside the car", [](CarShape& s) { s.wheelbase = 5; }, "wheelbase is shorter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CarShape shape;
+    c.spoil(shape);
+    EXPECT_NE(shape.problem().find(c.says), std::string::npos) << shape.problem();
+  }
+}
+
+}  // namespace
