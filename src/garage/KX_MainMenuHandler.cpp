@@ -154,27 +154,34 @@ void KX_MainMenuHandler::startSoundtrack() {
 // Cars ---------------------------------------------------------------------------
 
 void KX_MainMenuHandler::CreateCars() {
+  const size_t cars = world().service<platform::VehicleCatalogue>().cars.size();
+  createdCars.assign(cars, nullptr);
+  built_.assign(cars, false);
+  shownCar_ = nullptr;
+}
+
+platform::GameObject* KX_MainMenuHandler::displayCar(size_t index) {
+  if (index >= createdCars.size()) return nullptr;
+  if (built_[index]) return createdCars[index];
+  built_[index] = true;
   platform::World& w = world();
   const auto& cars = w.service<platform::VehicleCatalogue>().cars;
+  if (index >= cars.size()) return nullptr;
   platform::VehicleSceneManager* registry = platform::VehicleSceneManager::Instance();
   const platform::Vec3 position = carSpawnLocation ? carSpawnLocation->transform().position() : platform::Vec3(0, 0, 0);
   const platform::Quat rotation = carSpawnLocation ? carSpawnLocation->transform().rotation() : platform::Quat(1, 0, 0, 0);
-
-  createdCars.assign(cars.size(), nullptr);
-  shownCar_ = nullptr;
-  for (size_t i = 0; i < cars.size(); ++i) {
-    platform::GameObject* car = registry ? registry->SpawnVehicle(cars[i].playerCar, position, rotation, false, false, false) : nullptr;
-    if (!car) {
-      w.log().error("KX_MainMenuHandler: car " + std::to_string(i) + " ('" + cars[i].vehicleName + "') could not be made");
-      continue;
-    }
-    createdCars[i] = car;
-    // Display cars never talk to a room.
-    platform::VehicleSceneManager::removeNetworkComponents(*car);
-    platform::VehicleController::makeDisplayOnly(*car);  // nor drive off the stand
-    if (auto* controller = car->getComponent<platform::VehicleController>()) controller->lowBeamHeadLightsOn = false;
-    car->SetActive(false);
+  platform::GameObject* car = registry ? registry->SpawnVehicle(cars[index].playerCar, position, rotation, false, false, false) : nullptr;
+  if (!car) {
+    w.log().error("KX_MainMenuHandler: car " + std::to_string(index) + " ('" + cars[index].vehicleName + "') could not be made");
+    return nullptr;
   }
+  createdCars[index] = car;
+  // Display cars never talk to a room.
+  platform::VehicleSceneManager::removeNetworkComponents(*car);
+  platform::VehicleController::makeDisplayOnly(*car);  // nor drive off the stand
+  if (auto* controller = car->getComponent<platform::VehicleController>()) controller->lowBeamHeadLightsOn = false;
+  car->SetActive(false);
+  return car;
 }
 
 const platform::VehicleEntry* KX_MainMenuHandler::entryAt(int index, const char* what) {
@@ -219,7 +226,7 @@ void KX_MainMenuHandler::showCar(int index) {
 
   // Display cars are made hidden and only one is up at a time: hide the one shown last.
   if (platform::GameObject* shown = shownCar_) shown->SetActive(false);
-  platform::GameObject* car = static_cast<size_t>(index) < createdCars.size() ? createdCars[static_cast<size_t>(index)] : nullptr;
+  platform::GameObject* car = displayCar(static_cast<size_t>(index));
   shownCar_ = car;
   if (!car) {
     world().log().error("KX_MainMenuHandler.SpawnCar: car " + std::to_string(index) + " has no display instance");

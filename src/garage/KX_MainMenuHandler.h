@@ -38,7 +38,9 @@ class KX_MainMenuHandler : public platform::Component {
   // Every display instance is placed at this object's position and rotation.
   platform::Ref<platform::GameObject> carSpawnLocation;
   platform::Ref<CarSelection> CarSelSc;
-  std::vector<platform::Ref<platform::GameObject>> createdCars;  // one per catalogue entry, same index
+  // One per catalogue entry, same index; an entry stays none until that
+  // car is first shown (see displayCar).
+  std::vector<platform::Ref<platform::GameObject>> createdCars;
   platform::Ref<platform::VehicleController> currentCar;
   platform::Ref<platform::ModificationApplier> currentApplier;
   int carIndex = 0;  // catalogue index of the shown car
@@ -86,7 +88,12 @@ class KX_MainMenuHandler : public platform::Component {
   void Awake() override;
   void Update() override;
 
+  // Makes room for one display car per catalogue entry; each is built when
+  // first shown, so opening the garage builds one car, not the catalogue.
   void CreateCars();
+  // The display car of catalogue entry `index`, built now if it never was;
+  // none if it could not be made or has been destroyed since.
+  platform::GameObject* displayCar(size_t index);
   // Shows the car at carIndex (and refreshes the rental panel for an unowned one).
   void SpawnCar();
   // Shows car `index` the same way without changing carIndex; callers set it.
@@ -125,6 +132,7 @@ class KX_MainMenuHandler : public platform::Component {
   void raceLoadFailed();
 
   platform::Ref<platform::GameObject> shownCar_;  // the display car up now
+  std::vector<bool> built_;                        // by catalogue index: displayCar has made it
 
 };
 

@@ -54,7 +54,7 @@ class ShippedRewards : public ShippedGarage {
   void expectPresented(int index) {
     EXPECT_TRUE(object("Showcase").activeSelf());
     EXPECT_EQ(garage().carIndex, index);
-    const auto* infos = garage().createdCars[static_cast<size_t>(index)]->getComponent<game::UIInfos>();
+    const auto* infos = garage().displayCar(static_cast<size_t>(index))->getComponent<game::UIInfos>();
     EXPECT_EQ(text("Showcase/Canvas/CarName"), infos->Name);
   }
 };

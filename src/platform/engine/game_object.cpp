@@ -76,10 +76,15 @@ static void setSceneRecursive(GameObject& o, Scene* s, const std::function<void(
 
 GameObject& GameObject::createChild(std::string name) { return adoptChild(std::make_unique<GameObject>(std::move(name))); }
 
+void GameObject::subtreeChanged() {
+  for (GameObject* o = this; o; o = o->parent_) ++o->subtreeVersion_;
+}
+
 GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
   GameObject& ref = *child;
   child->parent_ = this;
   children_.push_back(std::move(child));
+  subtreeChanged();
   Scene* s = scene_;
   setSceneRecursive(ref, s, [s](GameObject& o) { o.scene_ = s; });
   if (World* w = world()) w->onActiveChanged(ref);
@@ -98,6 +103,7 @@ void GameObject::setParent(GameObject* newParent) {
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == this; });
     self = std::move(*it);
     siblings.erase(it);
+    parent_->subtreeChanged();
   } else if (scene_) {
     auto& roots = scene_->roots_;
     auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == this; });
@@ -110,10 +116,12 @@ void GameObject::setParent(GameObject* newParent) {
 
   Scene* target = newParent ? newParent->scene_ : scene_;
   parent_ = newParent;
-  if (newParent)
+  if (newParent) {
     newParent->children_.push_back(std::move(self));
-  else
+    newParent->subtreeChanged();
+  } else {
     target->roots_.push_back(std::move(self));
+  }
   setSceneRecursive(*this, target, [target](GameObject& o) { o.scene_ = target; });
   transform_.setPosition(pos);
   transform_.setRotation(rot);
@@ -169,6 +177,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c, uint8_t hooks, const
     if (World* w = world()) type = w->registry().find(std::type_index(typeid(ref)));
   c->type_ = type;
   components_.push_back(std::move(c));
+  subtreeChanged();
   if (World* w = world()) w->onComponentAttached(*this, ref);
   return ref;
 }

@@ -89,6 +89,10 @@ class GameObject {
   // Names from the scene root down to this object, joined with '/'.
   std::string path() const;
   bool isDescendantOf(const GameObject& ancestor) const;
+  // Changes whenever a child or a component is added to this object or
+  // anywhere below it, or a descendant moves away: what was looked up on
+  // the subtree can be kept until then.
+  uint32_t subtreeVersion() const { return subtreeVersion_; }
 
   Scene* scene() const { return scene_; }
   World* world() const;
@@ -159,12 +163,15 @@ class GameObject {
   friend class Scene;
   friend class Transform;
 
+  void subtreeChanged();
+
   HandleSlot slot_{this};
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
+  uint32_t subtreeVersion_ = 0;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   Transform transform_;

@@ -64,8 +64,12 @@ void Scheduler::start(Component* owner, Sequence sequence) {
   Sequence::Handle h = sequence.release();
   if (!h) return;
   h.promise().scheduler = this;
-  sequences_.push_back(Running{h, owner, owner});
-  if (owner) ++owner->runningSequences_;
+  const uint64_t serial = nextSerial_++;
+  sequences_.push_back(Running{serial, h, owner, owner});
+  if (owner) {
+    ++owner->runningSequences_;
+    byOwner_[owner].push_back(serial);
+  }
   ++depth_;
   resume(sequences_.size() - 1);
   --depth_;
@@ -80,7 +84,18 @@ void Scheduler::cancel(Running& r) {
 void Scheduler::markStopped(Running& r) {
   if (r.cancelled) return;
   r.cancelled = true;
-  if (r.owner && r.ownerRef) --r.owner->runningSequences_;
+  if (!r.owner) return;
+  if (r.ownerRef) --r.owner->runningSequences_;
+  // Also when the owner went away unannounced: its address may be reused.
+  if (auto it = byOwner_.find(r.owner); it != byOwner_.end()) {
+    std::erase(it->second, r.serial);
+    if (it->second.empty()) byOwner_.erase(it);
+  }
+}
+
+Scheduler::Running* Scheduler::find(uint64_t serial) {
+  auto it = std::lower_bound(sequences_.begin(), sequences_.end(), serial, [](const Running& r, uint64_t s) { return r.serial < s; });
+  return it != sequences_.end() && it->serial == serial ? &*it : nullptr;
 }
 
 void Scheduler::dropFrame(Running& r) {
@@ -92,8 +107,12 @@ void Scheduler::dropFrame(Running& r) {
 void Scheduler::stopSequences(Component* owner) {
   // Most components never start a sequence: nothing to look for.
   if (!owner || owner->runningSequences_ == 0) return;
-  for (auto& r : sequences_)
-    if (r.owner == owner && !r.cancelled && r.ownerRef) cancel(r);
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return;
+  // Cancelling takes the serial off the owner's list: work on a copy.
+  const std::vector<uint64_t> serials = it->second;
+  for (uint64_t serial : serials)
+    if (Running* r = find(serial); r && r->owner == owner && !r->cancelled && r->ownerRef) cancel(*r);
 }
 
 bool Scheduler::waitOver(const Sequence::promise_type& p, bool physicsPass) const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/ref.h"
@@ -56,6 +57,7 @@ class Scheduler {
 
  private:
   struct Running {
+    uint64_t serial;  // the order sequences were started in; sequences_ stays sorted by it
     Sequence::Handle handle;
     Component* owner;  // valid while ownerRef resolves
     Ref<Component> ownerRef;
@@ -78,6 +80,7 @@ class Scheduler {
   void resume(size_t index);
   void cancel(Running& r);
   void markStopped(Running& r);  // no longer counted as its owner's
+  Running* find(uint64_t serial);
   void dropFrame(Running& r);    // the coroutine frame goes
   void runSequences(bool physicsPass);
   void sweepSequences();
@@ -85,6 +88,10 @@ class Scheduler {
   Time& time_;
   Log& log_;
   std::vector<Running> sequences_;
+  // The running sequences of each owner that has any, so stopping one
+  // object's sequences does not walk every sequence in the world.
+  std::unordered_map<const Component*, std::vector<uint64_t>> byOwner_;
+  uint64_t nextSerial_ = 1;
   std::vector<Call> calls_;  // a min-heap on (due, id)
   std::vector<Call> dueNow_;
   Sequence::Handle running_{};

@@ -3,13 +3,16 @@
 // the car's customisation managers load the player's stored choices, in a
 // fixed order (spoiler, siren, wheel, paint, upgrade). Managers are found
 // on the car's tree by their kind, so a new manager only has to derive from
-// CustomisationManager; a car without some kind of manager skips it.
+// CustomisationManager; a car without some kind of manager skips it. They
+// are looked up again only when the car's tree has changed: a garage shows
+// its cars again and again.
 
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/core/math.h"
 #include "platform/engine/reflection.h"
+#include "platform/racing/found_parts.h"
 
 namespace platform {
 
@@ -36,9 +39,13 @@ class ModificationApplier : public Component {
 
   // Every manager on the car's tree (inactive parts included), in the order
   // they are initialised.
-  std::vector<CustomisationManager*> managers() const;
+  const std::vector<Ref<CustomisationManager>>& managers();
 
   static void reflect(Reflect<ModificationApplier>& r) { r.field("defaultColor", &ModificationApplier::defaultColor); }
+
+ private:
+  FoundParts<CustomisationManager> managers_;
+  uint32_t managersFoundAt_ = 0;  // the tree's version when they were found
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Showing, browsing and buying cars in the garage.
 
+#include <algorithm>
 #include <array>
 
 #include "garage_scene.h"
@@ -36,8 +37,22 @@ TEST_F(GarageTest, FreshProfileShowsCarZeroOwnedWithTheOwnedControls) {
   EXPECT_FALSE(active("Canvas/Loading"));
 }
 
+TEST_F(GarageTest, OnlyTheShownCarIsBuiltAndEachOtherWhenFirstShown) {
+  openGarage();
+  auto built = [&] { return std::count_if(garage().createdCars.begin(), garage().createdCars.end(), [](auto& c) { return c.get() != nullptr; }); };
+  EXPECT_EQ(built(), 1);
+  platform::GameObject* first = shownInstance();
+  garage().PositiveCarIndex();
+  EXPECT_EQ(built(), 2);
+  EXPECT_EQ(shownIdentity(), kCars[1].identity);
+  garage().NegativeCarIndex();
+  EXPECT_EQ(built(), 2);
+  EXPECT_EQ(shownInstance(), first);  // shown again, not made again
+}
+
 TEST_F(GarageTest, DisplayInstancesArePlacedIdleAndOffTheNetwork) {
   openGarage();
+  for (size_t i = 0; i < kCars.size(); ++i) garage().displayCar(i);
   tw.frames(1);  // network components go at the end of the frame
   for (size_t i = 0; i < garage().createdCars.size(); ++i) {
     SCOPED_TRACE(kCars[i].identity);

@@ -165,7 +165,7 @@ TEST_F(GarageTest, MapMarksFollowAPickWhileThePanelIsOpen) {
 
 TEST_F(GarageTest, ButtonsReachTheShownCarThroughTheController) {
   openGarage();
-  auto pings = [&](int index) { return garage().createdCars[static_cast<size_t>(index)]->getComponent<ShownCarProbe>()->pings; };
+  auto pings = [&](int index) { return garage().displayCar(static_cast<size_t>(index))->getComponent<ShownCarProbe>()->pings; };
   garage().PositiveCarIndex();
   EXPECT_TRUE(call(garage(), "SendToShownCar", "Ping"));
   strip().SelectCar(3);

@@ -32,8 +32,7 @@ TEST_F(GarageTest, BrowsingAfterTheShownCarIsDestroyedSkipsItAndShowsTheNext) {
 
 TEST_F(GarageTest, BrowsingAfterEveryDisplayCarIsDestroyedDoesNothingHarmful) {
   openGarage();
-  for (platform::GameObject* car : garage().createdCars)
-    if (car) tw.world.destroy(car);
+  for (size_t i = 0; i < kCars.size(); ++i) tw.world.destroy(garage().displayCar(i));
   tw.frames(1);
   for (size_t i = 0; i < kCars.size() + 1; ++i) garage().PositiveCarIndex();
   garage().SelectCar();

@@ -93,13 +93,13 @@ TEST_F(ShippedGarage, CarsGoCheapestFirstAndNoDearerCarHasALowerStat) {
   for (size_t i = 1; i < cars.size(); ++i) {
     SCOPED_TRACE(cars[i].vehicleName);
     EXPECT_LE(paid(cars[i - 1]), paid(cars[i]));
-    const auto cheaper = barsOf(*garage().createdCars[i - 1]->getComponent<platform::PlayerVehicle>());
-    const auto dearer = barsOf(*garage().createdCars[i]->getComponent<platform::PlayerVehicle>());
+    const auto cheaper = barsOf(*garage().displayCar(i - 1)->getComponent<platform::PlayerVehicle>());
+    const auto dearer = barsOf(*garage().displayCar(i)->getComponent<platform::PlayerVehicle>());
     for (size_t b = 0; b < kBars.size(); ++b) EXPECT_LE(cheaper[b], dearer[b]) << kBars[b] << " after " << cars[i - 1].vehicleName;
   }
   // And the top of the range is really better than the bottom, on every bar.
-  const auto first = barsOf(*garage().createdCars.front()->getComponent<platform::PlayerVehicle>());
-  const auto last = barsOf(*garage().createdCars.back()->getComponent<platform::PlayerVehicle>());
+  const auto first = barsOf(*garage().displayCar(0)->getComponent<platform::PlayerVehicle>());
+  const auto last = barsOf(*garage().displayCar(cars.size() - 1)->getComponent<platform::PlayerVehicle>());
   for (size_t b = 0; b < kBars.size(); ++b) EXPECT_LT(first[b], last[b]) << kBars[b];
 }
 

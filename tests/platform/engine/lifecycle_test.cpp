@@ -181,6 +181,21 @@ const Case kCases[] = {
        f.frame(0.1);
      },
      {"A.OnDisable", "A.OnEnable", "A.Update", "A.LateUpdate", "A.Update", "A.LateUpdate"}},
+    {"deactivating one object stops its own sequences and no other object's",
+     [](Fixture& f) {
+       Recorder& a = f.make("A");
+       Recorder& b = f.make("B");
+       a.events = b.events = nullptr;
+       f.events.clear();
+       a.StartSequence(blinkSequence(f, false));
+       b.StartSequence(blinkSequence(f, false));
+       a.StartSequence(blinkSequence(f, false));
+       f.frame(0.05);
+       a.gameObject().SetActive(false);
+       f.frame(0.1);
+       f.frame(0.1);
+     },
+     {"seq:begin", "seq:begin", "seq:begin", "seq:after-wait", "seq:next-frame"}},
     {"a timed sequence runs on while only its component is disabled",
      [](Fixture& f) {
        Recorder& a = f.make("A");
