@@ -52,7 +52,7 @@ std::string defaultContent() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const auto installed = exe.parent_path().parent_path() / "share" / "kx-racing" / "content";
+    const auto installed = exe.parent_path().parent_path() / KX_INSTALLED_CONTENT;
     if (std::filesystem::is_directory(installed, ec)) return installed.string();
   }
   return KX_CONTENT_DIR;
