@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -192,6 +193,24 @@ TEST(ScenarioRunner, ScreenshotsGoToThePicturesFolder) {
   EXPECT_EQ(written[1], elsewhere);
   EXPECT_NE(out.str().find("screenshot written to " + (folder / "garage.png").string()), std::string::npos) << out.str();
   std::filesystem::remove_all(folder.parent_path());
+}
+
+// The README's list of steps is the runner's own table, so it cannot drift.
+TEST(ScenarioRunner, TheReadmeListsTheStepsOfTheTable) {
+  std::ifstream in(KX_CONTENT_DIR "/../README.md");
+  ASSERT_TRUE(in) << "README.md beside content/";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::string begin = "<!-- scenario steps:", end = "```\n<!-- end of scenario steps -->";
+  const size_t from = readme.find("```\n", readme.find(begin));
+  const size_t to = readme.find(end);
+  ASSERT_NE(readme.find(begin), std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  ASSERT_NE(from, std::string::npos);
+  EXPECT_EQ(readme.substr(from + 4, to - from - 4), platform::ScenarioRunner::stepsHelp())
+      << "python3 scripts/readme_steps.py rewrites the README's list";
+  EXPECT_NE(readme.find("expect played CLIP"), std::string::npos);
 }
 
 TEST(ScenarioRunner, PrintsEachStepAndWhatChangedOnScreen) {
