@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the tree:
-#   build.sh DIR [cmake options...]      (KX_TARGET=name builds one target only, KX_JOBS=n caps the jobs)
+#   build.sh DIR [cmake options...]      (KX_TARGET="name ..." builds those targets only, KX_JOBS=n caps the jobs)
 # The folders of CMakePresets.json are built with their preset, so a folder is
 # always configured the same way whoever builds it:
 #   build (ci: warnings are errors), build-dev (dev), build-asan (asan), build-tsan (tsan).
@@ -18,7 +18,8 @@ case "$dir" in
   *) preset="" ;;
 esac
 target=()
-if [ -n "${KX_TARGET:-}" ]; then target=(--target "$KX_TARGET"); fi
+# One target or several, separated by spaces.
+if [ -n "${KX_TARGET:-}" ]; then target=(--target $KX_TARGET); fi
 if [ -n "$preset" ]; then
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" --parallel "${KX_JOBS:-$(nproc)}" "${target[@]}"

@@ -17,6 +17,8 @@ stage "build"
 bash scripts/build.sh build
 stage "tests"
 ctest --preset ci --parallel "$jobs" --label-exclude window
+stage "the README's commands that need no display"
+bash scripts/readme_commands.sh
 # The window's tests open real windows: on a virtual screen, with Mesa's
 # software renderer, whatever display the caller has.
 stage "window tests (Xvfb)"

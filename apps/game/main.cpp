@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -17,6 +19,7 @@
 #include "game/boot.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_device.h"
+#include "platform/core/command_line.h"
 #include "platform/engine/world.h"
 #include "platform/net/network_service.h"
 #include "platform/render/gl_renderer.h"
@@ -28,30 +31,6 @@
 
 namespace {
 
-const char* kUsage = R"(kxgame: the game, in a window when there is a display (DISPLAY or
-WAYLAND_DISPLAY), headless otherwise.
-
-  --headless         never open a window
-  --seconds S        play S seconds of game time (default 10 headless; in a
-                     window: until it is closed)
-  --frames N         play N frames instead
-  --fps F            frames per second of the simulated clock (default 60);
-                     a scenario in a window is shown at this rate
-  --realtime         headless: run on the real clock, sleeping between frames
-  --scenario FILE    play a scenario file; exit code 1 on the first failed check
-                     (in a window every frame is drawn as it plays)
-  --screenshot FILE  in a window: write the last frame as a PNG and exit
-                     (after --frames N, default 1)
-  --store PATH       profile file (default: the user's data directory)
-  --memory-store     keep the profile in memory only
-  --content DIR      content folder (default: the one built in)
-  --scene NAME       start in this scene (e.g. CityMap) instead of the garage
-  --seed N           seed the random source with N to replay a run (default:
-                     fresh from the system; the seed used is logged)
-  --server HOST[:PORT]  the room server for online play (default 127.0.0.1:5055)
-  --quiet            print only warnings and errors
-)";
-
 struct Options {
   double seconds = 10;
   long frames = -1;
@@ -61,62 +40,99 @@ struct Options {
   bool lengthGiven = false;
   bool memoryStore = false;
   bool quiet = false;
+  bool scenarioHelp = false;
   std::optional<uint64_t> seed;
   std::string server;
-  std::string scenario, store, screenshot, scene, content = KX_CONTENT_DIR;
+  std::string scenario, store, screenshot, scene, content, pictures;
 };
 
-bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* name) -> std::string {
-      if (i + 1 >= argc) throw std::runtime_error(std::string(name) + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      std::exit(0);
-    } else if (a == "--seconds") {
-      o.seconds = std::stod(value("--seconds"));
-      o.lengthGiven = true;
-    } else if (a == "--frames") {
-      o.frames = std::stol(value("--frames"));
-      o.lengthGiven = true;
-    } else if (a == "--headless") o.headless = true;
-    else if (a == "--screenshot") o.screenshot = value("--screenshot");
-    else if (a == "--fps") o.fps = std::stod(value("--fps"));
-    else if (a == "--realtime") o.realtime = true;
-    else if (a == "--scenario") o.scenario = value("--scenario");
-    else if (a == "--store") o.store = value("--store");
-    else if (a == "--memory-store") o.memoryStore = true;
-    else if (a == "--content") o.content = value("--content");
-    else if (a == "--scene") o.scene = value("--scene");
-    else if (a == "--seed") {
-      std::string v = value("--seed");
-      size_t used = 0;
-      unsigned long long n = std::stoull(v, &used);
-      if (used != v.size() || v[0] == '-') throw std::runtime_error("--seed needs a whole number from 0 up");
-      o.seed = n;
-    } else if (a == "--server") {
-      o.server = value("--server");
-      if (!platform::NetworkSettings{}.parseAddress(o.server)) throw std::runtime_error("--server needs HOST or HOST:PORT");
-    } else if (a == "--quiet") o.quiet = true;
-    else throw std::runtime_error("unknown option " + a);
+// The content beside the binary when installed (bin/../share/kx-racing/content),
+// else the source tree's the build was made from.
+std::string defaultContent() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto installed = exe.parent_path().parent_path() / KX_INSTALLED_CONTENT;
+    if (std::filesystem::is_directory(installed, ec)) return installed.string();
   }
-  if (o.fps <= 0) throw std::runtime_error("--fps must be positive");
-  if (!o.screenshot.empty() && !o.scenario.empty()) throw std::runtime_error("--screenshot does not go with --scenario");
-  return true;
+  return KX_CONTENT_DIR;
+}
+
+// Where the pictures of a scenario's `screenshot` steps go unless --pictures says.
+std::string defaultPictures() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = cache && *cache ? cache : home && *home ? std::filesystem::path(home) / ".cache" : "/tmp";
+  return (base / "kx-racing" / "pictures").string();
+}
+
+// One row per option; a new option is one line here.
+platform::CommandLine commandLine(Options& o, uint64_t& seed) {
+  platform::CommandLine cli("kxgame", KX_VERSION,
+                            "the game, in a window when there is a display (DISPLAY or\n"
+                            "WAYLAND_DISPLAY), headless otherwise.");
+  cli.flag("--headless", "never open a window", o.headless);
+  cli.number("--seconds", "S",
+             "play S seconds of game time (default 10 headless; in a\nwindow: until it is closed)", o.seconds, 0, 1e6);
+  cli.whole("--frames", "N", "play N frames instead", o.frames, 0L, 1000000000L);
+  cli.number("--fps", "F", "frames per second of the simulated clock (default 60);\na scenario in a window is shown at this rate",
+             o.fps, 1, 1000);
+  cli.flag("--realtime", "headless: run on the real clock, sleeping between frames", o.realtime);
+  cli.file("--scenario", "FILE",
+           "play a scenario file; exit code 1 on the first failed check\n(in a window every frame is drawn as it plays)",
+           o.scenario);
+  cli.flag("--scenario-help", "list the steps and checks a scenario file is made of", o.scenarioHelp);
+  cli.text("--pictures", "DIR",
+           "where a scenario's `screenshot NAME` steps write (default:\n" + defaultPictures() + ")", o.pictures);
+  cli.text("--screenshot", "FILE", "in a window: write the last frame as a PNG and exit\n(after --frames N, default 1)",
+           o.screenshot);
+  cli.text("--store", "PATH", "profile file (default: " + platform::defaultStorePath() + ")", o.store);
+  cli.flag("--memory-store", "keep the profile in memory only", o.memoryStore);
+  cli.folder("--content", "DIR", "content folder (default: " + defaultContent() + ")", o.content);
+  cli.text("--scene", "NAME", "start in this scene (e.g. CityMap) instead of the garage", o.scene);
+  cli.whole("--seed", "N",
+            "seed the random source with N to replay a run (default:\nfresh from the system; the seed used is logged)", seed,
+            uint64_t{0}, std::numeric_limits<uint64_t>::max());
+  cli.option("--server", "HOST[:PORT]", "the room server for online play (default 127.0.0.1:5055)",
+             [&o](const std::string& word) {
+               if (!platform::NetworkSettings{}.parseAddress(word)) return std::string("HOST or HOST:PORT (port 1 to 65535)");
+               o.server = word;
+               return std::string();
+             });
+  cli.flag("--quiet", "print only warnings and errors", o.quiet);
+  return cli;
+}
+
+// Nothing when the game is to run, else the exit code: 0 after --help or
+// --version, 2 for a bad command line.
+std::optional<int> parse(int argc, char** argv, Options& o) {
+  uint64_t seed = 0;
+  platform::CommandLine cli = commandLine(o, seed);
+  switch (cli.parse(argc, argv, std::cout, std::cerr)) {
+    case platform::CommandLine::Parsed::Help:
+    case platform::CommandLine::Parsed::Version: return 0;
+    case platform::CommandLine::Parsed::Error: return 2;
+    case platform::CommandLine::Parsed::Run: break;
+  }
+  if (cli.given("--seed")) o.seed = seed;
+  o.lengthGiven = cli.given("--seconds") || cli.given("--frames");
+  if (o.content.empty()) o.content = defaultContent();
+  if (o.pictures.empty()) o.pictures = defaultPictures();
+  if (!o.screenshot.empty() && !o.scenario.empty()) {
+    std::cerr << "kxgame: --screenshot does not go with --scenario (a scenario takes its own with `screenshot NAME`)\n";
+    return 2;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options opt;
-  try {
-    parse(argc, argv, opt);
-  } catch (const std::exception& e) {
-    std::cerr << "kxgame: " << e.what() << "\n" << kUsage;
-    return 2;
+  if (std::optional<int> code = parse(argc, argv, opt)) return *code;
+  if (opt.scenarioHelp) {
+    std::cout << platform::ScenarioRunner::stepsHelp();
+    return 0;
   }
 
   // The window first: whether it opened decides the clock. A failure is one
@@ -194,6 +210,7 @@ int main(int argc, char** argv) {
   if (!opt.scenario.empty()) {
     if (windowed) loop.presentEachFrame(static_cast<int>(opt.fps + 0.5));
     platform::ScenarioRunner runner(world, std::cout, 1.0 / opt.fps);
+    runner.setPictureFolder(opt.pictures);
     if (windowed)
       runner.setScreenshot([&](const std::string& path, std::string* error) {
         // Drawn again: after a swap the back buffer holds no frame to read.

@@ -1,18 +1,19 @@
 // kxserver: the room server for online play.
 //
-//   kxserver --port N [--host ADDRESS] [--rate MESSAGES_PER_SECOND] [--burst MESSAGES] [--quiet]
+//   kxserver [--port N] [--host ADDRESS] [--rate MESSAGES_PER_SECOND] [--burst MESSAGES] [--quiet]
 //
 // Listens on UDP (default 0.0.0.0:5055; port 0 picks a free one). Prints
 // "kxserver listening on HOST:PORT" once it is ready, then one line per
 // connection, room event and refused message. Stops on SIGINT or SIGTERM.
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
+#include <iostream>
 #include <string>
 
+#include "platform/core/command_line.h"
 #include "platform/net/udp_server.h"
 
 namespace {
@@ -20,52 +21,37 @@ namespace {
 volatile std::sig_atomic_t stopping = 0;
 void onSignal(int) { stopping = 1; }
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: kxserver --port N [--host ADDRESS] [--rate MESSAGES_PER_SECOND] [--burst MESSAGES] [--quiet]\n");
-}
-
-bool parseNumber(const char* text, long min, long max, long& out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!text[0] || *end || v < min || v > max) return false;
-  out = v;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string host = "0.0.0.0";
-  long port = 5055;
+  uint16_t port = 5055;
+  long rate = 0, burst = 0;
   bool quiet = false;
   platform::ServerConfig config;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    bool hasValue = i + 1 < argc;
-    long v = 0;
-    if (a == "--port" && hasValue && parseNumber(argv[i + 1], 0, 65535, v)) {
-      port = v;
-      ++i;
-    } else if (a == "--host" && hasValue) {
-      host = argv[++i];
-    } else if (a == "--rate" && hasValue && parseNumber(argv[i + 1], 0, 1000000, v)) {
-      config.messagesPerSecond = static_cast<double>(v);
-      ++i;
-    } else if (a == "--burst" && hasValue && parseNumber(argv[i + 1], 1, 1000000, v)) {
-      config.burstMessages = static_cast<double>(v);
-      ++i;
-    } else if (a == "--quiet") {
-      quiet = true;
-    } else if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
-    } else {
-      std::fprintf(stderr, "kxserver: bad argument '%s'\n", a.c_str());
-      usage();
-      return 2;
-    }
+  // One row per option.
+  platform::CommandLine cli("kxserver", KX_VERSION, "the room server for online play (UDP).");
+  cli.whole("--port", "N", "the UDP port (default 5055; 0 picks a free one)", port, uint16_t{0}, uint16_t{65535});
+  cli.text("--host", "ADDRESS",
+           "the address to listen on (default 0.0.0.0, every address, so that\n"
+           "players on other machines can join; 127.0.0.1: this machine only)",
+           host);
+  cli.whole("--rate", "MESSAGES_PER_SECOND",
+            "the messages a second each client may send (default " + std::to_string(std::lround(config.messagesPerSecond)) +
+                "; 0: no limit)",
+            rate, 0L, 1000000L);
+  cli.whole("--burst", "MESSAGES",
+            "the messages a client may send at once (default " + std::to_string(std::lround(config.burstMessages)) + ")",
+            burst, 1L, 1000000L);
+  cli.flag("--quiet", "print only warnings and errors", quiet);
+  switch (cli.parse(argc, argv, std::cout, std::cerr)) {
+    case platform::CommandLine::Parsed::Help:
+    case platform::CommandLine::Parsed::Version: return 0;
+    case platform::CommandLine::Parsed::Error: return 2;
+    case platform::CommandLine::Parsed::Run: break;
   }
+  if (cli.given("--rate")) config.messagesPerSecond = static_cast<double>(rate);
+  if (cli.given("--burst")) config.burstMessages = static_cast<double>(burst);
 
   auto log = [quiet](platform::LogLevel level, const std::string& text) {
     if (quiet && level == platform::LogLevel::Info) return;
@@ -79,7 +65,7 @@ int main(int argc, char** argv) {
 
   platform::UdpRoomServer server(config, log);
   std::string error;
-  if (!server.listen(host, static_cast<uint16_t>(port), error)) {
+  if (!server.listen(host, port, error)) {
     std::fprintf(stderr, "kxserver: %s\n", error.c_str());
     return 1;
   }

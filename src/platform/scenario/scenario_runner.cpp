@@ -1,9 +1,12 @@
 #include "platform/scenario/scenario_runner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <ostream>
@@ -78,6 +81,176 @@ bool tokenize(const std::string& line, std::vector<std::string>& out, std::strin
 
 bool quoted(const std::string& w) { return !w.empty() && w[0] == '\x01'; }
 std::string bare(const std::string& w) { return quoted(w) ? w.substr(1) : w; }
+
+// Every step and check a scenario is made of: its form and what it does.
+// A line must match one form whole (the handlers below then read its
+// values); --scenario-help and the README's list are printed from here.
+// In a form, lower-case words are written as they stand (a|b: one of them),
+// OP is one of < <= > >= == !=, capitals are values, [X] may be left out.
+struct StepForm {
+  const char* form;  // nullptr: a heading
+  const char* help;
+};
+constexpr StepForm kStepForms[] = {
+    {nullptr, "Steps:"},
+    {"load SCENE", "switch scene and play its first frame"},
+    {"wait SECONDS", "play SECONDS of game time"},
+    {"frames N", "play N frames"},
+    {"seed N", "seed the random source (0 to 2^64-1)"},
+    {"tap PATH", "tap a control (it must be on screen)"},
+    {"type PATH \"TEXT\"", "type into an input field"},
+    {"drag PATH DX DY [FRAMES]", "drag by (DX, DY) pixels over FRAMES frames (default 10)"},
+    {"pinch PATH PIXELS [FRAMES]", "two fingers: the gap between them grows by PIXELS"},
+    {"set key NAME VALUE", "set a stored key: 12 (int), 1.5 (float) or \"text\""},
+    {"set ads rewarded|interstitial on|off", "whether advertisements of that kind are available"},
+    {"set network on|off", "whether the network is reachable"},
+    {"set slider PATH VALUE", "move a slider the player can use, as a drag would"},
+    {"until active PATH true|false SECONDS", "play until the object is (or is not) on screen, at most SECONDS;\n"
+                                             "a path to nothing counts as not on screen"},
+    {"print PATH", "print the visible texts under an object"},
+    {"screenshot NAME", "in a window: a picture of the frame so far (a bare NAME goes\n"
+                        "to the pictures folder, kxgame --pictures DIR)"},
+    {nullptr, "Driving and the race:"},
+    {"press key KEY", "hold a key down (w, space, up, \"left shift\", ...)"},
+    {"release key KEY", "let it go"},
+    {"hold key KEY SECONDS", "hold a key for SECONDS of game time, then let go"},
+    {"axis NAME VALUE [SECONDS]", "set a named axis (-1 to 1); for SECONDS, then back to 0"},
+    {"hold PATH SECONDS", "pointer down on a control, SECONDS, pointer up"},
+    {"autopilot on|off", "the race hands the player's car to the AI driver (off: back)"},
+    {"until race STATE SECONDS", "play until the race's state reads STATE, at most SECONDS"},
+    {nullptr, "Online:"},
+    {"set server HOST:PORT", "the room server online play connects to (kxserver --port N)"},
+    {"set race distance METRES", "the lead that wins an online race"},
+    {nullptr, "Checks:"},
+    {"expect text PATH \"TEXT\"", "the text shown (also a text drawn in the scene, a plate's letters)"},
+    {"expect active PATH true|false", "whether the object is on screen"},
+    {"expect interactable PATH true|false", "a button's own interactable flag"},
+    {"expect slider PATH VALUE [TOLERANCE]", "a slider's value"},
+    {"expect color PATH R G B A [TOLERANCE]", "a drawn part's (or an Image's) colour"},
+    {"expect key NAME VALUE", "a stored key's value"},
+    {"expect key NAME OP NUMBER", "a stored number against a number"},
+    {"expect nokey NAME", "no value stored under the key"},
+    {"expect scene NAME", "the active scene"},
+    {"expect log \"TEXT\"", "a log line so far contains the text"},
+    {"expect shows rewarded|interstitial N", "advertisements of that kind shown so far"},
+    {"expect played CLIP", "the sound has played (started at least once) so far"},
+    {"expect object PATH x|y|z|yaw|tilt OP NUMBER", "an object's world x, y, z, its yaw or its tilt from upright (degrees)"},
+    {"expect timescale NUMBER", "the engine's time scale"},
+    {"expect quit true|false", "whether the application was asked to quit"},
+    {"expect race state STATE", "waiting, countdown, running, wrecked, finished or failed"},
+    {"expect race mode N", "0 one-way, 1 two-way, 2 time attack, 3 bomb"},
+    {"expect race FIGURE OP NUMBER", "score, distance (km), damage, nearmisses, highspeed (s), opposite (s),\n"
+                                     "speed (km/h), time (time attack: s left) or paid (coins paid at the end)"},
+};
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+// The words a fixed word of a form may be; none for a value.
+std::vector<std::string> choicesOf(const std::string& token) {
+  if (token == "OP") return {"<", "<=", ">", ">=", "==", "!="};
+  if (token.empty() || !std::islower(static_cast<unsigned char>(token[0]))) return {};
+  std::vector<std::string> out;
+  std::string word;
+  for (std::istringstream in(token); std::getline(in, word, '|');) out.push_back(word);
+  return out;
+}
+
+// How far a line goes along one form: `fixed` counts the fixed words it
+// matched before the first problem; `at` is the word where it went wrong
+// (the word count when words are missing, -1 when it matches whole).
+struct FormMatch {
+  int fixed = 0;
+  int at = -1;
+  bool extra = false;  // more words than the form has
+  std::string expected;
+};
+
+FormMatch matchForm(const std::string& form, const std::vector<std::string>& w) {
+  const std::vector<std::string> tokens = splitWords(form);
+  size_t required = 0;
+  for (const auto& t : tokens) required += t[0] != '[';
+  FormMatch m;
+  for (size_t k = 0; k < tokens.size() && k < w.size(); ++k) {
+    const std::vector<std::string> choices = choicesOf(tokens[k]);
+    if (choices.empty()) continue;
+    bool ok = false;
+    for (const auto& c : choices) ok = ok || (!quoted(w[k]) && w[k] == c);
+    if (!ok) {
+      m.at = static_cast<int>(k);
+      for (const auto& c : choices) m.expected += (m.expected.empty() ? "" : " ") + c;
+      return m;
+    }
+    ++m.fixed;
+  }
+  if (w.size() < required) {
+    m.at = static_cast<int>(w.size());
+    m.expected = tokens[w.size()];
+  } else if (w.size() > tokens.size()) {
+    m.at = static_cast<int>(tokens.size());
+    m.extra = true;
+  }
+  return m;
+}
+
+// "a", "a or b", "a, b or c".
+std::string orList(const std::vector<std::string>& words) {
+  std::string s;
+  for (size_t i = 0; i < words.size(); ++i) s += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  return s;
+}
+
+std::string joinWords(const std::vector<std::string>& w, size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n && i < w.size(); ++i) s += (i ? " " : "") + (quoted(w[i]) ? "\"" + bare(w[i]) + "\"" : w[i]);
+  return s;
+}
+
+// "" when the line matches a form whole; else what is wrong with it, on the
+// word where it goes wrong, against the forms it came closest to.
+std::string checkForm(const std::vector<std::string>& w) {
+  std::vector<FormMatch> matches;
+  std::vector<const char*> forms;
+  int best = 0;
+  for (const StepForm& f : kStepForms) {
+    if (!f.form) continue;
+    FormMatch m = matchForm(f.form, w);
+    best = std::max(best, m.fixed);
+    matches.push_back(m);
+    forms.push_back(f.form);
+  }
+  if (best == 0) return "unknown step '" + bare(w[0]) + "' (kxgame --scenario-help lists the steps)";
+  std::vector<size_t> closest;
+  for (size_t i = 0; i < matches.size(); ++i) {
+    if (matches[i].fixed != best) continue;
+    if (matches[i].at < 0) return "";
+    closest.push_back(i);
+  }
+  // Of the forms that matched as many fixed words, the one the line follows
+  // furthest says where it went wrong; those that agree add what they expected.
+  auto reach = [&](size_t i) { return matches[i].at + (matches[i].extra ? 1 : 0); };
+  const FormMatch& first = matches[*std::max_element(closest.begin(), closest.end(), [&](size_t a, size_t b) { return reach(a) < reach(b); })];
+  std::vector<std::string> expected;
+  std::string shapes;
+  for (size_t i : closest) {
+    const FormMatch& m = matches[i];
+    shapes += (shapes.empty() ? "" : " | ") + std::string(forms[i]);
+    if (m.at != first.at || m.extra != first.extra || m.expected.empty()) continue;
+    for (const std::string& word : splitWords(m.expected))
+      if (std::find(expected.begin(), expected.end(), word) == expected.end()) expected.push_back(word);
+  }
+  const std::string either = orList(expected);
+  const size_t at = static_cast<size_t>(first.at);
+  if (first.extra)
+    return "'" + bare(w[at]) + "': nothing more expected after '" + joinWords(w, at) + "' (" + shapes +
+           "; a name with spaces goes in double quotes)";
+  if (at >= w.size()) return "expected " + either + " after '" + joinWords(w, at) + "' (" + shapes + ")";
+  return "'" + bare(w[at]) + "': expected " + either + " (" + shapes + ")";
+}
 
 // Numbers are plain decimals: "12", "-0.5", "2e-3". No hex, and no nan or
 // inf: a check against those would pass or fail whatever the game does.
@@ -175,8 +348,42 @@ ScenarioRunner::ScenarioRunner(World& world, std::ostream& out, double frameSeco
 
 ScenarioRunner::~ScenarioRunner() { world_.log().removeSink(logSink_); }
 
+std::string ScenarioRunner::stepsHelp() {
+  constexpr size_t kColumn = 40;
+  std::string s;
+  for (const StepForm& f : kStepForms) {
+    if (!f.form) {
+      s += std::string(s.empty() ? "" : "\n") + f.help + "\n";
+      continue;
+    }
+    std::string line = std::string("  ") + f.form;
+    // A long form puts its help on the next line.
+    if (line.size() + 2 > kColumn) {
+      s += line + "\n";
+      line.clear();
+    }
+    std::istringstream help(f.help);
+    for (std::string part; std::getline(help, part); line.clear()) {
+      line.resize(kColumn, ' ');
+      s += line + part + "\n";
+    }
+  }
+  s += "\n"
+       "A line is one step or check; # starts a comment. \"Double quotes\" keep spaces (\\\" and \\\\ escape).\n"
+       "PATH names an object from a scene root (Canvas/CarSelection/Buy); OP is one of < <= > >= == !=.\n"
+       "Numbers are plain decimals (no nan, inf or hex); one step plays at most " +
+       std::to_string(kMaxStepFrames) + " frames.\n";
+  return s;
+}
+
 bool ScenarioRunner::runFile(const std::string& path) {
   std::ifstream in(path);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    failure_ = path + ": a folder, not a scenario file";
+    out_ << "FAILED " << failure_ << "\n";
+    return false;
+  }
   if (!in) {
     failure_ = path + ": cannot open the scenario";
     out_ << "FAILED " << failure_ << "\n";
@@ -203,6 +410,7 @@ bool ScenarioRunner::runText(const std::string& text, const std::string& name) {
     if (!tokenize(line, words, error)) return fail(error);
     if (words.empty()) continue;
     out_ << "> " << line.substr(line.find_first_not_of(" \t")) << "\n";
+    if (const std::string problem = checkForm(words); !problem.empty()) return fail(problem);
     if (!step(words)) return false;
     printScreenChanges();
   }
@@ -452,9 +660,14 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
       out_ << "    (no window: no screenshot)\n";
       return true;
     }
+    // A bare name goes to the pictures folder; a path with a folder is taken as it stands.
+    std::filesystem::path file = bare(w[1]);
+    if (!file.has_parent_path() && !pictures_.empty()) file = std::filesystem::path(pictures_) / file;
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::string error;
-    if (!screenshot_(w[1], &error)) return fail("screenshot " + w[1] + ": " + error);
-    out_ << "    screenshot written to " << w[1] << "\n";
+    if (!screenshot_(file.string(), &error)) return fail("screenshot " + file.string() + ": " + error);
+    out_ << "    screenshot written to " << file.string() << "\n";
     return true;
   }
   if (verb == "print") {

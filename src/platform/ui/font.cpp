@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -18,6 +19,9 @@
 #ifndef KX_FONT_DIR
 #define KX_FONT_DIR "content/fonts"
 #endif
+#ifndef KX_SYSTEM_FONT
+#define KX_SYSTEM_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
 
 namespace platform {
 
@@ -31,7 +35,13 @@ constexpr int kPadding = 1;
 constexpr char32_t kReplacement = 0xFFFD;
 }  // namespace
 
-std::string Font::defaultPath() { return KX_FONT_DIR "/DejaVuSans.ttf"; }
+// The build's copy; an installed game has no build folder and reads the
+// system's (its package depends on the font's).
+std::string Font::defaultPath() {
+  const std::string built = KX_FONT_DIR "/DejaVuSans.ttf";
+  std::error_code ec;
+  return std::filesystem::exists(built, ec) ? built : KX_SYSTEM_FONT;
+}
 
 std::unique_ptr<Font> Font::load(const std::string& path, Log& log, int pageSize) {
   std::ifstream in(path, std::ios::binary);

@@ -63,6 +63,32 @@ TEST_F(Steps, KeysAxesAndControlsAreHeldForTheirTime) {
   EXPECT_FALSE(input.getKey(Key::W));
 }
 
+// A key's name with a space is one quoted word; the unquoted words are one
+// too many, so the line fails instead of pressing the key of its first word.
+TEST_F(Steps, KeyNamesAreWholeWords) {
+  auto& input = t.world.service<Input>();
+  ASSERT_TRUE(run("press key \"left shift\"\n")) << out.str();
+  EXPECT_TRUE(input.getKey(Key::LeftShift));
+  ASSERT_TRUE(run("release key \"left shift\"\n")) << out.str();
+  EXPECT_FALSE(input.getKey(Key::LeftShift));
+  struct Case {
+    const char* script;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"press key left shift\n", "scenario:1: 'shift': nothing more expected after 'press key left'"},
+      {"frames 1\npress key w bogus words here\n", "scenario:2: 'bogus': nothing more expected after 'press key w'"},
+      {"hold key left shift 1\n", "'1': nothing more expected after 'hold key left shift'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_FALSE(run(c.script));
+    EXPECT_NE(runner.failure().find(c.failure), std::string::npos) << runner.failure();
+    EXPECT_FALSE(input.getKey(Key::LeftArrow));
+    EXPECT_FALSE(input.getKey(Key::W));
+  }
+}
+
 TEST_F(Steps, StoredNumbersCompare) {
   struct Case {
     const char* script;
@@ -93,12 +119,12 @@ TEST_F(Steps, BrokenDrivingStepsSayWhy) {
   };
   const Case cases[] = {
       {"hold key nokey 1\n", "unknown key 'nokey'"},
-      {"press key\n", "usage: press key NAME"},
+      {"press key\n", "expected KEY after 'press key'"},
       {"hold key w -1\n", "SECONDS must be a number from 0"},
       {"axis Vertical 2 1\n", "VALUE must be a number from -1 to 1"},
       {"hold Canvas/Label 1\n", "'Canvas/Label' does not take a press"},
       {"hold Canvas/Nope 1\n", "no object at 'Canvas/Nope'"},
-      {"autopilot maybe\n", "usage: autopilot on|off"},
+      {"autopilot maybe\n", "'maybe': expected on or off"},
       {"autopilot on\n", "no race in the running scenes"},
       {"expect race state running\n", "no race in the running scenes"},
   };
@@ -128,7 +154,7 @@ TEST(RaceSteps, ChecksTheRacesStateModeAndFigures) {
       {"expect race mode 1\n", "race mode: expected 1, got 2"},
       {"expect race damage > 5\n", "race damage: expected > 5, got 0"},
       {"expect race laps > 1\n", "unknown race figure 'laps'"},
-      {"expect race score 5\n", "usage: expect race score"},
+      {"expect race score 5\n", "'5': expected <, <=, >, >=, == or !="},
       {"until race finished 0.5\n", "until race finished: still running after 0.5 s"},
       {"until race over 1\n", "no race state 'over'"},
   };

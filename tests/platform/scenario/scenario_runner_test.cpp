@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/random.h"
 #include "support/test_world.h"
@@ -23,7 +26,8 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "Plate", "components": [{"type": "TextMesh", "text": "м7"}]},
     {"name": "Show", "components": [{"type": "Button", "onClick": [
       {"target": "Canvas/Hidden", "component": "GameObject", "op": "SetActive", "arg": true}]}]}
-  ]}]})";
+  ]},
+  {"name": "Siren", "components": [{"type": "AudioSource", "clip": "siren"}]}]})";
 
 struct RunCase {
   const char* what;
@@ -45,12 +49,24 @@ const RunCase kRuns[] = {
     {"unclosed quote", "expect text Canvas/Label \"hello\n", false, "not closed"},
     {"an object's place and the clock", "expect object Canvas y == 0\nexpect object Canvas tilt < 1\nexpect timescale 1\nexpect quit false\n", true, ""},
     {"an object elsewhere", "expect object Canvas/Label x > 1\n", false, "'Canvas/Label' x: expected > 1, got 0"},
-    {"an unknown figure", "expect object Canvas speed > 1\n", false, "FIGURE is x, y, z, yaw or tilt, not 'speed'"},
+    {"an unknown figure", "expect object Canvas speed > 1\n", false, "scenario:1: 'speed': expected x, y, z, yaw or tilt"},
     {"the clock runs", "expect timescale 0\n", false, "time scale: expected 0, got 1"},
     {"a drawn swatch's colour", "expect color Canvas/Swatch 0.5 0.25 0 1\nexpect color Canvas/Swatch 0.51 0.25 0 1 0.02\n", true, ""},
     {"wrong colour", "expect color Canvas/Swatch 1 0.25 0 1\n", false, "colour of 'Canvas/Swatch': expected 1 0.25 0 1, got 0.5 0.25 0 1"},
     {"nothing coloured", "expect color Canvas/Label 1 1 1 1\n", false, "has no colour"},
-    {"colour needs four numbers", "expect color Canvas/Swatch 1 1 1\n", false, "usage: expect color"},
+    {"colour needs four numbers", "expect color Canvas/Swatch 1 1 1\n", false, "expected A after 'expect color Canvas/Swatch 1 1 1'"},
+    // Every line matches one form whole: no word too many or too few, no
+    // word where another is expected.
+    {"a word too many", "frames 1\ntap Canvas/Show now\n", false, "scenario:2: 'now': nothing more expected after 'tap Canvas/Show'"},
+    {"a word missing", "wait\n", false, "scenario:1: expected SECONDS after 'wait'"},
+    {"a kind that is none", "set ads bogus on\n", false, "scenario:1: 'bogus': expected rewarded or interstitial"},
+    {"a check's kind that is none", "expect shows bogus 1\n", false, "'bogus': expected rewarded or interstitial"},
+    {"a setting that is none", "set bogus 1\n", false, "'bogus': expected key, ads, network, slider, server or race"},
+    {"a check that is none", "expect weather Canvas sunny\n", false, "'weather': expected text, active, interactable"},
+    {"true or false only", "expect active Canvas/Hidden maybe\n", false, "'maybe': expected true or false"},
+    {"a sound that played", "frames 1\nexpect played siren\n", true, ""},
+    {"a sound that did not", "frames 1\nexpect played horn\n", false, "scenario:2: the sound 'horn' has not played"},
+    {"a quoted word is no fixed word", "set \"key\" Coins 5\n", false, "'key': expected key, ads"},
     {"a text drawn in the scene", "expect text Canvas/Plate \"м7\"\n", true, ""},
     {"wrong scene text", "expect text Canvas/Plate \"x\"\n", false, "text of 'Canvas/Plate': expected \"x\", got \"м7\""},
 };
@@ -139,6 +155,62 @@ TEST(ScenarioRunner, AFrameLimitStopsARunThatPlaysTooLong) {
   EXPECT_FALSE(runner.runText("frames 50\nwait 0.5\nframes 21\n"));
   EXPECT_NE(runner.failure().find("scenario:3: the scenario plays more than 100 frames"), std::string::npos) << runner.failure();
   EXPECT_TRUE(runner.runText("frames 100\n")) << "the limit is per run";
+}
+
+// A folder or a missing file is no scenario that passed.
+TEST(ScenarioRunner, AFileThatIsNoScenarioFails) {
+  testing_support::TestWorld t;
+  std::ostringstream out;
+  platform::ScenarioRunner runner(t.world, out);
+  EXPECT_FALSE(runner.runFile(KX_CONTENT_DIR "/scenarios"));
+  EXPECT_NE(runner.failure().find("a folder, not a scenario file"), std::string::npos) << runner.failure();
+  EXPECT_FALSE(runner.runFile(KX_CONTENT_DIR "/scenarios/missing.txt"));
+  EXPECT_NE(runner.failure().find("cannot open the scenario"), std::string::npos) << runner.failure();
+  EXPECT_EQ(out.str().find("PASSED"), std::string::npos) << out.str();
+}
+
+// A bare name goes to the pictures folder (made when missing), so a
+// scenario never writes over files where it happens to be started; a path
+// with a folder is taken as it stands.
+TEST(ScenarioRunner, ScreenshotsGoToThePicturesFolder) {
+  testing_support::TestWorld t;
+  ASSERT_TRUE(t.loadSceneText("Menu", kScene));
+  std::ostringstream out;
+  platform::ScenarioRunner runner(t.world, out);
+  std::vector<std::string> written;
+  runner.setScreenshot([&](const std::string& path, std::string*) {
+    written.push_back(path);
+    return true;
+  });
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "kx_pictures_test" / "new";
+  std::filesystem::remove_all(folder.parent_path());
+  runner.setPictureFolder(folder.string());
+  const std::string elsewhere = (folder.parent_path() / "race.png").string();
+  ASSERT_TRUE(runner.runText("screenshot garage.png\nscreenshot \"" + elsewhere + "\"\n")) << out.str();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0], (folder / "garage.png").string());
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(written[1], elsewhere);
+  EXPECT_NE(out.str().find("screenshot written to " + (folder / "garage.png").string()), std::string::npos) << out.str();
+  std::filesystem::remove_all(folder.parent_path());
+}
+
+// The README's list of steps is the runner's own table, so it cannot drift.
+TEST(ScenarioRunner, TheReadmeListsTheStepsOfTheTable) {
+  std::ifstream in(KX_CONTENT_DIR "/../README.md");
+  ASSERT_TRUE(in) << "README.md beside content/";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::string begin = "<!-- scenario steps:", end = "```\n<!-- end of scenario steps -->";
+  const size_t from = readme.find("```\n", readme.find(begin));
+  const size_t to = readme.find(end);
+  ASSERT_NE(readme.find(begin), std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  ASSERT_NE(from, std::string::npos);
+  EXPECT_EQ(readme.substr(from + 4, to - from - 4), platform::ScenarioRunner::stepsHelp())
+      << "python3 scripts/readme_steps.py rewrites the README's list";
+  EXPECT_NE(readme.find("expect played CLIP"), std::string::npos);
 }
 
 TEST(ScenarioRunner, PrintsEachStepAndWhatChangedOnScreen) {
