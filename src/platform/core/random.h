@@ -16,6 +16,8 @@ class Random {
   float range(float minInclusive, float maxInclusive);
   // Float in [0, 1].
   float value();
+  // 64 random bits (a seed for another source).
+  uint64_t next() { return engine_(); }
 
  private:
   std::mt19937_64 engine_;

@@ -180,6 +180,9 @@ void World::tick() {
   runStarts();
   runHooks(Phase::Start);
   while (time_.takeFixedStep()) {
+    // Made live by the step before (a car put on the road): started before
+    // this one, so a step's work does not depend on how the frames fall.
+    if (!startQueue_.empty()) runStarts();
     time_.inFixedStep_ = true;
     dispatch<1>();
     runHooks(Phase::Physics);

@@ -6,7 +6,8 @@
 //   Input        input edges from the window or a test; pointer events
 //   NetworkPoll  networking notifications
 //   Start        Start of components that became live since the last frame
-//   Physics      physics steps due (FixedUpdate, then sequences waiting for the step)
+//   Physics      physics steps due (Start of what the step before made live,
+//                FixedUpdate, then sequences waiting for the step)
 //   Update       Update
 //   Timers       sequences whose wait is over, then delayed calls that are due
 //   LateUpdate   LateUpdate

@@ -7,11 +7,14 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
 #include "platform/net/network_service.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_recorder.h"
 #include "platform/racing/race_rules.h"
+#include "platform/racing/replay_library.h"
 #include "platform/racing/road.h"
 #include "platform/racing/traffic_car.h"
 #include "platform/racing/traffic_pool.h"
@@ -65,6 +68,18 @@ const char* toString(RaceState state) {
 RaceController::RaceController(const RaceController& other)
     : Component(other), mode(other.mode), maxDistance(other.maxDistance), opponent(other.opponent), garageScene(other.garageScene) {}
 
+RaceController::RaceController() = default;
+RaceController::~RaceController() = default;
+
+Random& RaceController::randomOf(World& world) {
+  RaceController* race = world.instance<RaceController>();
+  return race ? race->random_ : world.random();
+}
+
+bool RaceController::replaying() const {
+  return playback_ != nullptr || (recorder_ && recorder_->role() == RaceRecorder::Role::Playing);
+}
+
 RaceController* RaceController::Instance() {
   World* w = World::current();
   return w ? w->instance<RaceController>() : nullptr;
@@ -82,7 +97,11 @@ void RaceController::say(const std::string& line, bool error) {
 void RaceController::Awake() {
   World& w = world();
   w.setInstance(this);
-  const int chosen = w.store().GetInt(kRaceModeKey, 0);
+  if (std::optional<Replay> replay = w.service<ReplayLibrary>().takePlayback()) playback_ = std::make_unique<Replay>(std::move(*replay));
+  // Drawn from the world's source, so a --seed run races the same traffic.
+  seed_ = playback_ ? playback_->seed : w.random().next();
+  random_.seed(seed_);
+  const int chosen = playback_ ? playback_->mode : w.store().GetInt(kRaceModeKey, 0);
   // Only the four modes are a choice; anything else (a newer game's mode, a
   // negative leftover) leaves the scene's own mode in place.
   if (chosen >= 0 && chosen < kRaceModeCount) mode = chosen;
@@ -122,7 +141,7 @@ bool RaceController::spawnPlayer() {
     return false;
   }
   const auto& cars = w.service<VehicleCatalogue>().cars;
-  const int index = w.store().GetInt(kRaceCarKey, 0);
+  const int index = playback_ ? playback_->carIndex : w.store().GetInt(kRaceCarKey, 0);
   if (index < 0 || static_cast<size_t>(index) >= cars.size()) {
     failContent("the selected car " + std::to_string(index) + " is not in the catalogue (" + std::to_string(cars.size()) + " cars)");
     return false;
@@ -157,7 +176,39 @@ bool RaceController::spawnPlayer() {
     if (auto* camera = o->getComponent<KX_CarCamera>()) camera->playerCar = car;
   last_ = car->transform().position();
   startZ_ = last_.z;
+  startRecorder(*car, index);
   return true;
+}
+
+void RaceController::startRecorder(GameObject& car, int carIndex) {
+  World& w = world();
+  if (playback_) {
+    recorder_ = std::make_unique<RaceRecorder>(w, RaceRecorder::Role::Playing, std::move(*playback_));
+    playback_.reset();
+    Ref<RaceController> self = this;
+    recorder_->onRecordedEnd = [self] {
+      if (self) self->EndRace();
+    };
+    say("playing a replay back; it pays nothing and stores no score", false);
+  } else {
+    if (w.store().GetInt(kRaceMultiplayerKey, 0) == 1) return;  // online races are not recorded
+    Replay r;
+    r.contentDigest = w.service<ReplayLibrary>().contentDigest(w);
+    r.seed = seed_;
+    r.carIndex = carIndex;
+    r.carName = w.service<VehicleCatalogue>().cars[static_cast<size_t>(carIndex)].playerCar->name();
+    r.mode = mode;
+    r.scene = gameObject().scene() ? gameObject().scene()->name() : w.scenes().activeSceneName();
+    // What the race reads from the profile: the choices, and every value
+    // that names the car (its upgrades, paint, wheels, plate...).
+    for (const auto& [key, value] : w.store().values()) {
+      const bool choice = key == kRaceModeKey || key == kRaceCarKey || key == kRaceSceneKey || key == kRaceDriveModeKey || key == kRaceLanguageKey;
+      if (choice || key.find(r.carName) != std::string::npos) r.keys.emplace_back(key, value);
+    }
+    std::sort(r.keys.begin(), r.keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    recorder_ = std::make_unique<RaceRecorder>(w, RaceRecorder::Role::Recording, std::move(r));
+  }
+  recorder_->attach(car);
 }
 
 GameObject* RaceController::spawnNetworked(const GameObject& carTemplate, const Transform& at) {
@@ -190,15 +241,19 @@ void RaceController::StartCountdown() {
 }
 
 Sequence RaceController::countdown() {
-  const double step = world().service<RaceRules>().countdown.step;
+  // Counted in physics steps: the race starts after the same step however
+  // the frames fall, which a replay relies on.
+  World& w = world();
+  const double step = w.service<RaceRules>().countdown.step;
+  const long steps = std::max(1L, std::lround(step / w.time().fixedDeltaTime()));
   static constexpr const char* kCount[] = {"3", "2", "1"};
   for (const char* text : kCount) {
     countdownText_ = text;
-    co_await WaitSeconds{step};
+    for (long i = 0; i < steps; ++i) co_await NextPhysicsStep{};
   }
   countdownText_ = "GO!";
   begin();
-  co_await WaitSeconds{step};
+  for (long i = 0; i < steps; ++i) co_await NextPhysicsStep{};
   if (countdownText_ == "GO!") countdownText_.clear();
 }
 
@@ -216,6 +271,7 @@ void RaceController::begin() {
   furthest_ = 0;
   scoring_.reset();
   figures->BeginRace();
+  if (recorder_) recorder_->markGo();
   if (auto* controller = car->getComponent<VehicleController>()) controller->SetCanControl(true);
 }
 
@@ -261,6 +317,13 @@ void RaceController::FixedUpdate() {
 }
 
 void RaceController::Update() {
+  if (replaying()) {
+    // Space or P pauses and goes on; 1 and 2 pick the speed.
+    const Input& in = world().service<Input>();
+    if (in.getKeyDown(Key::Space) || in.getKeyDown(Key::P)) SetReplaySpeed(replaySpeed_ > 0 ? 0.0f : 1.0f);
+    if (in.getKeyDown(Key::Alpha1)) SetReplaySpeed(1);
+    if (in.getKeyDown(Key::Alpha2)) SetReplaySpeed(2);
+  }
   if (state_ != RaceState::Running) return;
   GameObject* car = car_.get();
   PlayerVehicle* other = opponent.get();
@@ -292,6 +355,13 @@ void RaceController::onRaceEnded(PlayerVehicle* car) {
                 static_cast<double>(car->distance), car->nearMisses, static_cast<double>(car->highSpeedTotal),
                 static_cast<double>(car->opposideDirectionTotal), finalScore_, payout_[0], payout_[1], payout_[2], payout_[3]);
   say(endReason_ + figures, false);
+  if (recorder_) recorder_->raceEnded(*car, endReason_, payout_);
+  if (replaying()) {
+    endReplay(*car);
+    w.service<RaceEvents>().playerDied.raiseGuarded(w.log(), this, "playerDied", car, payout_);
+    Invoke(kFinishDelay, [this] { finish(); });
+    return;
+  }
   RaceEconomy& economy = w.service<RaceEconomy>();
   if (economy.installed())
     for (int amount : payout_) economy.addCurrency(amount);
@@ -301,9 +371,34 @@ void RaceController::onRaceEnded(PlayerVehicle* car) {
   Invoke(kFinishDelay, [this] { finish(); });
 }
 
+void RaceController::endReplay(PlayerVehicle& car) {
+  replayMatched_ = recorder_->matches(car, endReason_, payout_);
+  const ReplayResult& was = recorder_->replay().result;
+  char line[240];
+  if (replayMatched_)
+    std::snprintf(line, sizeof line, "the replay played the same as the recorded run (score %d, %.2f km, damage %.0f, %d coins)", finalScore_,
+                  static_cast<double>(car.distance), static_cast<double>(car.damage), payout_[0] + payout_[1] + payout_[2] + payout_[3]);
+  else
+    std::snprintf(line, sizeof line, "the replay went another way than the recorded run: score %d (recorded %d), %.3f km (%.3f), damage %.1f (%.1f)",
+                  finalScore_, truncated(was.score), static_cast<double>(car.distance), static_cast<double>(was.distance),
+                  static_cast<double>(car.damage), static_cast<double>(was.damage));
+  if (replayMatched_)
+    say(line, false);
+  else
+    world().log().warning(std::string("Race: ") + line);
+}
+
 void RaceController::finish() {
   World& w = world();
   state_ = RaceState::Finished;
+  if (replaying()) {
+    Invoke(w.service<RaceRules>().finish.backToGarage, [this] { backToGarage(); });
+    return;
+  }
+  if (recorder_ && recorder_->role() == RaceRecorder::Role::Recording && !kept_) {
+    kept_ = true;
+    w.service<ReplayLibrary>().keep(recorder_->replay(), w.log());
+  }
   RaceEconomy& economy = w.service<RaceEconomy>();
   const int index = rules_ ? rules_->scoreKeyIndex() : mode;
   if (economy.installed()) economy.saveScore(index, finalScore_);
@@ -348,6 +443,33 @@ void RaceController::SetAutopilot(bool on) {
   }
   if (ai) ai->setEnabled(on);
   autopilot_ = on;
+  if (recorder_) recorder_->setAutopilot(on);
+}
+
+void RaceController::PlayReplay() {
+  World& w = world();
+  ReplayLibrary& library = w.service<ReplayLibrary>();
+  const RaceRecorder* r = recorder_.get();
+  const bool ended = r && (r->role() == RaceRecorder::Role::Playing || r->done());
+  if (r && r->role() == RaceRecorder::Role::Recording && r->done() && !kept_) {
+    kept_ = true;
+    library.keep(r->replay(), w.log());
+  }
+  // This race again once it is over, else the last one kept.
+  const Replay* replay = ended ? &r->replay() : library.last();
+  if (!replay) {
+    say("no race to replay yet", true);
+    return;
+  }
+  library.requestPlayback(*replay);
+  w.time().setTimeScale(1);
+  w.scenes().LoadScene(replay->scene);
+}
+
+void RaceController::SetReplaySpeed(float speed) {
+  if (!replaying()) return;
+  replaySpeed_ = speed <= 0 ? 0.0f : (speed >= 2 ? 2.0f : 1.0f);
+  world().time().setTimeScale(replaySpeed_);
 }
 
 void RaceController::OnDestroy() {
@@ -362,7 +484,9 @@ void RaceController::reflect(Reflect<RaceController>& r) {
       .field("garageScene", &RaceController::garageScene)
       .op("StartCountdown", &RaceController::StartCountdown)
       .op("SetAutopilot", &RaceController::SetAutopilot)
-      .op("EndRace", &RaceController::EndRace);
+      .op("EndRace", &RaceController::EndRace)
+      .op("PlayReplay", &RaceController::PlayReplay)
+      .op("SetReplaySpeed", &RaceController::SetReplaySpeed);
 }
 
 }  // namespace platform

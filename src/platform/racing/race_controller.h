@@ -35,6 +35,12 @@
 // template without a Rigidbody) is logged naming the scene file and this
 // object, writes nothing, and sends the game back to the garage (Failed).
 //
+// Every offline race is recorded (race_recorder.h) and kept in the
+// ReplayLibrary when it ends; a replay handed to the library beforehand is
+// played instead (the same car, mode, map and seed, the recorded inputs),
+// pays nothing and stores no score. The race's draws (the traffic) come from
+// its own random source, seeded from the world's or from the replay.
+//
 // Speeds are km/h along the road, measured from the car's movement over the
 // last physics step, so they mean the same for a driven car and a moved one.
 
@@ -44,15 +50,18 @@
 #include <string_view>
 
 #include "platform/core/math.h"
+#include "platform/core/random.h"
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/signal.h"
 #include "platform/racing/race_modes.h"
 #include "platform/racing/race_scoring.h"
+#include "platform/racing/replay.h"
 
 namespace platform {
 
 class PlayerVehicle;
+class RaceRecorder;
 class Road;
 class Transform;
 
@@ -61,6 +70,9 @@ class Transform;
 inline constexpr std::string_view kRaceModeKey = "SelectedModeIndex";
 inline constexpr std::string_view kRaceCarKey = "SelectedPlayerCarIndex";
 inline constexpr std::string_view kRaceMultiplayerKey = "Multiplayer";
+inline constexpr std::string_view kRaceSceneKey = "SelectedScene";
+inline constexpr std::string_view kRaceDriveModeKey = "mode";
+inline constexpr std::string_view kRaceLanguageKey = "Language";
 
 // How a race pays coins and stores its score: the game installs the real one
 // (profile/race_economy.h) as world.service<RaceEconomy>(). The stand-by one
@@ -94,9 +106,10 @@ const char* toString(RaceState state);
 
 class RaceController : public Component {
  public:
-  RaceController() = default;
+  RaceController();
   // A copy (from the race template) takes the settings only.
   RaceController(const RaceController& other);
+  ~RaceController() override;
 
   // Settings.
   int mode = 0;                   // the scene's mode (see Awake above)
@@ -127,6 +140,19 @@ class RaceController : public Component {
   const std::array<int, 4>& payout() const { return payout_; }
   int finalScore() const { return finalScore_; }
   bool autopilot() const { return autopilot_; }
+  // The race's own random source (the traffic draws from it).
+  Random& random() { return random_; }
+  // The running race's random source, or the world's without a race.
+  static Random& randomOf(World& world);
+  // This race plays a replay back (and pays and stores nothing).
+  bool replaying() const;
+  // Recording or playing, while the race has a car; null otherwise.
+  const RaceRecorder* recorder() const { return recorder_.get(); }
+  // Playing back: the run ended with the recorded figures (set at the end).
+  bool replayMatched() const { return replayMatched_; }
+  // Playing back: game speed, 0 paused, 1 or 2.
+  float replaySpeed() const { return replaySpeed_; }
+  void SetReplaySpeed(float speed);
 
   // The start-of-race countdown; once, and only before the race.
   void StartCountdown();
@@ -136,6 +162,9 @@ class RaceController : public Component {
   void SetAutopilot(bool on);
   // Ends the local player's race now, the way a wreck does.
   void EndRace();
+  // Plays the last race kept again: the race scene loads once more and
+  // plays it back. Refused (one line) when there is none.
+  void PlayReplay();
 
   static constexpr float kOnlineLaneOffset = 1.75f;  // metres
 
@@ -157,6 +186,8 @@ class RaceController : public Component {
   void finish();
   void backToGarage();
   void say(const std::string& line, bool error);
+  void startRecorder(GameObject& car, int carIndex);
+  void endReplay(PlayerVehicle& car);
 
   RaceState state_ = RaceState::Waiting;
   std::unique_ptr<RaceModeRules> rules_;
@@ -179,6 +210,13 @@ class RaceController : public Component {
   std::array<int, 4> payout_{};
   int finalScore_ = 0;
   uint64_t endListener_ = 0;
+  Random random_;
+  uint64_t seed_ = 0;
+  std::unique_ptr<RaceRecorder> recorder_;
+  std::unique_ptr<Replay> playback_;  // taken from the library at Awake
+  bool replayMatched_ = false;
+  bool kept_ = false;
+  float replaySpeed_ = 1;
 };
 
 }  // namespace platform

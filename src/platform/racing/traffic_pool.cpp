@@ -8,6 +8,7 @@
 #include "platform/engine/world.h"
 #include "platform/net/network_components.h"
 #include "platform/physics/physics.h"
+#include "platform/racing/race_controller.h"
 #include "platform/racing/road.h"
 #include "platform/racing/traffic_car.h"
 
@@ -25,7 +26,7 @@ void checkRange(LoadContext& c, const char* name, const SpeedRange& r) {
     failAt(c, name, "needs 0 <= min <= max <= 1000 km/h, got " + std::to_string(r.min) + ".." + std::to_string(r.max));
 }
 
-constexpr float kKmh = 1.0f / 3.6f;
+constexpr float kKmhToMetresPerSecond = 1.0f / 3.6f;
 // Placement tries per physics step once the road is filled: enough to keep
 // up with the traffic falling behind, few enough that a step stays cheap.
 constexpr int kTriesPerStep = 4;
@@ -99,7 +100,7 @@ void TrafficPool::Start() {
   }
   float total = 0;
   for (auto& k : settings.cars) total += k.weight;
-  Random& random = world().random();
+  Random& random = RaceController::randomOf(world());
   for (int i = 0; i < settings.poolSize; ++i) {
     float pick = random.range(0.0f, total);
     const TrafficKind* kind = &settings.cars.back();
@@ -228,11 +229,11 @@ bool TrafficPool::spotFree(const Road& r, int lane, float z, float halfLength, i
 
 bool TrafficPool::placeRandom(int car, float fromZ, float toZ, float followedZ) {
   Road* r = theRoad();
-  Random& random = world().random();
+  Random& random = RaceController::randomOf(world());
   const int lane = random.range(0, std::max(1, r->lanes));
   const float z = random.range(fromZ, toZ);
   const SpeedRange& speeds = r->laneDirection(lane) > 0 ? settings.speedWith : settings.speedOncoming;
-  const float speed = random.range(speeds.min, speeds.max) * kKmh;
+  const float speed = random.range(speeds.min, speeds.max) * kKmhToMetresPerSecond;
   const float half = halfLength_[car];
   if (std::abs(z - followedZ) < settings.clearZone + half) return false;
   if (!spotFree(*r, lane, z, half, car)) return false;
@@ -254,7 +255,7 @@ void TrafficPool::fill(float followedZ) {
   const float fromZ = filled_ ? toZ - settings.spawnBand : followedZ + settings.clearZone;
   int tries = filled_ ? kTriesPerStep : missing * 4;
   while (missing > 0 && tries-- > 0 && !free_.empty()) {
-    const size_t pick = static_cast<size_t>(world().random().range(0, static_cast<int>(free_.size())));
+    const size_t pick = static_cast<size_t>(RaceController::randomOf(world()).range(0, static_cast<int>(free_.size())));
     if (placeRandom(free_[pick], fromZ, toZ, followedZ)) {
       free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(pick));
       --missing;

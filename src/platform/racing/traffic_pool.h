@@ -23,7 +23,8 @@
 //     minGap bumper to bumper (or overlapping) lose the one that came on last;
 //   - puts cars back on the road in the band [spawnAhead - spawnBand,
 //     spawnAhead] ahead until `density` is met.
-// Every draw comes from world.random(), so a seed gives the same traffic.
+// Every draw comes from the race's random source (the world's without a
+// race), so a seed gives the same traffic.
 // Nothing is ever placed within clearZone (along Z, any lane) of the
 // followed car.
 //

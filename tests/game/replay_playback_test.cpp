@@ -1,0 +1,182 @@
+// Replays of the shipped game: a race driven on the highway (traffic, a
+// drive-mode change, a wreck) is kept as the last race, and played back in
+// another game, at another frame rate or at twice the speed, it ends with
+// the recorded figures to the last digit, pays nothing and stores nothing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "game/boot.h"
+#include "platform/engine/world.h"
+#include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_controller.h"
+#include "platform/racing/race_recorder.h"
+#include "platform/racing/replay_library.h"
+#include "platform/scenario/scenario_runner.h"
+#include "platform/services.h"
+#include "platform/store/profile_store.h"
+
+namespace {
+
+using namespace platform;
+
+struct Game {
+  ManualClock clock;
+  World world{clock};
+  explicit Game(std::vector<std::pair<std::string, StoredValue>> profile = {}) {
+    installStore(world, std::make_shared<MemoryStore>(std::move(profile)));
+    EXPECT_TRUE(game::boot(world, KX_CONTENT_DIR));
+  }
+  bool play(const std::string& steps) {
+    std::ostringstream out;
+    ScenarioRunner runner(world, out);
+    const bool ok = runner.runText(steps);
+    if (!ok) ADD_FAILURE() << out.str();
+    return ok;
+  }
+};
+
+// Two-way on the highway in the roadster: flat out, the drive mode twice
+// (drift, then sport), across into the oncoming lanes until it is wrecked.
+const char* kRecordedRace = R"(
+set key Currency 0
+set key SelectedPlayerCarIndex 3
+set key SelectedModeIndex 1
+load HighwayMap
+until race running 5
+press key w
+wait 2.5
+tap Canvas/HUD/DriveMode
+wait 1.2
+tap Canvas/HUD/DriveMode
+wait 2
+hold key a 0.6
+until race wrecked 90
+release key w
+wait 1.5
+expect race state finished
+)";
+
+struct Played {
+  ReplayResult figures;
+  bool matched = false;
+  int coins = 0;
+  bool scoreStored = true;
+};
+
+// Plays `replay` in a new game on the profile values it carries.
+Played playBack(const Replay& replay, double frameSeconds, float speed = 1) {
+  Game g(replay.keys);
+  g.world.service<ReplayLibrary>().requestPlayback(replay);
+  EXPECT_TRUE(g.world.scenes().loadNow(replay.scene));
+  Played p;
+  for (int i = 0; i < 20000; ++i) {
+    g.clock.advance(frameSeconds);
+    g.world.tick();
+    RaceController* race = RaceController::Instance();
+    if (!race) break;
+    if (speed != 1 && race->replaySpeed() != speed) race->SetReplaySpeed(speed);
+    if (race->state() == RaceState::Finished) {
+      const PlayerVehicle* car = race->localPlayer();
+      p.figures = RaceRecorder::resultOf(*car, race->endReason(), race->payout());
+      p.figures.endStep = race->recorder()->step();
+      p.figures.endedInStep = replay.result.endedInStep;
+      p.matched = race->replayMatched();
+      break;
+    }
+  }
+  p.coins = g.world.store().GetInt("Currency", -1);
+  p.scoreStored = g.world.store().HasKey("bestScoreTwoWay");
+  return p;
+}
+
+class RecordedRace : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    recorder_ = new Game();
+    ASSERT_TRUE(recorder_->play(kRecordedRace));
+    const Replay* last = recorder_->world.service<ReplayLibrary>().last();
+    ASSERT_NE(last, nullptr);
+    replay_ = new Replay(*last);
+  }
+  static void TearDownTestSuite() {
+    delete replay_;
+    delete recorder_;
+  }
+  static Game* recorder_;
+  static Replay* replay_;
+};
+Game* RecordedRace::recorder_ = nullptr;
+Replay* RecordedRace::replay_ = nullptr;
+
+TEST_F(RecordedRace, IsKeptWithWhatDroveIt) {
+  const Replay& r = *replay_;
+  EXPECT_EQ(r.scene, "HighwayMap");
+  EXPECT_EQ(r.mode, 1);
+  EXPECT_EQ(r.carIndex, 3);
+  EXPECT_EQ(r.carName, "Roadster");
+  EXPECT_EQ(r.result.endReason, "wrecked");
+  EXPECT_GE(r.result.damage, 100);
+  EXPECT_GT(r.result.nearMisses + r.result.payout[0], 0);
+  // The drive mode went drift, then sport: three sets of driving values.
+  ASSERT_GE(r.tuning.size(), 3u);
+  EXPECT_GT(r.tuning.back().tuning.maxspeed, r.tuning.front().tuning.maxspeed);
+  EXPECT_TRUE(r.tuning.back().tuning.useNOS);
+  // Its figures are the race's, as it paid them.
+  const RaceController* race = RaceController::Instance();
+  ASSERT_NE(race, nullptr);
+  EXPECT_EQ(r.result.payout[0] + r.result.payout[1] + r.result.payout[2] + r.result.payout[3], recorder_->world.store().GetInt("Currency", 0));
+  // A few kB a minute, track for the ghost included.
+  const double minutes = r.steps() * 0.02 / 60;
+  EXPECT_LT(encodeReplay(r).size() / minutes, 8000) << encodeReplay(r).size() << " bytes for " << r.steps() << " steps";
+}
+
+TEST_F(RecordedRace, PlaysBackToTheLastDigitAtAnyFrameRateAndSpeed) {
+  struct Case {
+    const char* what;
+    double frameSeconds;
+    float speed;
+  } cases[] = {{"60 frames a second", 1.0 / 60, 1}, {"again", 1.0 / 60, 1}, {"25 frames a second", 1.0 / 25, 1},
+               {"uneven frames", 1.0 / 47, 1}, {"twice the speed", 1.0 / 60, 2}};
+  for (const Case& c : cases) {
+    const Played p = playBack(*replay_, c.frameSeconds, c.speed);
+    EXPECT_TRUE(p.matched) << c.what;
+    EXPECT_EQ(p.figures, replay_->result) << c.what << ": score " << p.figures.score << " vs " << replay_->result.score << ", distance "
+                                         << p.figures.distance << " vs " << replay_->result.distance;
+    // Nothing paid, nothing stored.
+    EXPECT_EQ(p.coins, -1) << c.what;
+    EXPECT_FALSE(p.scoreStored) << c.what;
+  }
+}
+
+TEST_F(RecordedRace, AReplayOfAnotherGameIsPlayedWithAWarningOrRefusedWithTheReason) {
+  Game g(replay_->keys);
+  struct Case {
+    const char* what;
+    std::function<void(Replay&)> change;
+    bool plays;
+    const char* says;
+  } cases[] = {
+      {"this game's", [](Replay&) {}, true, ""},
+      {"another version", [](Replay& r) { r.gameVersion = "0.8.1"; }, true, "it was recorded by version 0.8.1 of the game (this is 0.9.0); it may not play the same"},
+      {"other content", [](Replay& r) { r.contentDigest ^= 1; }, true, "it was recorded with other content; it may not play the same"},
+      {"its car moved in the catalogue", [](Replay& r) { r.carIndex = 0; }, true, ""},
+      {"a map this game lacks", [](Replay& r) { r.scene = "MoonBase"; }, false, "its map 'MoonBase' is not in this game"},
+      {"a car this game lacks", [](Replay& r) { r.carName = "Hovercar"; }, false, "its car 'Hovercar' is not in this game's catalogue"},
+      {"a mode this game lacks", [](Replay& r) { r.mode = 9; }, false, "it is of race mode 9, which this game does not have"},
+  };
+  for (const Case& c : cases) {
+    Replay r = *replay_;
+    c.change(r);
+    std::string warning, error;
+    EXPECT_EQ(checkReplay(g.world, r, &warning, &error), c.plays) << c.what;
+    EXPECT_EQ(c.plays ? warning : error, c.says) << c.what;
+    if (c.plays) {
+      EXPECT_EQ(r.carIndex, 3) << c.what;
+    }
+  }
+}
+
+}  // namespace
