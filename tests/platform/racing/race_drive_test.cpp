@@ -114,7 +114,7 @@ TEST(RealRace, TheModeSetsWhichWayTheMapsLanesRun) {
     testing_support::TestWorld t;
     ASSERT_TRUE(installRacingContent(t.world));
     t.store().SetInt(std::string(kRaceModeKey), mode);
-    t.world.scenes().registerScene("CityMap", std::string(KX_CONTENT_DIR) + "/scenes/city_map.json");
+    t.world.scenes().registerScene("CityMap", std::string(KX_CONTENT_DIR "/scenes/city_map.json"));
     ASSERT_TRUE(t.world.scenes().loadNow("CityMap"));
     t.seconds(1);
     EXPECT_EQ(t.world.findObjectOfType<Road>()->twoWay, mode == 1);
