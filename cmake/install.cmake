@@ -31,6 +31,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "KX Racing: a car game of garages, tuning 
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KX Racing developers <kx-racing@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries' packages come from dpkg-shlibdeps; the interface font is read from the system.
