@@ -32,7 +32,7 @@ esac
 
 usr="$tmp/root/usr"
 for f in bin/kxgame bin/kxserver share/kx-racing/content/scenes.json share/applications/kx-racing.desktop \
-         share/icons/hicolor/256x256/apps/kx-racing.png; do
+         share/icons/hicolor/256x256/apps/kx-racing.png share/icons/hicolor/48x48/apps/kx-racing.png; do
   [ -e "$usr/$f" ] || { echo "missing from the install: $f"; exit 1; }
 done
 grep -qx "Exec=kxgame" "$usr/share/applications/kx-racing.desktop"

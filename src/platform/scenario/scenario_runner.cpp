@@ -290,12 +290,12 @@ bool storedValue(const std::string& word, StoredValue& out, std::string& error) 
   }
   double number = 0;
   if (tooBig)
-    error = word + " is out of range for an integer (" + std::to_string(std::numeric_limits<int>::min()) + " to " +
+    error = "out of range for an integer (" + std::to_string(std::numeric_limits<int>::min()) + " to " +
             std::to_string(std::numeric_limits<int>::max()) + ")";
   else if (!parseNumber(word, number))
     error = "the value must be a number or a quoted text";
   else if (std::fabs(number) > std::numeric_limits<float>::max())
-    error = word + " is out of range for a float";
+    error = "out of range for a float";
   else
     out = static_cast<float>(number);
   return error.empty();
@@ -424,6 +424,10 @@ bool ScenarioRunner::fail(const std::string& message) {
   return false;
 }
 
+bool ScenarioRunner::badWord(const std::string& word, const std::string& expected) {
+  return fail("'" + bare(word) + "': " + expected);
+}
+
 bool ScenarioRunner::reserveFrames(long long n) {
   if (n > framesLeft_) return fail("the scenario plays more than " + std::to_string(frameLimit_) + " frames");
   framesLeft_ -= n;
@@ -533,7 +537,7 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     if (!need(2, "wait SECONDS")) return false;
     const double maxSeconds = kMaxStepFrames * frameSeconds_;
     if (!parseNumber(w[1], number) || number < 0 || number > maxSeconds)
-      return fail("SECONDS must be a number from 0 to " + show(maxSeconds));
+      return badWord(w[1], "SECONDS must be a number from 0 to " + show(maxSeconds));
     const int n = static_cast<int>(std::lround(number / frameSeconds_));
     if (!reserveFrames(n)) return false;
     frames(n);
@@ -542,7 +546,7 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
   if (verb == "frames") {
     int n = 0;
     if (!need(2, "frames N")) return false;
-    if (!parseWhole(w[1], n) || n < 0 || n > kMaxStepFrames) return fail("N must be a whole number from 0 to " + maxFrames);
+    if (!parseWhole(w[1], n) || n < 0 || n > kMaxStepFrames) return badWord(w[1], "N must be a whole number from 0 to " + maxFrames);
     if (!reserveFrames(n)) return false;
     frames(n);
     return true;
@@ -550,7 +554,7 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
   if (verb == "seed") {
     uint64_t seed = 0;
     if (!need(2, "seed N")) return false;
-    if (!parseWhole(w[1], seed)) return fail("N must be a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()));
+    if (!parseWhole(w[1], seed)) return badWord(w[1], "N must be a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()));
     world_.random().seed(seed);
     return true;
   }
@@ -583,10 +587,12 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
     if (!need(pinch ? 3 : 4, pinch ? "pinch PATH PIXELS [FRAMES]" : "drag PATH DX DY [FRAMES]")) return false;
     const std::string pixels = " must be a number from " + show(-kMaxDragPixels) + " to " + show(kMaxDragPixels);
     auto distance = [&](const std::string& word, double& out) { return parseNumber(word, out) && std::fabs(out) <= kMaxDragPixels; };
-    if (!distance(w[at++], dx)) return fail((pinch ? "PIXELS" : "DX") + pixels);
-    if (!pinch && !distance(w[at++], dy)) return fail("DY" + pixels);
+    if (!distance(w[at], dx)) return badWord(w[at], (pinch ? "PIXELS" : "DX") + pixels);
+    ++at;
+    if (!pinch && !distance(w[at], dy)) return badWord(w[at], "DY" + pixels);
+    if (!pinch) ++at;
     if (w.size() > at && (!parseWhole(w[at], n) || n < 1 || n > kMaxStepFrames))
-      return fail("FRAMES must be a whole number from 1 to " + maxFrames);
+      return badWord(w[at], "FRAMES must be a whole number from 1 to " + maxFrames);
     GameObject* o = findVisibleOrFail(bare(w[1]));
     if (!o) return false;
     return drag(*o, static_cast<float>(dx), static_cast<float>(dy), n, pinch);
@@ -599,7 +605,7 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
       const std::string key = bare(w[2]);
       StoredValue value;
       std::string error;
-      if (!storedValue(w[3], value, error)) return fail(error);
+      if (!storedValue(w[3], value, error)) return badWord(w[3], error);
       if (auto* text = std::get_if<std::string>(&value))
         world_.store().SetString(key, *text);
       else if (auto* f = std::get_if<float>(&value))
@@ -629,14 +635,14 @@ bool ScenarioRunner::step(const std::vector<std::string>& w) {
       if (!need(4, "set race distance METRES")) return false;
       RaceController* race = world_.instance<RaceController>();
       if (!race) return fail("set race distance: no race in the running scenes");
-      if (!parseNumber(w[3], number) || number <= 0 || number > 1e6) return fail("set race distance: METRES must be a number above 0");
+      if (!parseNumber(w[3], number) || number <= 0 || number > 1e6) return badWord(w[3], "METRES must be a number above 0, at most 1000000");
       race->maxDistance = static_cast<float>(number);
       return true;
     }
     if (w[1] == "slider") {
       // As the player dragging it there: the slider tells its listeners.
       double value = 0;
-      if (!need(4, "set slider PATH VALUE") || !parseNumber(w[3], value)) return fail("usage: set slider PATH VALUE");
+      if (!parseNumber(w[3], value)) return badWord(w[3], "VALUE must be a finite number");
       GameObject* o = findVisibleOrFail(bare(w[2]));
       if (!o) return false;
       auto* slider = o->getComponent<Slider>();
@@ -686,7 +692,7 @@ bool ScenarioRunner::play(const std::string& seconds, const char* usage) {
   double number = 0;
   const double maxSeconds = kMaxStepFrames * frameSeconds_;
   if (!parseNumber(seconds, number) || number < 0 || number > maxSeconds)
-    return fail(std::string(usage) + ": SECONDS must be a number from 0 to " + show(maxSeconds));
+    return badWord(seconds, std::string(usage) + ": SECONDS must be a number from 0 to " + show(maxSeconds));
   const int n = static_cast<int>(std::lround(number / frameSeconds_));
   if (!reserveFrames(n)) return false;
   frames(n);
@@ -725,7 +731,7 @@ bool ScenarioRunner::drive(const std::vector<std::string>& w) {
     GameObject* o = findVisibleOrFail(bare(w[1]));
     if (!o) return false;
     double seconds = 0;
-    if (!parseNumber(w[2], seconds)) return fail("hold PATH SECONDS: SECONDS must be a number");
+    if (!parseNumber(w[2], seconds)) return badWord(w[2], "hold PATH SECONDS: SECONDS must be a number");
     PointerData p;
     p.position = p.pressPosition = Vec2{400, 300};
     if (sendPointerEvent(*o, PointerEvent::Down, p) == 0) return fail("'" + bare(w[1]) + "' does not take a press");
@@ -737,7 +743,7 @@ bool ScenarioRunner::drive(const std::vector<std::string>& w) {
   if (verb == "axis") {
     double value = 0;
     if (w.size() < 3) return fail("usage: axis NAME VALUE [SECONDS]");
-    if (!parseNumber(w[2], value) || std::fabs(value) > 1) return fail("axis NAME VALUE: VALUE must be a number from -1 to 1");
+    if (!parseNumber(w[2], value) || std::fabs(value) > 1) return badWord(w[2], "axis NAME VALUE: VALUE must be a number from -1 to 1");
     const std::string name = bare(w[1]);
     input.setAxis(name, static_cast<float>(value));
     if (w.size() < 4) return true;  // held until set again
@@ -768,7 +774,7 @@ bool ScenarioRunner::untilRace(const std::vector<std::string>& w) {
   double seconds = 0;
   const double maxSeconds = kMaxStepFrames * frameSeconds_;
   if (!parseNumber(w[3], seconds) || seconds < 0 || seconds > maxSeconds)
-    return fail("until race: SECONDS must be a number from 0 to " + show(maxSeconds));
+    return badWord(w[3], "until race: SECONDS must be a number from 0 to " + show(maxSeconds));
   const int most = static_cast<int>(std::lround(seconds / frameSeconds_));
   for (int played = 0;; ++played) {
     RaceController* race = world_.instance<RaceController>();
@@ -787,7 +793,7 @@ bool ScenarioRunner::untilActive(const std::vector<std::string>& w) {
   double seconds = 0;
   const double maxSeconds = kMaxStepFrames * frameSeconds_;
   if (!parseNumber(w[4], seconds) || seconds < 0 || seconds > maxSeconds)
-    return fail("until active: SECONDS must be a number from 0 to " + show(maxSeconds));
+    return badWord(w[4], "until active: SECONDS must be a number from 0 to " + show(maxSeconds));
   const std::string path = bare(w[2]);
   const int most = static_cast<int>(std::lround(seconds / frameSeconds_));
   for (int played = 0;; ++played) {
@@ -812,13 +818,13 @@ bool ScenarioRunner::expectRace(const std::vector<std::string>& w) {
   }
   if (what == "mode") {
     int want = 0;
-    if (!parseWhole(w[3], want)) return fail("expect race mode N: N must be a whole number");
+    if (!parseWhole(w[3], want)) return badWord(w[3], "expect race mode N: N must be a whole number");
     if (race->mode != want) return fail("race mode: expected " + w[3] + ", got " + std::to_string(race->mode));
     return true;
   }
   if (w.size() < 5 || !isComparison(w[3])) return fail("usage: expect race " + what + " < | <= | > | >= | == | != NUMBER");
   double want = 0;
-  if (!parseNumber(w[4], want)) return fail("expect race " + what + ": NUMBER must be a finite number");
+  if (!parseNumber(w[4], want)) return badWord(w[4], "expect race " + what + ": NUMBER must be a finite number");
   const PlayerVehicle* car = race->localPlayer();
   double actual = 0;
   if (what == "speed") {
@@ -879,8 +885,8 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     double want[4] = {}, tolerance = 0.001;
     if (w.size() < 7) return fail("usage: expect color PATH R G B A [TOLERANCE]");
     for (int i = 0; i < 4; ++i)
-      if (!parseNumber(w[3 + static_cast<size_t>(i)], want[i])) return fail("R, G, B and A must be finite numbers");
-    if (w.size() > 7 && (!parseNumber(w[7], tolerance) || tolerance < 0)) return fail("TOLERANCE must be a finite number, 0 or more");
+      if (!parseNumber(w[3 + static_cast<size_t>(i)], want[i])) return badWord(w[3 + static_cast<size_t>(i)], "R, G, B and A must be finite numbers");
+    if (w.size() > 7 && (!parseNumber(w[7], tolerance) || tolerance < 0)) return badWord(w[7], "TOLERANCE must be a finite number, 0 or more");
     GameObject* o = findOrFail(bare(w[2]));
     if (!o) return false;
     Vec4 actual;
@@ -910,8 +916,8 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
   if (what == "slider") {
     double want = 0, tolerance = 0.001;
     if (w.size() < 4) return fail("usage: expect slider PATH VALUE [TOLERANCE]");
-    if (!parseNumber(w[3], want)) return fail("VALUE must be a finite number");
-    if (w.size() > 4 && (!parseNumber(w[4], tolerance) || tolerance < 0)) return fail("TOLERANCE must be a finite number, 0 or more");
+    if (!parseNumber(w[3], want)) return badWord(w[3], "VALUE must be a finite number");
+    if (w.size() > 4 && (!parseNumber(w[4], tolerance) || tolerance < 0)) return badWord(w[4], "TOLERANCE must be a finite number, 0 or more");
     GameObject* o = findOrFail(bare(w[2]));
     if (!o) return false;
     auto* s = o->getComponent<Slider>();
@@ -931,7 +937,7 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     if (w.size() < 4) return fail("usage: expect key NAME VALUE");
     if (w.size() >= 5 && isComparison(w[3])) {
       double bound = 0;
-      if (!parseNumber(w[4], bound)) return fail("expect key NAME OP NUMBER: NUMBER must be a finite number");
+      if (!parseNumber(w[4], bound)) return badWord(w[4], "expect key NAME OP NUMBER: NUMBER must be a finite number");
       auto found = store.values().find(key);
       if (found == store.values().end()) return mismatch("key '" + key + "'", w[3] + " " + w[4], "no value");
       double actual = 0;
@@ -946,7 +952,7 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     }
     StoredValue want;
     std::string error;
-    if (!storedValue(w[3], want, error)) return fail(error);
+    if (!storedValue(w[3], want, error)) return badWord(w[3], error);
     auto found = store.values().find(key);
     if (found == store.values().end()) return mismatch("key '" + key + "'", bare(w[3]), "no value");
     const StoredValue& actual = found->second;
@@ -966,7 +972,7 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
   if (what == "object") {
     if (w.size() < 6 || !isComparison(w[4])) return fail("usage: expect object PATH x|y|z|yaw|tilt OP NUMBER");
     double bound = 0;
-    if (!parseNumber(w[5], bound)) return fail("expect object: NUMBER must be a finite number");
+    if (!parseNumber(w[5], bound)) return badWord(w[5], "expect object: NUMBER must be a finite number");
     GameObject* o = findOrFail(bare(w[2]));
     if (!o) return false;
     const Transform& t = o->transform();
@@ -983,7 +989,7 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
   }
   if (what == "timescale") {
     double want = 0;
-    if (!parseNumber(w[2], want)) return fail("usage: expect timescale NUMBER");
+    if (!parseNumber(w[2], want)) return badWord(w[2], "NUMBER must be a finite number");
     const double actual = world_.time().timeScale();
     if (!(std::fabs(actual - want) <= 1e-6)) return mismatch("time scale", show(want), show(actual));
     return true;
@@ -1009,7 +1015,7 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
   if (what == "shows") {
     int want = 0;
     if (w.size() < 4) return fail("usage: expect shows rewarded|interstitial N");
-    if (!parseWhole(w[3], want) || want < 0) return fail("N must be a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()));
+    if (!parseWhole(w[3], want) || want < 0) return badWord(w[3], "N must be a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()));
     SimulatedAds* ads = simulatedAds(world_);
     if (!ads) return fail("the advertising service is not the simulated one");
     AdKind kind = w[2] == "rewarded" ? AdKind::Rewarded : AdKind::Interstitial;

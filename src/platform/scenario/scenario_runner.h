@@ -66,6 +66,8 @@ class ScenarioRunner {
   std::string pictures_;
   bool step(const std::vector<std::string>& words);
   bool fail(const std::string& message);
+  // Fails on a word that is not what its place takes: "'nan': SECONDS must be ...".
+  bool badWord(const std::string& word, const std::string& expected);
   // Takes n frames from the run's allowance; fails the step when it runs out.
   bool reserveFrames(long long n);
   void frames(int n);

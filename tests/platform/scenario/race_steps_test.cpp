@@ -101,7 +101,7 @@ TEST_F(Steps, StoredNumbersCompare) {
       {"set key Currency 3500\nexpect key Currency < 3000\n", false, "key 'Currency': expected < 3000, got 3500"},
       {"expect key Nothing > 3000\n", false, "key 'Nothing': expected > 3000, got no value"},
       {"set key Name \"Ann\"\nexpect key Name > 3\n", false, "got a text"},
-      {"set key Currency 3\nexpect key Currency > nan\n", false, "NUMBER must be a finite number"},
+      {"set key Currency 3\nexpect key Currency > nan\n", false, "'nan': expect key NAME OP NUMBER: NUMBER must be a finite number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -120,8 +120,8 @@ TEST_F(Steps, BrokenDrivingStepsSayWhy) {
   const Case cases[] = {
       {"hold key nokey 1\n", "unknown key 'nokey'"},
       {"press key\n", "expected KEY after 'press key'"},
-      {"hold key w -1\n", "SECONDS must be a number from 0"},
-      {"axis Vertical 2 1\n", "VALUE must be a number from -1 to 1"},
+      {"hold key w -1\n", "'-1': hold key NAME SECONDS: SECONDS must be a number from 0"},
+      {"axis Vertical 2 1\n", "'2': axis NAME VALUE: VALUE must be a number from -1 to 1"},
       {"hold Canvas/Label 1\n", "'Canvas/Label' does not take a press"},
       {"hold Canvas/Nope 1\n", "no object at 'Canvas/Nope'"},
       {"autopilot maybe\n", "'maybe': expected on or off"},
