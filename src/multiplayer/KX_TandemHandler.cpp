@@ -234,6 +234,21 @@ void KX_TandemHandler::EnableTrafficvehicleRPC(int viewID) { mirrorTraffic(viewI
 
 void KX_TandemHandler::DisableTrafficvehicleRPC(int viewID) { mirrorTraffic(viewID, false, "DisableTrafficvehicleRPC"); }
 
+void KX_TandemHandler::OnDisconnected(platform::DisconnectCause cause) {
+  if (platform::RaceController* race = platform::RaceController::Instance()) {
+    const platform::RaceState state = race->state();
+    if (state == platform::RaceState::Countdown || state == platform::RaceState::Running) {
+      world().log().warning(std::string("KX_TandemHandler: the connection went mid-race (") + platform::toString(cause) +
+                            "); the race ends here");
+      world().service<platform::RaceEvents>().connectionLost.raiseGuarded(world().log(), this, "connectionLost");
+      race->EndRace();
+    } else if (state == platform::RaceState::Waiting && world().scenes().hasScene(race->garageScene)) {
+      world().scenes().LoadScene(race->garageScene);
+    }
+  }
+  world().destroy(&gameObject());
+}
+
 void KX_TandemHandler::OnLeftRoom() {
   if (!platform::RaceController::Instance()) return;
   world().scenes().LoadScene(0);

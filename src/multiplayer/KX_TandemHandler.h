@@ -21,6 +21,12 @@
 // traffic pool's toggles. A player leaving a started race makes the other
 // the winner; leaving the room sends this client back to build index 0.
 //
+// A lost connection (the server gone, or refusing or timing out this
+// player) ends a race that is counting down or running for this player the
+// way a wreck does: RaceEvents::connectionLost, then the race's end, with
+// the player's own car kept. A race still waiting for the opponent goes
+// back to the garage. Either way the relay goes too.
+//
 // Bots: with the room property "bots" on and the master alone in the room,
 // the master makes a second networked car driven by the AI driver as the
 // opponent; it wins the same way a player does.
@@ -74,6 +80,7 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
   void EnableTrafficvehicleRPC(int viewID);
   void DisableTrafficvehicleRPC(int viewID);
 
+  void OnDisconnected(platform::DisconnectCause cause) override;
   void OnLeftRoom() override;
   void OnPlayerLeftRoom(const platform::NetPlayer& player) override;
 

@@ -81,7 +81,26 @@ void KX_TandemLobbyManager::Start() {
 void KX_TandemLobbyManager::OnEnable() {
   net().addCallbackTarget(this);
   registered_ = true;
-  if (!net().isConnectedAndReady()) OpenMenu(loginPanel);
+  if (!net().isConnectedAndReady()) {
+    OpenMenu(loginPanel);
+    showDisconnectReason();
+  }
+}
+
+const char* KX_TandemLobbyManager::disconnectReason(platform::DisconnectCause cause) {
+  switch (cause) {
+    case platform::DisconnectCause::ConnectionLost: return "Connection lost: the server stopped answering.";
+    case platform::DisconnectCause::ServerClosed: return "The server ended the connection.";
+    case platform::DisconnectCause::ServerUnreachable: return "The server could not be reached.";
+    case platform::DisconnectCause::VersionMismatch: return "The server does not take this version of the game.";
+    case platform::DisconnectCause::None:
+    case platform::DisconnectCause::ClientRequest: return "";
+  }
+  return "";
+}
+
+void KX_TandemLobbyManager::showDisconnectReason() {
+  if (platform::Text* t = disconnectReasonText.get()) t->setText(disconnectReason(net().lastDisconnect()));
 }
 
 void KX_TandemLobbyManager::OnDisable() {
@@ -122,6 +141,7 @@ void KX_TandemLobbyManager::LoginButton() {
   n.automaticallySyncScene = true;
   n.setNickName(input->text);
   n.connectUsingSettings();
+  showDisconnectReason();  // a new attempt: the old reason is gone
   n.setSendRate(kSendRate);
   n.setSerializationRate(kSerializationRate);
   OpenMenu(connectingPanel);
@@ -132,7 +152,10 @@ void KX_TandemLobbyManager::OnConnectedToMaster() {
   OpenMenu(selectionPanel);
 }
 
-void KX_TandemLobbyManager::OnDisconnected(platform::DisconnectCause) { OpenMenu(loginPanel); }
+void KX_TandemLobbyManager::OnDisconnected(platform::DisconnectCause) {
+  OpenMenu(loginPanel);
+  showDisconnectReason();
+}
 
 void KX_TandemLobbyManager::QuickMatchingButton() {
   joinLobbyIfOutside();
@@ -383,6 +406,7 @@ void KX_TandemLobbyManager::reflect(platform::Reflect<KX_TandemLobbyManager>& r)
   using M = KX_TandemLobbyManager;
   r.field("connectionStatusText", &M::connectionStatusText)
       .field("selectedMapText", &M::selectedMapText)
+      .field("disconnectReasonText", &M::disconnectReasonText)
       .field("playerNameInput", &M::playerNameInput)
       .field("roomNameInput", &M::roomNameInput)
       .field("startGameButton", &M::startGameButton)

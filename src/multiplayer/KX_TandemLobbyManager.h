@@ -40,6 +40,8 @@ class KX_TandemLobbyManager : public platform::Component, public platform::Netwo
   // Settings.
   platform::Ref<platform::Text> connectionStatusText;
   platform::Ref<platform::Text> selectedMapText;
+  // On the login panel: why the last connection ended, when the player did not end it.
+  platform::Ref<platform::Text> disconnectReasonText;
   platform::Ref<platform::InputField> playerNameInput;
   platform::Ref<platform::InputField> roomNameInput;
   platform::Ref<platform::GameObject> startGameButton;
@@ -83,6 +85,8 @@ class KX_TandemLobbyManager : public platform::Component, public platform::Netwo
   static constexpr const char* kRelayTemplate = "KX_Tandem Handler";
   static constexpr const char* kStatusPrefix = "Connection Status: ";
   static constexpr const char* kMapPrefix = "Map: ";
+  // The login panel's line for how the last connection ended ("" for none, or the player's own).
+  static const char* disconnectReason(platform::DisconnectCause cause);
   static constexpr int kMaxPlayers = 2;
   static constexpr int kSendRate = 30;
   static constexpr int kSerializationRate = 30;
@@ -150,6 +154,7 @@ class KX_TandemLobbyManager : public platform::Component, public platform::Netwo
  private:
   platform::NetworkService& net() const;
   void joinLobbyIfOutside();
+  void showDisconnectReason();
   void setLocalReady(bool ready);
   void refillPlayers();
   void placeLine(platform::GameObject& line, size_t index) const;

@@ -146,10 +146,12 @@ class Online : public ::testing::Test {
   std::vector<std::unique_ptr<Client>> clients;
 };
 
-// The same players against a real kxserver on a free loopback port.
+// The same players against a real kxserver on a free loopback port. Their
+// games run several times faster than real time, so the server's rate
+// limit is raised to match.
 class OnlineOverUdp : public Online {
  protected:
-  explicit OnlineOverUdp(std::vector<std::string> serverArgs = {}) : kxserver(std::move(serverArgs)) {
+  explicit OnlineOverUdp(std::vector<std::string> serverArgs = {"--rate", "1000", "--burst", "2000"}) : kxserver(std::move(serverArgs)) {
     server = nullptr;
     udpPort = kxserver.port();
   }

@@ -62,6 +62,14 @@ class ServerProcess {
     return output_;
   }
   bool printed(const std::string& text) { return output().find(text) != std::string::npos; }
+  // Gone at once, as a crashed or killed server: no goodbye to anyone.
+  void crash() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
   void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
