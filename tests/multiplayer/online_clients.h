@@ -59,6 +59,15 @@ struct Client {
     world.removePhaseHook(hook);
     if (!clicked) throw std::runtime_error("the button " + path + " cannot be used");
   }
+  // Runs `fn` in a frame of this world, as the world's own code would.
+  void during(const std::function<void()>& fn) {
+    bool done = false;
+    const int hook = world.addPhaseHook(platform::Phase::Update, [&] {
+      if (!done) fn(), done = true;
+    });
+    world.runFrames(1);
+    world.removePhaseHook(hook);
+  }
   // The one shown panel of the online menu, by its name ("" for none, "several" for a fault).
   std::string panel() {
     std::string shown;
