@@ -302,6 +302,18 @@ void KX_TandemLobbyManager::UpdatePlayerListView(const std::vector<platform::Net
     line->SetPlayerReady(platform::netBool(player.customProperties, kReadyKey));
     playerListEntries[player.nickName] = line;
   }
+  // The bot takes the empty seat: a line of its own, ready, not to be kicked.
+  const platform::NetRoom* room = net().currentRoom();
+  if (!room || playerList.size() != 1 || !platform::netBool(room->customProperties, kBotsKey) || playerListEntries.count(kBotName)) return;
+  platform::GameObject& object = world().instantiate(*prefab, playerListContent.get());
+  object.setName(kBotName);
+  placeLine(object, index);
+  if (auto* line = object.getComponent<KX_UI_PlayerListLine>()) {
+    line->Register(kBotName);
+    line->SetPlayerReady(true);
+    setActive(line->kickButton, false);
+    playerListEntries[kBotName] = line;
+  }
 }
 
 void KX_TandemLobbyManager::OnPlayerEnteredRoom(const platform::NetPlayer&) { refillPlayers(); }
@@ -317,7 +329,8 @@ void KX_TandemLobbyManager::OnPlayerPropertiesUpdate(const platform::NetPlayer&,
   CheckButtonsInRoom();
 }
 
-void KX_TandemLobbyManager::OnRoomPropertiesUpdate(const platform::NetProperties&) { CheckButtonsInRoom(); }
+// The bots setting may add or take away the bot's line.
+void KX_TandemLobbyManager::OnRoomPropertiesUpdate(const platform::NetProperties&) { refillPlayers(); }
 
 void KX_TandemLobbyManager::OnMasterClientSwitched(const platform::NetPlayer&) {}
 
@@ -340,6 +353,10 @@ void KX_TandemLobbyManager::CheckButtonsInRoom() {
   }
   if (platform::Image* image = readyOnImage.get())
     image->color = platform::netBool(n.localPlayer().customProperties, kReadyKey) ? platform::Vec4{0.5f, 0.5f, 0.5f, 1} : platform::Vec4{0, 0, 0, 1};
+  const bool bots = room && platform::netBool(room->customProperties, kBotsKey);
+  if (platform::Text* label = botsButtonLabel.get()) label->setText(bots ? kBotsOn : kBotsOff);
+  if (platform::Image* image = botsButtonImage.get())
+    image->color = bots ? platform::Vec4{0.18f, 0.66f, 0.32f, 1} : platform::Vec4{0.16f, 0.42f, 0.85f, 1};
 }
 
 void KX_TandemLobbyManager::ReadyButton() {
@@ -411,6 +428,8 @@ void KX_TandemLobbyManager::reflect(platform::Reflect<KX_TandemLobbyManager>& r)
       .field("roomNameInput", &M::roomNameInput)
       .field("startGameButton", &M::startGameButton)
       .field("readyOnImage", &M::readyOnImage)
+      .field("botsButtonLabel", &M::botsButtonLabel)
+      .field("botsButtonImage", &M::botsButtonImage)
       .field("connectingPanel", &M::connectingPanel)
       .field("loginPanel", &M::loginPanel)
       .field("selectionPanel", &M::selectionPanel)

@@ -212,7 +212,24 @@ TEST_F(Online, BotsButtonFlipsTheStoredSwitchAndTheRoomProperty) {
     }
     EXPECT_EQ(a.store().GetInt("Bots", -1), k.stored);
     EXPECT_EQ(platform::netBool(a.net().currentRoom()->customProperties, "bots", !k.room), k.room);
+    // The button says which, and the bot sits in the room as a ready player.
+    EXPECT_EQ(a.text("OnlineMenu/PlayerList/Bots/Label"), k.room ? "BOTS: ON" : "BOTS: OFF");
+    EXPECT_EQ(lines(a, "OnlineMenu/PlayerList/Content"), k.room ? 2u : 1u);
+    if (k.room) {
+      EXPECT_EQ(a.text(line(a, "Bot") + "/Ready"), "Ready");
+      EXPECT_FALSE(a.object(line(a, "Bot") + "/Kick").activeSelf());
+    }
   }
+  // A second player takes the seat: the bot's line goes.
+  Client& b = joiner("Bob", "Room_2");
+  frames(6);
+  Client& a = *clients.front();
+  EXPECT_EQ(lines(a, "OnlineMenu/PlayerList/Content"), 2u);
+  a.click("OnlineMenu/PlayerList/Bots");
+  frames(6);
+  EXPECT_EQ(a.text("OnlineMenu/PlayerList/Bots/Label"), "BOTS: ON");
+  EXPECT_EQ(b.text("OnlineMenu/PlayerList/Bots/Label"), "BOTS: ON");
+  EXPECT_EQ(lines(a, "OnlineMenu/PlayerList/Content"), 2u) << "two players and no bot";
 }
 
 TEST_F(Online, JoiningStoresTheRoomsMap) {
