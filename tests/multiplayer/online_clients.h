@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -137,7 +138,14 @@ class Online : public ::testing::Test {
   void frames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) {
       for (auto& c : clients) c->world.runFrames(1, dt);
-      if (udpPort) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (realTime) {
+        // A frame of game time takes as long on the clock: the network's delays count as a player feels them.
+        nextFrame = std::max(nextFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt)),
+                             std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+        std::this_thread::sleep_until(nextFrame);
+      } else if (udpPort) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
     }
   }
   // Plays frames until `done`, at most `seconds` of real time.
@@ -152,6 +160,8 @@ class Online : public ::testing::Test {
 
   std::shared_ptr<platform::LoopbackServer> server;
   uint16_t udpPort = 0;
+  bool realTime = false;
+  std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<Client>> clients;
 };
 
