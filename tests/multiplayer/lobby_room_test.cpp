@@ -296,6 +296,31 @@ TEST_F(Online, FailedJoinGoesBackToTheSelection) {
   EXPECT_FALSE(a.net().inRoom());
 }
 
+// Outside a race a lost connection goes back to the login, which says why;
+// one the player ended says nothing, and a new login clears the line.
+TEST_F(Online, ALostConnectionGoesBackToTheLoginWithTheReason) {
+  struct Case {
+    const char* what;
+    bool dropped;  // by the server, else the player's DISCONNECT
+    const char* reason;
+  };
+  for (const Case& k : {Case{"the server drops the player", true, "Connection lost: the server stopped answering."},
+                        Case{"the player disconnects", false, ""}}) {
+    SCOPED_TRACE(k.what);
+    clients.clear();
+    server = std::make_shared<platform::LoopbackServer>();
+    Client& a = creator("Alice", "Room_R");
+    ASSERT_EQ(a.panel(), "PlayerList");
+    if (k.dropped) server->dropPeer(1);
+    else a.lobby().DisconnectButton();
+    frames(4);
+    EXPECT_EQ(a.panel(), "Login");
+    EXPECT_EQ(a.text("OnlineMenu/Login/Reason"), k.reason);
+    a.click("OnlineMenu/Login/Login");
+    EXPECT_EQ(a.text("OnlineMenu/Login/Reason"), "");
+  }
+}
+
 TEST_F(Online, BackToTheGarageHidesTheMenu) {
   Client& a = player();
   a.click("OnlineMenu/Login/Back");
