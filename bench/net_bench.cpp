@@ -13,7 +13,9 @@
 //   which cost acknowledgements both ways. The simulated clients are spread
 //   over several ENet hosts on other threads.
 // - RawUdpRelay/N: the same datagrams relayed by a bare UDP socket, the
-//   floor that the kernel alone sets for one core on this machine.
+//   floor that the kernel alone sets for one core on this machine. Both
+//   report per_core_s, what one core relays in a second: their ratio at the
+//   load where ServerCapacity's p99 first passes 5 ms is the room server's cost.
 
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
@@ -276,6 +278,8 @@ void BM_RawUdpRelay(benchmark::State& state) {
     state.counters["relayed"] = static_cast<double>(received) / (rate * seconds);
     state.counters["server_busy"] = static_cast<double>(cpu) / (seconds * 1e6);
     state.counters["us_per_relay"] = static_cast<double>(cpu) / static_cast<double>(std::max<int64_t>(relayed, 1));
+    // What one core relays in a second: the figure to hold the room server against.
+    state.counters["per_core_s"] = static_cast<double>(relayed) / (static_cast<double>(std::max<int64_t>(cpu, 1)) / 1e6);
   }
 }
 BENCHMARK(BM_RawUdpRelay)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -471,6 +475,8 @@ void serverCapacity(benchmark::State& state, Load load) {
     state.counters["p50_ms"] = pct(0.5);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["server_busy"] = busy;
+    // Relayed states (or calls) per second of the server thread's CPU, beside RawUdpRelay's.
+    state.counters["per_core_s"] = static_cast<double>(latencies.size()) / seconds / std::max(busy, 1e-6);
   }
 }
 

@@ -4,6 +4,8 @@
 # The window: GLFW, the GL libraries, stb for screenshots; Xvfb, xauth and
 # Mesa's software renderer run the window tests without a screen, and the
 # X test extension's library lets them click and drag on it for real.
+# iproute2, nftables and VDE's switch and wirefilter make the test hosts of
+# the bad-network races (scripts/bad_network.sh).
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,7 @@ packages=(
   libglfw3-dev libgl-dev libopengl-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev
   clang-16 libclang-rt-16-dev
+  iproute2 nftables vde-switch vde-wirefilter
 )
 
 missing=()

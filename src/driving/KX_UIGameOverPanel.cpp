@@ -43,12 +43,16 @@ void KX_UIGameOverPanel::OnEnable() {
   won_ = events.networkPlayerWon.add([self](int viewID) {
     if (KX_UIGameOverPanel* panel = self.get()) panel->KX_GamePlayHandler_OnNetworkPlayerWon(viewID);
   });
+  lost_ = events.connectionLost.add([self] {
+    if (KX_UIGameOverPanel* panel = self.get()) platform::setActive(panel->connectionLostLine, true);
+  });
 }
 
 void KX_UIGameOverPanel::OnDisable() {
   if (died_) world().service<platform::RaceEvents>().playerDied.remove(died_);
   if (won_) world().service<platform::RaceEvents>().networkPlayerWon.remove(won_);
-  died_ = won_ = 0;
+  if (lost_) world().service<platform::RaceEvents>().connectionLost.remove(lost_);
+  died_ = won_ = lost_ = 0;
 }
 
 void KX_UIGameOverPanel::KX_PlayerHandler_OnPlayerDied(platform::PlayerVehicle* player, std::array<int, 4> scores) {
@@ -107,7 +111,8 @@ void KX_UIGameOverPanel::reflect(platform::Reflect<KX_UIGameOverPanel>& r) {
       .field("totalOverspeedMoney", &KX_UIGameOverPanel::totalOverspeedMoney)
       .field("totalOppositeDirectionMoney", &KX_UIGameOverPanel::totalOppositeDirectionMoney)
       .field("winOrLoseText", &KX_UIGameOverPanel::winOrLoseText)
-      .field("restartButton", &KX_UIGameOverPanel::restartButton);
+      .field("restartButton", &KX_UIGameOverPanel::restartButton)
+      .field("connectionLostLine", &KX_UIGameOverPanel::connectionLostLine);
 }
 
 void RecordRecorder::Start() {

@@ -4,7 +4,8 @@
 // sum and three times it, then starts the panel's slide-in and count-up
 // effects ("Animate", "GetNumber"). Restart is offered offline only, and
 // "x3" when a rewarded advertisement is ready then. Online, the race's
-// winner reads "Win!" and everyone else "Lose!". The panel only shows the
+// winner reads "Win!" and everyone else "Lose!"; a player whose connection
+// went mid-race reads the "Connection lost" line. The panel only shows the
 // coins: the race has paid them already. It stores their sum as what "x3"
 // pays twice more (so the press makes the run three times). RecordRecorder
 // shows the stored two-way score.
@@ -40,6 +41,9 @@ class KX_UIGameOverPanel : public platform::Component {
   platform::Ref<platform::Text> totalOppositeDirectionMoney;
   platform::Ref<platform::Text> winOrLoseText;
   platform::Ref<platform::GameObject> restartButton;
+  // Shown instead of a winner when this client lost its connection mid-race
+  // (its text is the scene's, in the player's language).
+  platform::Ref<platform::GameObject> connectionLostLine;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -53,6 +57,7 @@ class KX_UIGameOverPanel : public platform::Component {
   platform::Sequence DisplayResults(platform::Ref<platform::PlayerVehicle> player, std::array<int, 4> scores);
   platform::Signal<platform::PlayerVehicle*, std::array<int, 4>>::Token died_ = 0;
   uint64_t won_ = 0;
+  uint64_t lost_ = 0;
 };
 
 class RecordRecorder : public platform::Component {

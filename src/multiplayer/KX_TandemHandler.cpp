@@ -22,6 +22,11 @@ platform::NetworkView* viewOf(platform::GameObject* object) {
   return object ? object->getComponent<platform::NetworkView>() : nullptr;
 }
 
+// The network view of the car a PlayerVehicle belongs to.
+platform::NetworkView* carView(const platform::PlayerVehicle* figures) {
+  return figures ? figures->gameObject().getComponentInParent<platform::NetworkView>() : nullptr;
+}
+
 platform::PlayerVehicle* figuresOf(platform::GameObject& object) {
   if (auto* p = object.getComponent<platform::PlayerVehicle>()) return p;
   return object.getComponentInChildren<platform::PlayerVehicle>(true);
@@ -44,12 +49,18 @@ void KX_TandemHandler::OnEnable() {
   if (!world().instance<KX_TandemHandler>()) world().setInstance(this);
   net().addCallbackTarget(this);
   registered_ = true;
+  platform::Ref<KX_TandemHandler> self = this;
+  diedListener_ = world().service<platform::RaceEvents>().playerDied.add([self](platform::PlayerVehicle* car, std::array<int, 4>) {
+    if (KX_TandemHandler* relay = self.get()) relay->decideOnOwnEnd(car);
+  });
 }
 
 void KX_TandemHandler::OnDisable() {
   if (world().instance<KX_TandemHandler>() == this) world().setInstance<KX_TandemHandler>(nullptr);
   if (registered_) net().removeCallbackTarget(this);
   registered_ = false;
+  if (diedListener_) world().service<platform::RaceEvents>().playerDied.remove(diedListener_);
+  diedListener_ = 0;
   if (platform::TrafficPool* pool = pool_.get()) pool->carToggled.remove(poolListener_);
   pool_ = nullptr;
 }
@@ -140,7 +151,28 @@ void KX_TandemHandler::NetworkPlayerSpawned(platform::NetworkView* spawnedPlayer
 }
 
 void KX_TandemHandler::NetworkPlayerWon(platform::NetworkView* wonPlayer) {
-  if (wonPlayer) send("NetworkPlayerWonRPC", platform::RpcTarget::AllBuffered, wonPlayer->viewID);
+  if (!wonPlayer) return;
+  const int id = wonPlayer->viewID;
+  send("NetworkPlayerWonRPC", platform::RpcTarget::AllBuffered, id);
+  // On a lossy link one send may take seconds of resends, long enough for a
+  // timeout to come first: a few more copies, a moment apart, make the
+  // result arrive early. Receivers take the first win of a race only.
+  platform::Ref<KX_TandemHandler> self = this;
+  for (int i = 1; i <= kWinRepeats; ++i)
+    Invoke(kWinRepeatSeconds * i, [self, id] {
+      if (KX_TandemHandler* relay = self.get(); relay && relay->net().inRoom())
+        relay->send("NetworkPlayerWonRPC", platform::RpcTarget::All, id);
+    });
+}
+
+void KX_TandemHandler::decideOnOwnEnd(platform::PlayerVehicle* car) {
+  platform::RaceController* race = platform::RaceController::Instance();
+  if (!race || car != race->localPlayer() || wonSent_ || wonView_ != 0 || !net().inRoom() || !race->opponent) return;
+  // The race ended here first (a wreck, the clock): the car ahead then
+  // wins; within kEvenLead (what the other car's copy may lag) it is even,
+  // and the one still driving wins.
+  wonSent_ = true;
+  NetworkPlayerWon(race->overtakingDistance() > kEvenLead ? viewOf(race->playerCar()) : carView(race->opponent.get()));
 }
 
 void KX_TandemHandler::EnableTrafficvehicle(platform::GameObject* vehicle) {
@@ -176,6 +208,24 @@ platform::NetworkView* KX_TandemHandler::viewOrLog(int viewID, const char* call)
   return view;
 }
 
+bool KX_TandemHandler::winDeclaredByRacer(const platform::NetworkView& car, platform::RaceController& race) {
+  platform::NetworkService& n = net();
+  const platform::RpcInfo& info = n.rpcInfo();
+  if (info.viewID == 0) return true;  // called here, not received
+  auto sentFor = [&](const platform::NetworkView* v) {
+    const platform::NetPlayer* owner = v ? n.ownerOf(*v) : nullptr;
+    return owner && owner->actorNumber == info.sender.actorNumber;
+  };
+  if (sentFor(&car)) return true;  // its own win
+  // Or a racer giving the race to the other racer.
+  const platform::NetworkView* mine = viewOf(race.playerCar());
+  const platform::NetworkView* theirs = carView(race.opponent.get());
+  if ((&car == mine && sentFor(theirs)) || (&car == theirs && sentFor(mine))) return true;
+  world().log().warning("KX_TandemHandler: NetworkPlayerWonRPC from player " + std::to_string(info.sender.actorNumber) +
+                        " names a car that is not theirs; ignored");
+  return false;
+}
+
 bool KX_TandemHandler::sentByOwner(const platform::NetworkView& view, const char* call) {
   platform::NetworkService& n = net();
   const platform::RpcInfo& info = n.rpcInfo();
@@ -199,10 +249,13 @@ void KX_TandemHandler::NetworkPlayerSpawnedRPC(int viewID) {
 
 void KX_TandemHandler::NetworkPlayerWonRPC(int viewID) {
   platform::RaceController* race = platform::RaceController::Instance();
-  if (!race || viewID == wonView_) return;
-  // Only a car's own client (the master for its bot) may say that it won.
+  // One result per race: the first win the server relays stands on every
+  // client (repeats and any later claim change nothing).
+  if (!race || wonView_ != 0) return;
+  // A car's own client (the master for its bot) may say that it won, or a
+  // racer that the other racer's car did.
   platform::NetworkView* view = viewOrLog(viewID, "NetworkPlayerWonRPC");
-  if (!view || !sentByOwner(*view, "NetworkPlayerWonRPC")) return;
+  if (!view || !winDeclaredByRacer(*view, *race)) return;
   wonView_ = viewID;
   race->EndRace();
   OnNetworkPlayerWon.raise(viewID);
@@ -233,6 +286,21 @@ void KX_TandemHandler::mirrorTraffic(int viewID, bool on, const char* call) {
 void KX_TandemHandler::EnableTrafficvehicleRPC(int viewID) { mirrorTraffic(viewID, true, "EnableTrafficvehicleRPC"); }
 
 void KX_TandemHandler::DisableTrafficvehicleRPC(int viewID) { mirrorTraffic(viewID, false, "DisableTrafficvehicleRPC"); }
+
+void KX_TandemHandler::OnDisconnected(platform::DisconnectCause cause) {
+  if (platform::RaceController* race = platform::RaceController::Instance()) {
+    const platform::RaceState state = race->state();
+    if (state == platform::RaceState::Countdown || state == platform::RaceState::Running) {
+      world().log().warning(std::string("KX_TandemHandler: the connection went mid-race (") + platform::toString(cause) +
+                            "); the race ends here");
+      world().service<platform::RaceEvents>().connectionLost.raiseGuarded(world().log(), this, "connectionLost");
+      race->EndRace();
+    } else if (state == platform::RaceState::Waiting && world().scenes().hasScene(race->garageScene)) {
+      world().scenes().LoadScene(race->garageScene);
+    }
+  }
+  world().destroy(&gameObject());
+}
 
 void KX_TandemHandler::OnLeftRoom() {
   if (!platform::RaceController::Instance()) return;

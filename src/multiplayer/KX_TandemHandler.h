@@ -18,8 +18,18 @@
 // The relay watches the race: it announces the local player's networked car
 // once the race controller has made it, declares the win when the local car
 // leads the opponent by more than the race's maxDistance, and mirrors the
-// traffic pool's toggles. A player leaving a started race makes the other
+// traffic pool's toggles. A race that ends for a player by itself (a wreck,
+// the clock) is settled by that player: the car ahead by more than
+// kEvenLead wins, and in an even race the car still driving. Each race has one result, the first win the
+// server relays; a win is sent a few times over, so a lossy link still
+// brings it before a timeout. A player leaving a started race makes the other
 // the winner; leaving the room sends this client back to build index 0.
+//
+// A lost connection (the server gone, or refusing or timing out this
+// player) ends a race that is counting down or running for this player the
+// way a wreck does: RaceEvents::connectionLost, then the race's end, with
+// the player's own car kept. A race still waiting for the opponent goes
+// back to the garage. Either way the relay goes too.
 //
 // Bots: with the room property "bots" on and the master alone in the room,
 // the master makes a second networked car driven by the AI driver as the
@@ -36,6 +46,7 @@
 
 namespace platform {
 class NetworkView;
+class PlayerVehicle;
 class RaceController;
 class TrafficPool;
 }  // namespace platform
@@ -53,6 +64,11 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
   static constexpr const char* kTemplateName = "KX_Tandem Handler";
   // A bot is placed this far behind the player's spawn point, in the next lane.
   static constexpr float kBotLane = 3.5f;
+  // A win is sent once kept for later joiners, then this many times more, this far apart.
+  static constexpr int kWinRepeats = 4;
+  static constexpr double kWinRepeatSeconds = 0.15;
+  // Metres: a lead this small when a race ends by itself is an even race.
+  static constexpr float kEvenLead = 2.0f;
 
   // The live relay of the running world, or null.
   static KX_TandemHandler* Instance();
@@ -74,6 +90,7 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
   void EnableTrafficvehicleRPC(int viewID);
   void DisableTrafficvehicleRPC(int viewID);
 
+  void OnDisconnected(platform::DisconnectCause cause) override;
   void OnLeftRoom() override;
   void OnPlayerLeftRoom(const platform::NetPlayer& player) override;
 
@@ -87,6 +104,9 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
   void mirrorTraffic(int viewID, bool on, const char* call);
   // A received spawn or win must come from the client that owns the car.
   bool sentByOwner(const platform::NetworkView& view, const char* call);
+  bool winDeclaredByRacer(const platform::NetworkView& car, platform::RaceController& race);
+  // The local race ended by itself (not by a win): settle who won.
+  void decideOnOwnEnd(platform::PlayerVehicle* car);
   void send(const char* call, platform::RpcTarget target, int viewID);
   void watchTraffic();
   void maybeSpawnBot(platform::RaceController& race);
@@ -98,6 +118,7 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
   platform::Ref<platform::GameObject> bot_;
   platform::Ref<platform::TrafficPool> pool_;
   uint64_t poolListener_ = 0;
+  uint64_t diedListener_ = 0;
   bool mirroring_ = false;  // a remote traffic call is being applied
   bool wonSent_ = false;
   bool botStarted_ = false;

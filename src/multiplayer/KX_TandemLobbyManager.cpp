@@ -81,7 +81,26 @@ void KX_TandemLobbyManager::Start() {
 void KX_TandemLobbyManager::OnEnable() {
   net().addCallbackTarget(this);
   registered_ = true;
-  if (!net().isConnectedAndReady()) OpenMenu(loginPanel);
+  if (!net().isConnectedAndReady()) {
+    OpenMenu(loginPanel);
+    showDisconnectReason();
+  }
+}
+
+const char* KX_TandemLobbyManager::disconnectReason(platform::DisconnectCause cause) {
+  switch (cause) {
+    case platform::DisconnectCause::ConnectionLost: return "Connection lost: the server stopped answering.";
+    case platform::DisconnectCause::ServerClosed: return "The server ended the connection.";
+    case platform::DisconnectCause::ServerUnreachable: return "The server could not be reached.";
+    case platform::DisconnectCause::VersionMismatch: return "The server does not take this version of the game.";
+    case platform::DisconnectCause::None:
+    case platform::DisconnectCause::ClientRequest: return "";
+  }
+  return "";
+}
+
+void KX_TandemLobbyManager::showDisconnectReason() {
+  if (platform::Text* t = disconnectReasonText.get()) t->setText(disconnectReason(net().lastDisconnect()));
 }
 
 void KX_TandemLobbyManager::OnDisable() {
@@ -122,6 +141,7 @@ void KX_TandemLobbyManager::LoginButton() {
   n.automaticallySyncScene = true;
   n.setNickName(input->text);
   n.connectUsingSettings();
+  showDisconnectReason();  // a new attempt: the old reason is gone
   n.setSendRate(kSendRate);
   n.setSerializationRate(kSerializationRate);
   OpenMenu(connectingPanel);
@@ -132,7 +152,10 @@ void KX_TandemLobbyManager::OnConnectedToMaster() {
   OpenMenu(selectionPanel);
 }
 
-void KX_TandemLobbyManager::OnDisconnected(platform::DisconnectCause) { OpenMenu(loginPanel); }
+void KX_TandemLobbyManager::OnDisconnected(platform::DisconnectCause) {
+  OpenMenu(loginPanel);
+  showDisconnectReason();
+}
 
 void KX_TandemLobbyManager::QuickMatchingButton() {
   joinLobbyIfOutside();
@@ -279,6 +302,18 @@ void KX_TandemLobbyManager::UpdatePlayerListView(const std::vector<platform::Net
     line->SetPlayerReady(platform::netBool(player.customProperties, kReadyKey));
     playerListEntries[player.nickName] = line;
   }
+  // The bot takes the empty seat: a line of its own, ready, not to be kicked.
+  const platform::NetRoom* room = net().currentRoom();
+  if (!room || playerList.size() != 1 || !platform::netBool(room->customProperties, kBotsKey) || playerListEntries.count(kBotName)) return;
+  platform::GameObject& object = world().instantiate(*prefab, playerListContent.get());
+  object.setName(kBotName);
+  placeLine(object, index);
+  if (auto* line = object.getComponent<KX_UI_PlayerListLine>()) {
+    line->Register(kBotName);
+    line->SetPlayerReady(true);
+    setActive(line->kickButton, false);
+    playerListEntries[kBotName] = line;
+  }
 }
 
 void KX_TandemLobbyManager::OnPlayerEnteredRoom(const platform::NetPlayer&) { refillPlayers(); }
@@ -294,7 +329,8 @@ void KX_TandemLobbyManager::OnPlayerPropertiesUpdate(const platform::NetPlayer&,
   CheckButtonsInRoom();
 }
 
-void KX_TandemLobbyManager::OnRoomPropertiesUpdate(const platform::NetProperties&) { CheckButtonsInRoom(); }
+// The bots setting may add or take away the bot's line.
+void KX_TandemLobbyManager::OnRoomPropertiesUpdate(const platform::NetProperties&) { refillPlayers(); }
 
 void KX_TandemLobbyManager::OnMasterClientSwitched(const platform::NetPlayer&) {}
 
@@ -317,6 +353,10 @@ void KX_TandemLobbyManager::CheckButtonsInRoom() {
   }
   if (platform::Image* image = readyOnImage.get())
     image->color = platform::netBool(n.localPlayer().customProperties, kReadyKey) ? platform::Vec4{0.5f, 0.5f, 0.5f, 1} : platform::Vec4{0, 0, 0, 1};
+  const bool bots = room && platform::netBool(room->customProperties, kBotsKey);
+  if (platform::Text* label = botsButtonLabel.get()) label->setText(bots ? kBotsOn : kBotsOff);
+  if (platform::Image* image = botsButtonImage.get())
+    image->color = bots ? platform::Vec4{0.18f, 0.66f, 0.32f, 1} : platform::Vec4{0.16f, 0.42f, 0.85f, 1};
 }
 
 void KX_TandemLobbyManager::ReadyButton() {
@@ -383,10 +423,13 @@ void KX_TandemLobbyManager::reflect(platform::Reflect<KX_TandemLobbyManager>& r)
   using M = KX_TandemLobbyManager;
   r.field("connectionStatusText", &M::connectionStatusText)
       .field("selectedMapText", &M::selectedMapText)
+      .field("disconnectReasonText", &M::disconnectReasonText)
       .field("playerNameInput", &M::playerNameInput)
       .field("roomNameInput", &M::roomNameInput)
       .field("startGameButton", &M::startGameButton)
       .field("readyOnImage", &M::readyOnImage)
+      .field("botsButtonLabel", &M::botsButtonLabel)
+      .field("botsButtonImage", &M::botsButtonImage)
       .field("connectingPanel", &M::connectingPanel)
       .field("loginPanel", &M::loginPanel)
       .field("selectionPanel", &M::selectionPanel)

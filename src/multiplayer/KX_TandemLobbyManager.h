@@ -14,8 +14,9 @@
 //   the level load for all.
 //
 // With the room property "bots" on, a master client alone in the room may
-// start: the server seats a bot as the second player, which the master's
-// race drives (see KX_TandemHandler).
+// start: a bot takes the second seat (shown as a ready "Bot" line), which
+// the master's race drives (see KX_TandemHandler). The bots button reads
+// the room's setting.
 
 #include <map>
 #include <string>
@@ -40,10 +41,15 @@ class KX_TandemLobbyManager : public platform::Component, public platform::Netwo
   // Settings.
   platform::Ref<platform::Text> connectionStatusText;
   platform::Ref<platform::Text> selectedMapText;
+  // On the login panel: why the last connection ended, when the player did not end it.
+  platform::Ref<platform::Text> disconnectReasonText;
   platform::Ref<platform::InputField> playerNameInput;
   platform::Ref<platform::InputField> roomNameInput;
   platform::Ref<platform::GameObject> startGameButton;
   platform::Ref<platform::Image> readyOnImage;
+  // The bots button shows the room's "bots": "BOTS: ON" in green or "BOTS: OFF".
+  platform::Ref<platform::Text> botsButtonLabel;
+  platform::Ref<platform::Image> botsButtonImage;
   platform::Ref<platform::GameObject> connectingPanel;
   platform::Ref<platform::GameObject> loginPanel;
   platform::Ref<platform::GameObject> selectionPanel;
@@ -82,7 +88,13 @@ class KX_TandemLobbyManager : public platform::Component, public platform::Netwo
   static constexpr const char* kBotsKey = "bots";
   static constexpr const char* kRelayTemplate = "KX_Tandem Handler";
   static constexpr const char* kStatusPrefix = "Connection Status: ";
+  // With bots on and the master alone, the bot's line in the room: always ready.
+  static constexpr const char* kBotName = "Bot";
+  static constexpr const char* kBotsOn = "BOTS: ON";
+  static constexpr const char* kBotsOff = "BOTS: OFF";
   static constexpr const char* kMapPrefix = "Map: ";
+  // The login panel's line for how the last connection ended ("" for none, or the player's own).
+  static const char* disconnectReason(platform::DisconnectCause cause);
   static constexpr int kMaxPlayers = 2;
   static constexpr int kSendRate = 30;
   static constexpr int kSerializationRate = 30;
@@ -150,6 +162,7 @@ class KX_TandemLobbyManager : public platform::Component, public platform::Netwo
  private:
   platform::NetworkService& net() const;
   void joinLobbyIfOutside();
+  void showDisconnectReason();
   void setLocalReady(bool ready);
   void refillPlayers();
   void placeLine(platform::GameObject& line, size_t index) const;

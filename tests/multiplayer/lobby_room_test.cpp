@@ -212,7 +212,24 @@ TEST_F(Online, BotsButtonFlipsTheStoredSwitchAndTheRoomProperty) {
     }
     EXPECT_EQ(a.store().GetInt("Bots", -1), k.stored);
     EXPECT_EQ(platform::netBool(a.net().currentRoom()->customProperties, "bots", !k.room), k.room);
+    // The button says which, and the bot sits in the room as a ready player.
+    EXPECT_EQ(a.text("OnlineMenu/PlayerList/Bots/Label"), k.room ? "BOTS: ON" : "BOTS: OFF");
+    EXPECT_EQ(lines(a, "OnlineMenu/PlayerList/Content"), k.room ? 2u : 1u);
+    if (k.room) {
+      EXPECT_EQ(a.text(line(a, "Bot") + "/Ready"), "Ready");
+      EXPECT_FALSE(a.object(line(a, "Bot") + "/Kick").activeSelf());
+    }
   }
+  // A second player takes the seat: the bot's line goes.
+  Client& b = joiner("Bob", "Room_2");
+  frames(6);
+  Client& a = *clients.front();
+  EXPECT_EQ(lines(a, "OnlineMenu/PlayerList/Content"), 2u);
+  a.click("OnlineMenu/PlayerList/Bots");
+  frames(6);
+  EXPECT_EQ(a.text("OnlineMenu/PlayerList/Bots/Label"), "BOTS: ON");
+  EXPECT_EQ(b.text("OnlineMenu/PlayerList/Bots/Label"), "BOTS: ON");
+  EXPECT_EQ(lines(a, "OnlineMenu/PlayerList/Content"), 2u) << "two players and no bot";
 }
 
 TEST_F(Online, JoiningStoresTheRoomsMap) {
@@ -277,6 +294,31 @@ TEST_F(Online, FailedJoinGoesBackToTheSelection) {
   frames(8);
   EXPECT_EQ(a.panel(), "Selection");
   EXPECT_FALSE(a.net().inRoom());
+}
+
+// Outside a race a lost connection goes back to the login, which says why;
+// one the player ended says nothing, and a new login clears the line.
+TEST_F(Online, ALostConnectionGoesBackToTheLoginWithTheReason) {
+  struct Case {
+    const char* what;
+    bool dropped;  // by the server, else the player's DISCONNECT
+    const char* reason;
+  };
+  for (const Case& k : {Case{"the server drops the player", true, "Connection lost: the server stopped answering."},
+                        Case{"the player disconnects", false, ""}}) {
+    SCOPED_TRACE(k.what);
+    clients.clear();
+    server = std::make_shared<platform::LoopbackServer>();
+    Client& a = creator("Alice", "Room_R");
+    ASSERT_EQ(a.panel(), "PlayerList");
+    if (k.dropped) server->dropPeer(1);
+    else a.lobby().DisconnectButton();
+    frames(4);
+    EXPECT_EQ(a.panel(), "Login");
+    EXPECT_EQ(a.text("OnlineMenu/Login/Reason"), k.reason);
+    a.click("OnlineMenu/Login/Login");
+    EXPECT_EQ(a.text("OnlineMenu/Login/Reason"), "");
+  }
 }
 
 TEST_F(Online, BackToTheGarageHidesTheMenu) {

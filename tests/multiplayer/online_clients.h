@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -58,6 +59,15 @@ struct Client {
     world.runFrames(1);
     world.removePhaseHook(hook);
     if (!clicked) throw std::runtime_error("the button " + path + " cannot be used");
+  }
+  // Runs `fn` in a frame of this world, as the world's own code would.
+  void during(const std::function<void()>& fn) {
+    bool done = false;
+    const int hook = world.addPhaseHook(platform::Phase::Update, [&] {
+      if (!done) fn(), done = true;
+    });
+    world.runFrames(1);
+    world.removePhaseHook(hook);
   }
   // The one shown panel of the online menu, by its name ("" for none, "several" for a fault).
   std::string panel() {
@@ -128,7 +138,14 @@ class Online : public ::testing::Test {
   void frames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) {
       for (auto& c : clients) c->world.runFrames(1, dt);
-      if (udpPort) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (realTime) {
+        // A frame of game time takes as long on the clock: the network's delays count as a player feels them.
+        nextFrame = std::max(nextFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt)),
+                             std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+        std::this_thread::sleep_until(nextFrame);
+      } else if (udpPort) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
     }
   }
   // Plays frames until `done`, at most `seconds` of real time.
@@ -143,13 +160,17 @@ class Online : public ::testing::Test {
 
   std::shared_ptr<platform::LoopbackServer> server;
   uint16_t udpPort = 0;
+  bool realTime = false;
+  std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<Client>> clients;
 };
 
-// The same players against a real kxserver on a free loopback port.
+// The same players against a real kxserver on a free loopback port. Their
+// games run several times faster than real time, so the server's rate
+// limit is raised to match.
 class OnlineOverUdp : public Online {
  protected:
-  explicit OnlineOverUdp(std::vector<std::string> serverArgs = {}) : kxserver(std::move(serverArgs)) {
+  explicit OnlineOverUdp(std::vector<std::string> serverArgs = {"--rate", "1000", "--burst", "2000"}) : kxserver(std::move(serverArgs)) {
     server = nullptr;
     udpPort = kxserver.port();
   }

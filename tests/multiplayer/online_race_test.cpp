@@ -155,6 +155,64 @@ TEST_F(OnlineRace, TheOneLeftInAStartedRaceWins) {
   EXPECT_EQ(relays(*a), 0u);
 }
 
+// A race that ends for one player by itself (a wreck) is settled by the
+// lead at that moment, the same on both screens; an even race goes to the
+// car still driving. A wrecked player behind gives the race away.
+TEST_F(OnlineRace, AWreckIsSettledByTheLeadAndBothScreensAgree) {
+  struct Case {
+    const char* what;
+    bool aliceDrivesAhead;
+    bool aliceWrecks;
+    const char* alice;
+    const char* bob;
+  };
+  const Case cases[] = {
+      {"the leader wrecks", true, true, "Win!", "Lose!"},
+      {"the one behind wrecks", true, false, "Win!", "Lose!"},
+      {"an even race: the wrecked one loses", false, false, "Win!", "Lose!"},
+      {"an even race, Alice wrecks", false, true, "Lose!", "Win!"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    clients.clear();
+    server = std::make_shared<platform::LoopbackServer>();
+    startRoom();
+    for (int i = 0; i < 600 && !(race(*a).raceStarted() && race(*b).raceStarted()); ++i) frames(1);
+    ASSERT_TRUE(race(*a).raceStarted() && race(*b).raceStarted());
+    if (k.aliceDrivesAhead) {
+      race(*a).SetAutopilot(true);
+      frames(90);
+      race(*a).SetAutopilot(false);
+      ASSERT_GT(race(*b).overtakingDistance(), -race(*b).maxDistance);
+      ASSERT_LT(race(*b).overtakingDistance(), 0.0f);
+    }
+    Client& wrecked = k.aliceWrecks ? *a : *b;
+    wrecked.during([&] { race(wrecked).EndRace(); });
+    ASSERT_TRUE(playUntilResult(*a, 10));
+    ASSERT_TRUE(playUntilResult(*b, 10));
+    frames(60);  // the repeats of the win come and change nothing
+    EXPECT_EQ(a->text("Canvas/Results/Content/Outcome"), k.alice);
+    EXPECT_EQ(b->text("Canvas/Results/Content/Outcome"), k.bob);
+  }
+}
+
+// Each race has one result: the first win the server relays. A later claim
+// (or Bob's own win after the race was given) changes nothing.
+TEST_F(OnlineRace, OnlyTheFirstWinOfARaceCounts) {
+  startRoom();
+  for (int i = 0; i < 600 && !race(*b).raceStarted(); ++i) frames(1);
+  auto& relayOnB = b->get<platform::NetworkView>("KX_Tandem Handler");
+  const int aliceCar = race(*a).playerCar()->getComponent<platform::NetworkView>()->viewID;
+  const int bobCar = race(*b).playerCar()->getComponent<platform::NetworkView>()->viewID;
+  ASSERT_TRUE(b->net().rpc(relayOnB, "NetworkPlayerWonRPC", platform::RpcTarget::AllBuffered, int32_t{aliceCar}));
+  ASSERT_TRUE(b->net().rpc(relayOnB, "NetworkPlayerWonRPC", platform::RpcTarget::AllBuffered, int32_t{bobCar}));
+  ASSERT_TRUE(playUntilResult(*a, 10));
+  ASSERT_TRUE(playUntilResult(*b, 10));
+  frames(30);
+  EXPECT_EQ(a->text("Canvas/Results/Content/Outcome"), "Win!");
+  EXPECT_EQ(b->text("Canvas/Results/Content/Outcome"), "Lose!");
+}
+
 TEST_F(OnlineRace, ThePauseMenuOffersNoRestart) {
   startRoom();
   for (int i = 0; i < 600 && !race(*a).raceStarted(); ++i) frames(1);
@@ -250,7 +308,6 @@ TEST_F(OnlineRace, BadCallsFromTheOtherClientChangeNothing) {
       {"a traffic call for a destroyed car", &relayOnB, "EnableTrafficvehicleRPC", int32_t{goneID}},
       {"a call the relay does not have", &relayOnB, "NoSuchRPC", int32_t{1}},
       {"a call on a view Alice does not know", &stray, "NetworkPlayerWonRPC", int32_t{1}},
-      {"Bob saying Alice's car won", &relayOnB, "NetworkPlayerWonRPC", int32_t{aliceCar}},
       {"Bob saying a traffic car won", &relayOnB, "NetworkPlayerWonRPC", int32_t{trafficID}},
       {"Bob announcing Alice's car as his", &relayOnB, "NetworkPlayerSpawnedRPC", int32_t{aliceCar}},
   };

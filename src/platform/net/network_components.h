@@ -21,6 +21,9 @@ class NetworkView : public Component {
   int32_t ownerActorNr = 0;
   // Made by the service (instantiate or instantiateRoomObject), not placed in a scene.
   bool networked = false;
+  // The local player's networked object when the connection went: it is
+  // this client's alone from then on (mine, and never streamed).
+  bool keptOffline = false;
 
   // Owned by the local player (a scene view or room object is the master client's).
   bool isMine() const;

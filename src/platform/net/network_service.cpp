@@ -140,18 +140,27 @@ struct NetworkService::Impl {
     reliableOut.clear();
     unreliableOut.clear();
     bool wasInRoom = self.inRoom() || self.state_ == ClientState::Leaving;
+    const int32_t me = self.localPlayer_.actorNumber;
     self.state_ = ClientState::Disconnected;
-    if (wasInRoom) destroyNetworkedObjects();
+    self.lastDisconnect_ = cause;
+    // What this player made stays, its own now (a car mid-race keeps
+    // driving); the others' copies go once everyone has been told.
+    if (wasInRoom)
+      for (auto& [id, ref] : views)
+        if (NetworkView* v = ref.get(); v && v->networked && v->ownerActorNr == me) v->keptOffline = true;
     resetRoom();
-    if (!wasConnected) return;
-    info(std::string("disconnected (") + toString(cause) + ")");
-    notify("OnDisconnected", [&](NetworkCallbacks& c) { c.OnDisconnected(cause); });
+    if (wasConnected) {
+      info(std::string("disconnected (") + toString(cause) + ")");
+      notify("OnDisconnected", [&](NetworkCallbacks& c) { c.OnDisconnected(cause); });
+    }
+    if (wasInRoom) destroyNetworkedObjects();
   }
 
+  // Every networked object of the room but those kept offline.
   void destroyNetworkedObjects() {
     if (!world) return;
     for (auto& [id, ref] : views)
-      if (NetworkView* v = ref.get(); v && v->networked && !v->gameObject().destroying()) world->destroy(&v->gameObject());
+      if (NetworkView* v = ref.get(); v && v->networked && !v->keptOffline && !v->gameObject().destroying()) world->destroy(&v->gameObject());
   }
 
   NetPlayer* player(int32_t actor) {
@@ -229,6 +238,7 @@ bool NetworkService::connectUsingSettings() {
   }
   impl_->transport = impl_->loopback ? impl_->loopback->makeClient() : makeUdpTransport();
   state_ = ClientState::Connecting;
+  lastDisconnect_ = DisconnectCause::None;
   impl_->info(impl_->loopback ? "connecting to the in-process server"
                               : "connecting to " + settings_.serverHost + ":" + std::to_string(settings_.serverPort));
   impl_->transport->connect(settings_);
@@ -941,6 +951,7 @@ void NetworkService::Impl::onViewState(const Message& m) {
 // NetworkView ------------------------------------------------------------------
 
 bool NetworkView::isMine() const {
+  if (keptOffline) return true;
   World& w = world();
   if (!w.hasService<NetworkService>()) return false;
   auto& net = w.service<NetworkService>();

@@ -131,6 +131,11 @@ class NetworkService {
   bool connectUsingSettings();
   void disconnect();
   ClientState state() const { return state_; }
+  // Why the last connection ended (None before any did): what a menu tells
+  // the player. A lost connection keeps the local player's own networked
+  // objects (their views keptOffline) and destroys the others' copies, after
+  // OnDisconnected, so a race can end with the player's car still there.
+  DisconnectCause lastDisconnect() const { return lastDisconnect_; }
   bool isConnected() const;
   // Connected and not in the middle of a request: ConnectedToMaster, JoinedLobby or Joined.
   bool isConnectedAndReady() const;
@@ -225,6 +230,7 @@ class NetworkService {
 
   NetworkSettings settings_;
   ClientState state_ = ClientState::Disconnected;
+  DisconnectCause lastDisconnect_ = DisconnectCause::None;
   std::string nickName_;
   NetPlayer localPlayer_;
   NetRoom room_;

@@ -542,6 +542,9 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
     case MsgKind::ViewState: {
       if (!room) return;  // a late state after leaving: harmless
       auto owner = room->viewOwners.find(m.viewId);
+      // States travel unreliably and may pass the creation of their object
+      // on a lossy link: one for an object of the sender's own still on its way is no offence.
+      if (owner == room->viewOwners.end() && wire::inViewRange(me->actor, m.viewId)) return;
       // Scene views and room objects are the master's to stream.
       int32_t streamer = owner != room->viewOwners.end() && owner->second != 0 ? owner->second : room->master;
       bool mine = streamer == me->actor;

@@ -12,6 +12,16 @@
 
 namespace platform {
 
+namespace {
+// Once connected, both ends give up on the other the same way: a peer that
+// stops answering on a good link is gone in the minimum (ENet's resends
+// come quickly there); on a lossy, slow link the resends back off, and ENet
+// keeps trying up to the maximum, so a race over a bad link is not cut
+// short by a few unlucky losses.
+constexpr enet_uint32 kLiveTimeoutMinMs = 3000;
+constexpr enet_uint32 kLiveTimeoutMaxMs = 30000;
+}  // namespace
+
 namespace detail {
 bool startEnet() {
   static std::once_flag once;
@@ -71,6 +81,7 @@ class UdpTransport : public ClientTransport {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
           connected_ = true;
+          enet_peer_timeout(peer_, 0, kLiveTimeoutMinMs, kLiveTimeoutMaxMs);
           e.type = Event::Connected;
           out.push_back(std::move(e));
           break;
@@ -251,8 +262,7 @@ void UdpRoomServer::service(int timeoutMs, int maxEvents) {
         PeerId id = im.next++;
         ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         im.peers[id] = ev.peer;
-        // A peer that stops answering is gone within a few seconds.
-        enet_peer_timeout(ev.peer, 0, 2000, 5000);
+        enet_peer_timeout(ev.peer, 0, kLiveTimeoutMinMs, kLiveTimeoutMaxMs);
         // ENet pings a peer it has had no acknowledgement from for a while,
         // which in a race of unreliable car states is every peer; spread
         // over a second, thousands of peers that came at once (a server

@@ -98,6 +98,10 @@ class RaceEvents {
   // Online: a car has won the race (the view id of its NetworkView), raised
   // by the game's race relay for whoever shows the result.
   Signal<int> networkPlayerWon;
+  // Online: this client lost its connection while its race ran; the race
+  // ends for it as a wreck does (its car stays, the run pays as offline)
+  // and no winner is shown. Raised by the game's race relay.
+  Signal<> connectionLost;
 };
 
 enum class RaceState { Waiting, Countdown, Running, Wrecked, Finished, Failed };

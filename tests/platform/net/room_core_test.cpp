@@ -122,6 +122,29 @@ TEST_F(Core, BufferedCallsAreKeptUpToALimitAndStillDelivered) {
   EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("keeps no more buffered calls") != std::string::npos; }), 1);
 }
 
+// On a lossy link a car's states (unreliable) can pass its creation
+// (reliable, resent): a state for an object of the sender's own range that
+// is not there yet is dropped quietly; one for another player's is an offence.
+TEST_F(Core, AStateAheadOfItsObjectIsNoOffence) {
+  config.offencesBeforeDisconnect = 2;
+  start();
+  greet(1, "A");
+  send(1, create("R", 2));
+  greet(2, "B");
+  send(2, join("R", "B"));
+  Message state;
+  state.kind = MsgKind::ViewState;
+  state.viewId = kFirstNetworkedView + 2 * kViewsPerActor + 1;  // B's first object, not yet made
+  state.values = {NetValue(1.0f)};
+  for (int i = 0; i < 3; ++i) send(2, state);
+  EXPECT_TRUE(dropped.empty());
+  EXPECT_EQ(std::count_if(inbox[1].begin(), inbox[1].end(), [](const Message& m) { return m.kind == MsgKind::ViewState; }), 0);
+  state.viewId = kFirstNetworkedView + 1 * kViewsPerActor + 1;  // A's range
+  send(2, state);
+  send(2, state);
+  EXPECT_EQ(dropped, std::vector<PeerId>{2});
+}
+
 TEST_F(Core, NothingBeforeHelloAndAPeerGoneLeavesNoTrace) {
   start();
   core->connected(1);

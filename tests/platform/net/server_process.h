@@ -2,7 +2,9 @@
 // A real kxserver process on a free loopback port, stopped at the end of the
 // test, with what it printed; and a raw client that sends any bytes.
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +23,8 @@ namespace net_test {
 
 class ServerProcess {
  public:
-  explicit ServerProcess(std::vector<std::string> extra = {}) {
+  // `netns`: the network namespace (under /run/netns) to run it in, listening on `host`.
+  explicit ServerProcess(std::vector<std::string> extra = {}, std::string host = "127.0.0.1", std::string netns = {}) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -29,7 +32,11 @@ class ServerProcess {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      std::vector<std::string> args = {KX_SERVER_BIN, "--host", "127.0.0.1", "--port", "0"};
+      if (!netns.empty()) {
+        const int ns = open(("/run/netns/" + netns).c_str(), O_RDONLY);
+        if (ns < 0 || setns(ns, CLONE_NEWNET) != 0) _exit(126);
+      }
+      std::vector<std::string> args = {KX_SERVER_BIN, "--host", host, "--port", "0"};
       args.insert(args.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -43,9 +50,10 @@ class ServerProcess {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (port_ == 0 && std::chrono::steady_clock::now() < until) {
       read(100);
-      auto at = output_.find("listening on 127.0.0.1:");
+      const std::string listening = "listening on " + host + ":";
+      auto at = output_.find(listening);
       if (at != std::string::npos && output_.find('\n', at) != std::string::npos)
-        port_ = static_cast<uint16_t>(std::stoi(output_.substr(at + 23)));
+        port_ = static_cast<uint16_t>(std::stoi(output_.substr(at + listening.size())));
     }
   }
   ~ServerProcess() { stop(); }
@@ -62,6 +70,14 @@ class ServerProcess {
     return output_;
   }
   bool printed(const std::string& text) { return output().find(text) != std::string::npos; }
+  // Gone at once, as a crashed or killed server: no goodbye to anyone.
+  void crash() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
   void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
