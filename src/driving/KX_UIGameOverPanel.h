@@ -4,7 +4,8 @@
 // sum and three times it, then starts the panel's slide-in and count-up
 // effects ("Animate", "GetNumber"). Restart is offered offline only, and
 // "x3" when a rewarded advertisement is ready then. Online, the race's
-// winner reads "Win!" and everyone else "Lose!". The panel only shows the
+// winner reads "Win!" and everyone else "Lose!". A rented car races once:
+// then neither this panel nor the pause menu offers a restart. The panel only shows the
 // coins: the race has paid them already. It stores their sum as what "x3"
 // pays twice more (so the press makes the run three times). RecordRecorder
 // shows the stored two-way score.
@@ -41,6 +42,7 @@ class KX_UIGameOverPanel : public platform::Component {
   platform::Ref<platform::Text> winOrLoseText;
   platform::Ref<platform::GameObject> restartButton;
 
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 

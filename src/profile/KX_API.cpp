@@ -157,6 +157,16 @@ std::vector<int> KX_API::UnlockedVehicles() {
   return owned;
 }
 
+bool KX_API::RacingARentedCar() {
+  auto* world = platform::World::current();
+  if (!world) return false;
+  const int index = world->store().GetInt(kSelectedPlayerCarIndex, 0);
+  const auto& cars = world->service<platform::VehicleCatalogue>().cars;
+  if (index < 0 || static_cast<size_t>(index) >= cars.size()) return false;
+  const platform::VehicleEntry& entry = cars[static_cast<size_t>(index)];
+  return !(entry.unlocked || entry.price < 1 || OwnedVehicle(index));
+}
+
 void KX_API::SaveHighScores(const std::array<int, 4>& scores) {
   auto* world = platform::World::current();
   if (!world) return;
