@@ -6,6 +6,7 @@
 #include "platform/ads/advertising.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/racing/race_controller.h"
 #include "profile/KX_API.h"
 #include "profile/keys.h"
 #include "platform/store/profile_store.h"
@@ -100,6 +101,10 @@ void admanager::showinterstitialad(std::string reason) {
   if (fun == kReasonCadence && adCnt % kCadenceEvery == 0) {
     setActive(adReward, true);
     SetClaimTrue();
+    if (auto* race = platform::RaceController::Instance(); race && !holdingRace_) {
+      race->HoldCountdown();
+      holdingRace_ = true;
+    }
   }
 }
 
@@ -140,11 +145,19 @@ void admanager::Claim() {
   showrewardedad();
   setActive(adReward, false);
   setActive(claimBtnRDW, false);
+  releaseRace();
 }
 
 void admanager::Close() {
   setActive(closeBtnRDW, false);
   setActive(adReward, false);
+  releaseRace();
+}
+
+void admanager::releaseRace() {
+  if (!holdingRace_) return;
+  holdingRace_ = false;
+  if (auto* race = platform::RaceController::Instance()) race->ReleaseCountdown();
 }
 
 bool admanager::checkreward() { return world().service<platform::Advertising>().isRewardedReady(); }
