@@ -97,7 +97,7 @@ TEST(DriveModesTest, APressBeforeTheCarIsFoundChangesOnlyTheHandlingAndLabel) {
 // The shipped HUD: while comfort or drift has nitro off, the nitro button is
 // dimmed and says so in the player's language, naming the mode that has it on.
 TEST(DriveModesTest, TheNitroButtonShowsWhenTheModeHasNitroOffAndWhichModeTurnsItOn) {
-  const char* const offTexts[] = {"НИТРО ВЫКЛ\n→ СПОРТ", "NITRO OFF\n→ СПОРТ", "NITRO DESL.\n→ СПОРТ", "NITRO APAGADO\n→ СПОРТ",
+  const char* const offTexts[] = {"НИТРО ВЫКЛ\n→ СПОРТ", "NITRO OFF\n→ СПОРТ", "SEM NITRO\n→ СПОРТ", "SIN NITRO\n→ СПОРТ",
                                   "NITRO MATI\n→ СПОРТ"};
   for (int language = 0; language < 5; ++language) {
     SCOPED_TRACE(language);
