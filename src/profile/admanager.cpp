@@ -37,6 +37,7 @@ void admanager::OnEnable() {
 void admanager::OnDisable() {
   KX_API::OnPlayerKeysChanged.remove(keysChanged_);
   keysChanged_ = 0;
+  releaseRace();  // a manager that goes away must not keep the race waiting
 }
 
 void admanager::Start() {
