@@ -135,7 +135,7 @@ TEST(RealRace, TheVideoOfferHoldsTheCountdownUntilItIsAnswered) {
     SCOPED_TRACE(c.answer);
     testing_support::TestWorld t;
     ASSERT_TRUE(installRacingContent(t.world));
-    t.world.scenes().registerScene("CityMap", std::string(KX_CONTENT_DIR) + "/scenes/city_map.json");
+    t.world.scenes().registerScene("CityMap", std::string(KX_CONTENT_DIR "/scenes/city_map.json"));
     ASSERT_TRUE(t.world.scenes().loadNow("CityMap"));
     t.seconds(c.after);
     RaceController* race = RaceController::Instance();
