@@ -14,7 +14,9 @@
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/store/profile_store.h"
+#include "platform/racing/race_menu.h"
 #include "platform/ui/text.h"
+#include "profile/KX_API.h"
 #include "profile/keys.h"
 
 namespace game {
@@ -33,6 +35,12 @@ void put(const platform::Ref<platform::Text>& text, const std::string& value) {
 }
 
 }  // namespace
+
+void KX_UIGameOverPanel::Start() {
+  // A rental buys one race: neither the pause menu nor this panel offers a restart.
+  if (!KX_API::RacingARentedCar()) return;
+  if (auto* menu = world().findObjectOfType<platform::RaceMenu>(true)) menu->closeRestart("a rented car races once");
+}
 
 void KX_UIGameOverPanel::OnEnable() {
   auto& events = world().service<platform::RaceEvents>();
@@ -84,7 +92,7 @@ platform::Sequence KX_UIGameOverPanel::DisplayResults(platform::Ref<platform::Pl
   gameObject().BroadcastMessage("Animate");
   gameObject().BroadcastMessage("GetNumber");
   if (platform::GameObject* restart = restartButton.get())
-    restart->SetActive(world().store().GetInt(kMultiplayer, 0) != 1);
+    restart->SetActive(world().store().GetInt(kMultiplayer, 0) != 1 && !KX_API::RacingARentedCar());
   if (world().service<platform::Advertising>().isRewardedReady())
     if (platform::GameObject* triple = x3.get()) triple->SetActive(true);
 }

@@ -5,7 +5,8 @@
 // effects ("Animate", "GetNumber"). Restart is offered offline only, and
 // "x3" when a rewarded advertisement is ready then. Online, the race's
 // winner reads "Win!" and everyone else "Lose!"; a player whose connection
-// went mid-race reads the "Connection lost" line. The panel only shows the
+// went mid-race reads the "Connection lost" line. A rented car races once:
+// then neither this panel nor the pause menu offers a restart. The panel only shows the
 // coins: the race has paid them already. It stores their sum as what "x3"
 // pays twice more (so the press makes the run three times). RecordRecorder
 // shows the stored two-way score.
@@ -45,6 +46,7 @@ class KX_UIGameOverPanel : public platform::Component {
   // (its text is the scene's, in the player's language).
   platform::Ref<platform::GameObject> connectionLostLine;
 
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -1,11 +1,14 @@
 #include "driving/ModeChanger.h"
 
+#include <string_view>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/profile_store.h"
 #include "platform/racing/behavior_presets.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widgets.h"
 #include "profile/keys.h"
 
 namespace game {
@@ -18,11 +21,30 @@ struct Mode {
 };
 // Preset 1 is never chosen by a mode.
 constexpr Mode kModes[] = {{0, "КОМФОРТ", false}, {2, "ДРИФТ", false}, {3, "СПОРТ", true}};
+constexpr float kNitroOffDimming = 0.35f;
+constexpr const char* kModePlaceholder = "{mode}";
 }  // namespace
 
 void ModeChanger::Start() {
+  if (platform::Image* button = nitroButton.get()) nitroAlpha_ = button->color.w;
   StartSequence(waitandfind());
   i = world().store().GetInt(kDriveMode, 1);
+}
+
+void ModeChanger::showNitro(bool on) {
+  if (platform::Image* button = nitroButton.get()) button->color.w = on ? nitroAlpha_ : nitroAlpha_ * kNitroOffDimming;
+  platform::Text* label = nitroLabel.get();
+  if (!label) return;
+  if (on || nitroOff.empty()) {
+    label->setText(nitroOn);
+    return;
+  }
+  const int language = world().store().GetInt(kLanguage, 0);
+  std::string text = nitroOff[language >= 0 && static_cast<size_t>(language) < nitroOff.size() ? static_cast<size_t>(language) : 0];
+  for (const Mode& m : kModes)
+    if (m.sport)
+      if (size_t at = text.find(kModePlaceholder); at != std::string::npos) text.replace(at, std::string_view(kModePlaceholder).size(), m.label);
+  label->setText(text);
 }
 
 platform::Sequence ModeChanger::waitandfind() {
@@ -50,6 +72,7 @@ void ModeChanger::checkmode() {
   const Mode& m = kModes[i - 1];
   platform::selectBehaviorPreset(world(), m.preset);
   if (platform::Text* t = txt.get()) t->setText(m.label);
+  showNitro(m.sport);
   platform::VehicleController* c = car.get();
   if (!c) return;
   c->maxspeed = m.sport ? sportspeed : defspeed;
@@ -66,6 +89,10 @@ void ModeChanger::reflect(platform::Reflect<ModeChanger>& r) {
       .field("sportspeed", &ModeChanger::sportspeed)
       .field("sporttor", &ModeChanger::sporttor)
       .field("i", &ModeChanger::i)
+      .field("nitroButton", &ModeChanger::nitroButton)
+      .field("nitroLabel", &ModeChanger::nitroLabel)
+      .field("nitroOn", &ModeChanger::nitroOn)
+      .field("nitroOff", &ModeChanger::nitroOff)
       .op("onmodechanged", &ModeChanger::onmodechanged)
       .op("checkmode", &ModeChanger::checkmode);
 }

@@ -92,7 +92,6 @@ void KX_MainMenuHandler::Awake() {
   CreateCars();
   SpawnCar();
   EnableMenu(carSelectionMenu);
-  refreshKeysText();
 
   // The online lobby is optional: a garage without one simply has no online switch target.
   w.forEachObject(true, [&](platform::GameObject& o) {
@@ -130,13 +129,6 @@ void KX_MainMenuHandler::leaveOnlinePlay() {
       relays.push_back(&o);
   });
   for (platform::GameObject* relay : relays) w.destroy(relay);
-}
-
-void KX_MainMenuHandler::refreshKeysText() {
-  // The keys display is the advertisement manager's; nothing else writes it
-  // before the first key reward, so the garage fills it as it opens.
-  platform::GameObject* scripts = world().findWithTag(kScriptsTag);
-  if (admanager* ads = scripts ? scripts->getComponent<admanager>() : nullptr) ads->UpdateKeysText();
 }
 
 void KX_MainMenuHandler::startSoundtrack() {

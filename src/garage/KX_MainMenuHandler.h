@@ -128,7 +128,6 @@ class KX_MainMenuHandler : public platform::Component {
   void showCar(int index);
   void setPriceText(const std::string& text);
   void showAlert(const std::string& text);
-  void refreshKeysText();
   void raceLoadFailed();
 
   platform::Ref<platform::GameObject> shownCar_;  // the display car up now

@@ -63,16 +63,18 @@ struct Balance {
 
 Balance readBalance(platform::World& world, const Purse& purse) {
   const StoredWholeNumber stored = readWholeNumber(world.store(), purse.key);
-  const std::string key(purse.key);
   if (!stored.present) return {purse.fallback, true};
+  if (stored.value && !stored.form && *stored.value >= 0) return {*stored.value, true};
+  // Something to say: built only off the everyday path the top bar takes each frame.
+  const std::string what = "Stored \"" + std::string(purse.key) + "\" is ";
   if (!stored.value) {
-    sayBalanceOnce(world, "Stored \"" + key + "\" is " + stored.form + " " + stored.shown + ", not a whole number; it reads as " +
-                       std::to_string(purse.fallback) + " and is kept as it is");
+    sayBalanceOnce(world, what + stored.form + " " + stored.shown + ", not a whole number; it reads as " +
+                              std::to_string(purse.fallback) + " and is kept as it is");
     return {purse.fallback, false};
   }
-  if (stored.form) sayBalanceOnce(world, "Stored \"" + key + "\" is " + stored.form + " " + stored.shown + "; read as " + std::to_string(*stored.value));
+  if (stored.form) sayBalanceOnce(world, what + stored.form + " " + stored.shown + "; read as " + std::to_string(*stored.value));
   if (*stored.value < 0) {
-    sayBalanceOnce(world, "Stored \"" + key + "\" is " + std::to_string(*stored.value) + ", below 0; it reads as 0");
+    sayBalanceOnce(world, what + std::to_string(*stored.value) + ", below 0; it reads as 0");
     return {0, true};
   }
   return {*stored.value, true};
@@ -155,6 +157,16 @@ std::vector<int> KX_API::UnlockedVehicles() {
   for (int i = 0; i < count; ++i)
     if (OwnedVehicle(i)) owned.push_back(i);
   return owned;
+}
+
+bool KX_API::RacingARentedCar() {
+  auto* world = platform::World::current();
+  if (!world) return false;
+  const int index = world->store().GetInt(kSelectedPlayerCarIndex, 0);
+  const auto& cars = world->service<platform::VehicleCatalogue>().cars;
+  if (index < 0 || static_cast<size_t>(index) >= cars.size()) return false;
+  const platform::VehicleEntry& entry = cars[static_cast<size_t>(index)];
+  return !(entry.unlocked || entry.price < 1 || OwnedVehicle(index));
 }
 
 void KX_API::SaveHighScores(const std::array<int, 4>& scores) {

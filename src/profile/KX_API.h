@@ -55,6 +55,10 @@ class KX_API {
   static void LockVehice(int index);
   // Indices of every owned car, in catalogue order.
   static std::vector<int> UnlockedVehicles();
+  // The car chosen for the race ("SelectedPlayerCarIndex") is not the
+  // player's: a rental, which buys one race and no restarts. A free
+  // catalogue car counts as the player's whether or not it was shown yet.
+  static bool RacingARentedCar();
 
   // Scores in race-mode order: one-way, two-way, time attack, bomb.
   static void SaveHighScores(const std::array<int, 4>& scores);

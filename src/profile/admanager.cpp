@@ -6,6 +6,7 @@
 #include "platform/ads/advertising.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/racing/race_controller.h"
 #include "profile/KX_API.h"
 #include "profile/keys.h"
 #include "platform/store/profile_store.h"
@@ -36,6 +37,7 @@ void admanager::OnEnable() {
 void admanager::OnDisable() {
   KX_API::OnPlayerKeysChanged.remove(keysChanged_);
   keysChanged_ = 0;
+  releaseRace();  // a manager that goes away must not keep the race waiting
 }
 
 void admanager::Start() {
@@ -100,6 +102,10 @@ void admanager::showinterstitialad(std::string reason) {
   if (fun == kReasonCadence && adCnt % kCadenceEvery == 0) {
     setActive(adReward, true);
     SetClaimTrue();
+    if (auto* race = platform::RaceController::Instance(); race && !holdingRace_) {
+      race->HoldCountdown();
+      holdingRace_ = true;
+    }
   }
 }
 
@@ -140,11 +146,19 @@ void admanager::Claim() {
   showrewardedad();
   setActive(adReward, false);
   setActive(claimBtnRDW, false);
+  releaseRace();
 }
 
 void admanager::Close() {
   setActive(closeBtnRDW, false);
   setActive(adReward, false);
+  releaseRace();
+}
+
+void admanager::releaseRace() {
+  if (!holdingRace_) return;
+  holdingRace_ = false;
+  if (auto* race = platform::RaceController::Instance()) race->ReleaseCountdown();
 }
 
 bool admanager::checkreward() { return world().service<platform::Advertising>().isRewardedReady(); }

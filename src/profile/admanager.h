@@ -64,7 +64,8 @@ class admanager : public platform::Component {
   void buycarbyad(platform::GameObject* car);
   void UpdateKeysText();
 
-  // The reward offer panel.
+  // The reward offer panel. While the cadence shows it in a race, the race's
+  // countdown waits; claiming or closing it lets the race start.
   void SetClaimTrue();
   void SetCloseTrue();
   void SetCloseFalse();
@@ -98,7 +99,9 @@ class admanager : public platform::Component {
   }
 
  private:
+  void releaseRace();
   uint64_t keysChanged_ = 0;
+  bool holdingRace_ = false;
 };
 
 }  // namespace game

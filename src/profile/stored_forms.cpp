@@ -125,8 +125,7 @@ StoredWholeNumber readWholeNumber(const platform::ProfileStore& store, std::stri
   out.present = true;
   const platform::StoredValue& stored = it->second;
   if (const int* i = std::get_if<int>(&stored)) {
-    out.value = *i;
-    out.shown = std::to_string(*i);
+    out.value = *i;  // read every frame by the top bar: nothing to spell out
   } else if (const float* f = std::get_if<float>(&stored)) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *f);

@@ -36,7 +36,7 @@ struct StoredWholeNumber {
   bool present = false;
   std::optional<int> value;
   const char* form = nullptr;  // "text" or "a real number" when not stored as an int
-  std::string shown;           // the stored value as written in a log line
+  std::string shown;           // the stored value as a log line writes it (empty for an int)
 };
 StoredWholeNumber readWholeNumber(const platform::ProfileStore& store, std::string_view key);
 

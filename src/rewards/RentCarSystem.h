@@ -1,7 +1,7 @@
 #pragma once
 // Car rental: for keys the garage's shown car (one the player does not own)
 // is selected for the next race and the drive menu opens, without owning
-// it. Each catalogue position can be rented three times in all; the price
+// it. A rental is one race: the race offers no restart for a rented car. Each catalogue position can be rented three times in all; the price
 // grows with the position (one key more every 15 cars). A player short of
 // keys or rentals is sent to the case panel, where keys are earned.
 //

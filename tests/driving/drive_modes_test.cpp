@@ -12,6 +12,7 @@
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widgets.h"
 #include "platform/racing/vehicle_track.h"
 #include "platform/store/profile_store.h"
 #include "support/test_world.h"
@@ -91,6 +92,35 @@ TEST(DriveModesTest, APressBeforeTheCarIsFoundChangesOnlyTheHandlingAndLabel) {
   EXPECT_TRUE(t.car->useNOS);  // untouched yet
   t.seconds(0.2);
   expectMode(t, kDrift);  // applied once found, in the mode current then
+}
+
+// The shipped HUD: while comfort or drift has nitro off, the nitro button is
+// dimmed and says so in the player's language, naming the mode that has it on.
+TEST(DriveModesTest, TheNitroButtonShowsWhenTheModeHasNitroOffAndWhichModeTurnsItOn) {
+  const char* const offTexts[] = {"НИТРО ВЫКЛ\n→ СПОРТ", "NITRO OFF\n→ СПОРТ", "SEM NITRO\n→ СПОРТ", "SIN NITRO\n→ СПОРТ",
+                                  "NITRO MATI\n→ СПОРТ"};
+  for (int language = 0; language < 5; ++language) {
+    SCOPED_TRACE(language);
+    testing_support::TestWorld t;
+    t.world.store().SetInt("Language", language);
+    ASSERT_TRUE(t.loadSceneText("Road", R"({"objects": [
+      {"name": "Car", "tag": "Player", "components": [{"type": "VehicleController", "maxspeed": 200, "maxEngineTorque": 500}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "HUD", "template": "@race/hud"}]}]})"));
+    t.seconds(0.2);
+    auto* modes = t.world.find("Canvas/HUD/DriveMode")->getComponent<game::ModeChanger>();
+    auto* label = t.world.find("Canvas/HUD/Nitro/Label")->getComponent<platform::Text>();
+    auto* button = t.world.find("Canvas/HUD/Nitro")->getComponent<platform::Image>();
+    const float alpha = 0.6f;  // the shipped button's own
+    for (const char* mode : {"comfort", "drift"}) {
+      SCOPED_TRACE(mode);
+      EXPECT_EQ(label->text, offTexts[language]);
+      EXPECT_LT(button->color.w, alpha);
+      modes->onmodechanged();
+    }
+    EXPECT_EQ(label->text, "NITRO");  // sport
+    EXPECT_FLOAT_EQ(button->color.w, alpha);
+    EXPECT_TRUE(t.world.find("Car")->getComponent<VehicleController>()->useNOS);
+  }
 }
 
 // The same car, inputs and seed in each mode: a full-throttle run, then a

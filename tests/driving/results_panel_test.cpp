@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 #include "platform/ads/advertising.h"
 #include "platform/engine/world.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
+#include "platform/racing/race_menu.h"
+#include "platform/racing/vehicle_catalogue.h"
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
 #include "support/test_world.h"
@@ -146,6 +149,45 @@ TEST(ResultsPanelTest, TheSecondIsRealTimeAndAPanelSwitchedOffMeanwhileShowsNoth
   t.seconds(1.5);
   EXPECT_FALSE(t.shown("Panel/Content"));
   EXPECT_EQ(t.text("Money"), "");
+}
+
+// A rental buys one race: with a car the player does not own, neither the
+// results panel nor the pause menu offers a restart, and a restart asked
+// for anyway is refused.
+TEST(ResultsPanelTest, ARentedCarRacesOnceWithoutARestart) {
+  struct Case {
+    const char* what;
+    bool owned;
+    bool restart;
+  };
+  for (const Case& c : {Case{"the player's own car", true, true}, Case{"a rented car", false, false}}) {
+    SCOPED_TRACE(c.what);
+    Results t;
+    auto coupe = std::make_unique<platform::GameObject>("Coupe");
+    auto catalogue = std::make_shared<platform::VehicleCatalogue>();
+    catalogue->cars.push_back(platform::VehicleEntry{"Coupe GT", coupe.get(), false, 9000});
+    t.world.setService(catalogue);
+    t.world.store().SetInt("SelectedPlayerCarIndex", 0);
+    if (c.owned) t.world.store().SetInt("CoupeOwned", 1);
+    ASSERT_TRUE(t.loadSceneText("CityMap", R"({"objects": [
+      {"name": "Menu", "components": [{"type": "RaceMenu", "pausePanel": "Menu/Pause", "restartButton": "Menu/Pause/Restart"}],
+       "children": [{"name": "Pause", "children": [{"name": "Restart"}]}]},
+      {"name": "Car", "components": [{"type": "PlayerVehicle"}]},
+      {"name": "Panel", "components": [{"type": "KX_UIGameOverPanel", "content": "Panel/Content", "restartButton": "Panel/Content/Restart"}],
+       "children": [{"name": "Content", "active": false, "children": [{"name": "Restart", "active": false}]}]}]})"));
+    t.frames(1);
+    t.world.service<platform::RaceEvents>().playerDied.raise(t.world.find("Car")->getComponent<PlayerVehicle>(), {1, 0, 0, 0});
+    t.seconds(1.1);
+    EXPECT_EQ(t.shown("Panel/Content/Restart"), c.restart);
+    auto* menu = t.world.find("Menu")->getComponent<platform::RaceMenu>();
+    menu->Pause();
+    EXPECT_EQ(t.shown("Menu/Pause/Restart"), c.restart);
+    const platform::Ref<platform::GameObject> before = t.world.find("Car");
+    menu->Restart();
+    t.frames(1);
+    EXPECT_EQ(before.get() == nullptr, c.restart) << "a restart loads the scene again";
+    EXPECT_EQ(t.log().contains("a rented car races once"), !c.restart);
+  }
 }
 
 TEST(RecordRecorderTest, ShowsTheStoredTwoWayScore) {

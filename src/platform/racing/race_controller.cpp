@@ -1,5 +1,7 @@
 #include "platform/racing/race_controller.h"
 
+#include <iterator>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -235,9 +237,21 @@ void RaceController::StartCountdown() {
     if (state_ == RaceState::Waiting) countdownAsked_ = true;
     return;
   }
-  if (state_ != RaceState::Waiting) return;
+  // Once: a countdown held by a panel is back to waiting but still under way.
+  if (state_ != RaceState::Waiting || counting_) return;
+  counting_ = true;
   state_ = RaceState::Countdown;
   StartSequence(countdown());
+}
+
+void RaceController::HoldCountdown() {
+  // A replay plays the recorded race: no panel holds it.
+  if (replaying()) return;
+  if (state_ == RaceState::Waiting || state_ == RaceState::Countdown) ++holds_;
+}
+
+void RaceController::ReleaseCountdown() {
+  if (holds_ > 0) --holds_;
 }
 
 Sequence RaceController::countdown() {
@@ -247,9 +261,20 @@ Sequence RaceController::countdown() {
   const double step = w.service<RaceRules>().countdown.step;
   const long steps = std::max(1L, std::lround(step / w.time().fixedDeltaTime()));
   static constexpr const char* kCount[] = {"3", "2", "1"};
-  for (const char* text : kCount) {
-    countdownText_ = text;
+  size_t next = 0;
+  while (next < std::size(kCount)) {
+    if (holds_ > 0) {
+      // Nothing runs under a panel the player has to answer: count again after it.
+      countdownText_.clear();
+      state_ = RaceState::Waiting;
+      while (holds_ > 0) co_await NextFrame{};
+      state_ = RaceState::Countdown;
+      next = 0;
+      continue;
+    }
+    countdownText_ = kCount[next];
     for (long i = 0; i < steps; ++i) co_await NextPhysicsStep{};
+    if (holds_ == 0) ++next;
   }
   countdownText_ = "GO!";
   begin();

@@ -16,7 +16,8 @@
 //            point on the master client and to the right on the other.
 //   Countdown "3", "2", "1" a step each (race rules), then "GO!": the race
 //            starts with GO! (the car becomes controllable) and GO! stays up
-//            one more step.
+//            one more step. While held (HoldCountdown) it shows nothing and
+//            starts from "3" again when released.
 //   Running  every physics step: the distance along the road (+Z, the
 //            furthest reached, in km on the PlayerVehicle), the scoring, the
 //            mode's step (the clock, the bomb), the wreck.
@@ -160,6 +161,12 @@ class RaceController : public Component {
 
   // The start-of-race countdown; once, and only before the race.
   void StartCountdown();
+  // Something the player must answer first is over the road (an offer
+  // panel): until every hold is released the countdown stands at nothing,
+  // and it counts from "3" again once they are.
+  void HoldCountdown();
+  void ReleaseCountdown();
+  bool countdownHeld() const { return holds_ > 0; }
   // Hands the player's car to the AI driver (the component registered as
   // "AIDriver", added if the car has none) and takes PlayerCarInput off it;
   // false gives the car back.
@@ -201,6 +208,8 @@ class RaceController : public Component {
   Ref<Road> road_;
   bool carReady_ = false;
   bool countdownAsked_ = false;
+  int holds_ = 0;
+  bool counting_ = false;  // the countdown sequence is under way
   bool autopilot_ = false;
   bool leftRoom_ = false;
   std::string countdownText_;

@@ -1,5 +1,7 @@
 #include "platform/racing/race_menu.h"
 
+#include <utility>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/net/network_service.h"
@@ -39,9 +41,18 @@ void RaceMenu::leave(const std::string& scene) {
     w.log().error("RaceMenu: no scene '" + scene + "' to load");
 }
 
+void RaceMenu::closeRestart(std::string why) {
+  noRestart_ = std::move(why);
+  if (GameObject* restart = restartButton.get()) restart->SetActive(false);
+}
+
 void RaceMenu::Restart() {
   if (online()) {
     world().log().warning("RaceMenu: no restart in an online race");
+    return;
+  }
+  if (!noRestart_.empty()) {
+    world().log().warning("RaceMenu: no restart: " + noRestart_);
     return;
   }
   leave(world().scenes().activeSceneName());

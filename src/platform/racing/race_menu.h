@@ -2,7 +2,8 @@
 // The race's pause menu, on the HUD canvas: PAUSE freezes game time (time
 // scale 0) and shows the pause panel; RESUME carries on; RESTART loads the
 // race scene again, in a race against the clock only (online the other
-// player races on, so the button is hidden and the call refused); GARAGE
+// player races on, so the button is hidden and the call refused, and the
+// game can close it for a race that buys no restart); GARAGE
 // loads the garage (in an online race it leaves the room, which takes the
 // player home). Leaving the race any way puts
 // the time scale back, so a paused race never freezes the garage. The
@@ -28,6 +29,8 @@ class RaceMenu : public Component {
   void Restart();
   void Garage();
   void ChangeCamera();
+  // From now on RESTART is hidden and refused, saying `why` in the log.
+  void closeRestart(std::string why);
 
   void Awake() override;
   void OnDestroy() override;
@@ -38,6 +41,7 @@ class RaceMenu : public Component {
   void leave(const std::string& scene);
   bool online();
   bool paused_ = false;
+  std::string noRestart_;  // why RESTART is closed, empty while it is open
 };
 
 }  // namespace platform

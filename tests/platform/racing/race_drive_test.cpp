@@ -12,6 +12,7 @@
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/racing_content.h"
 #include "platform/ui/hold_button.h"
+#include "platform/ui/pointer.h"
 #include "race_scene.h"
 
 namespace {
@@ -114,11 +115,40 @@ TEST(RealRace, TheModeSetsWhichWayTheMapsLanesRun) {
     testing_support::TestWorld t;
     ASSERT_TRUE(installRacingContent(t.world));
     t.store().SetInt(std::string(kRaceModeKey), mode);
+    t.store().SetInt("AdCnt", 1);  // past the first race's video offer, which holds the start
     t.world.scenes().registerScene("CityMap", std::string(KX_CONTENT_DIR "/scenes/city_map.json"));
     ASSERT_TRUE(t.world.scenes().loadNow("CityMap"));
     t.seconds(1);
     EXPECT_EQ(t.world.findObjectOfType<Road>()->twoWay, mode == 1);
     EXPECT_EQ(RaceController::Instance()->state(), RaceState::Countdown);
+  }
+}
+
+// Every third race offers a video over the road: nothing counts down under
+// it, and the countdown starts from "3" once the player has answered.
+TEST(RealRace, TheVideoOfferHoldsTheCountdownUntilItIsAnswered) {
+  struct Case {
+    const char* answer;
+    double after;  // seconds before the answer (the close button shows at 2.5)
+  };
+  for (const Case& c : {Case{"Canvas/AdReward/Claim", 0.5}, Case{"Canvas/AdReward/Close", 6}}) {
+    SCOPED_TRACE(c.answer);
+    testing_support::TestWorld t;
+    ASSERT_TRUE(installRacingContent(t.world));
+    t.world.scenes().registerScene("CityMap", std::string(KX_CONTENT_DIR "/scenes/city_map.json"));
+    ASSERT_TRUE(t.world.scenes().loadNow("CityMap"));
+    t.seconds(c.after);
+    RaceController* race = RaceController::Instance();
+    ASSERT_TRUE(t.world.find("Canvas/AdReward")->activeSelf());
+    EXPECT_EQ(race->state(), RaceState::Waiting);
+    EXPECT_EQ(race->countdownText(), "");
+    EXPECT_EQ(tap(*t.world.find(c.answer)), 1);
+    t.frames(1);
+    EXPECT_FALSE(t.world.find("Canvas/AdReward", true)->activeSelf());
+    EXPECT_EQ(race->state(), RaceState::Countdown);
+    EXPECT_EQ(race->countdownText(), "3");
+    t.seconds(3.5);
+    EXPECT_EQ(race->state(), RaceState::Running);
   }
 }
 
@@ -133,6 +163,7 @@ TEST(RealRace, ReplaysFigureForFigure) {
     testing_support::TestWorld t;
     EXPECT_TRUE(installRacingContent(t.world));
     t.store().SetInt(std::string(kRaceModeKey), 1);
+    t.store().SetInt("AdCnt", 1);  // past the first race's video offer, which holds the start
     t.world.scenes().registerScene("HighwayMap", std::string(KX_CONTENT_DIR) + "/scenes/highway_map.json");
     t.world.random().seed(7);
     EXPECT_TRUE(t.world.scenes().loadNow("HighwayMap"));
