@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "game/boot.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/racing/ghost_car.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 #include "platform/racing/race_recorder.h"
@@ -176,6 +180,102 @@ TEST_F(RecordedRace, AReplayOfAnotherGameIsPlayedWithAWarningOrRefusedWithTheRea
     if (c.plays) {
       EXPECT_EQ(r.carIndex, 3) << c.what;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+
+// Frames of a race with the gas held from `gasFrom` steps on, and where
+// the car was after each number of steps.
+struct Drive {
+  std::map<uint32_t, Vec3> at;  // steps since the spawn -> the car's position
+};
+
+Drive driveRace(Game& g, uint32_t gasFrom, int frames, std::vector<std::pair<uint32_t, Vec3>>* ghostAt = nullptr,
+                std::vector<float>* gaps = nullptr) {
+  Drive d;
+  EXPECT_TRUE(g.world.scenes().loadNow("HighwayMap"));
+  Input& in = g.world.service<Input>();
+  for (int f = 0; f < frames; ++f) {
+    RaceController* race = RaceController::Instance();
+    if (!race || !race->recorder()) {
+      g.clock.advance(1.0 / 60);
+      g.world.tick();
+      continue;
+    }
+    const uint32_t steps = race->recorder()->step();
+    if (steps >= gasFrom && !in.getKey(Key::W)) in.pressKey(Key::W);
+    g.clock.advance(1.0 / 60);
+    g.world.tick();
+    race = RaceController::Instance();
+    if (!race || !race->playerCar()) break;
+    d.at[race->recorder()->step()] = race->playerCar()->transform().position();
+    if (const GhostCar* ghost = race->ghost()) {
+      if (ghostAt) ghostAt->emplace_back(race->recorder()->step(), ghost->transform().position());
+      if (gaps && ghost->hasGap()) gaps->push_back(ghost->gapSeconds());
+    }
+  }
+  in.releaseKey(Key::W);
+  g.clock.advance(1.0 / 60);
+  g.world.tick();
+  return d;
+}
+
+TEST(Ghost, TheBestRunDrivesBesideThePlayerAlongItsRecordedPathWithTheGapOnTheHud) {
+  Game g({{"SelectedPlayerCarIndex", 3}, {"SelectedModeIndex", 2}});
+  // The best run: gas from GO; then it ends (the garage button).
+  const Drive best = driveRace(g, 0, 60 * 9);
+  RaceController::Instance()->EndRace();
+  g.world.runSeconds(1.5);
+  ASSERT_NE(g.world.service<ReplayLibrary>().best(2, "HighwayMap", g.world.log()), nullptr);
+
+  // The next run starts late: the ghost is ahead, on the path it drove.
+  std::vector<std::pair<uint32_t, Vec3>> ghostAt;
+  std::vector<float> gaps;
+  driveRace(g, 250, 60 * 8, &ghostAt, &gaps);
+  ASSERT_GT(ghostAt.size(), 300u);
+  double worst = 0;
+  for (const auto& [step, p] : ghostAt) {
+    auto it = best.at.find(step);
+    if (it == best.at.end()) continue;
+    worst = std::max(worst, static_cast<double>(glm::length(p - it->second)));
+  }
+  EXPECT_LT(worst, 0.25) << "metres off the recorded path at worst";
+  EXPECT_GT(best.at.rbegin()->second.z - best.at.begin()->second.z, 50) << "the best run drove down the road";
+  ASSERT_FALSE(gaps.empty());
+  EXPECT_GT(gaps.back(), 0.5f) << "starting late, the player is behind the ghost";
+
+  // Nothing of the ghost is in the race: no body, nothing that collides.
+  GameObject* ghostObject = g.world.find("Ghost");
+  ASSERT_NE(ghostObject, nullptr);
+  std::vector<Collider*> colliders;
+  ghostObject->getComponentsInChildren(colliders, true);
+  EXPECT_TRUE(colliders.empty());
+  EXPECT_EQ(ghostObject->getComponentInChildren<Rigidbody>(true), nullptr);
+}
+
+TEST(Ghost, RacesOnlyInTimeAttackAndOneWayAndNotWhenTurnedOff) {
+  struct Case {
+    const char* what;
+    int mode;
+    int ghostSetting;  // -1: not stored
+    bool ghost;
+  } cases[] = {{"one-way", 0, -1, true}, {"time attack", 2, 1, true}, {"two-way", 1, -1, false},
+               {"bomb", 3, -1, false}, {"turned off", 0, 0, false}};
+  for (const Case& c : cases) {
+    Game g({{"SelectedPlayerCarIndex", 3}, {"SelectedModeIndex", c.mode}});
+    if (c.ghostSetting >= 0) g.world.store().SetInt("Ghost", c.ghostSetting);
+    driveRace(g, 0, 60 * 6);
+    RaceController::Instance()->EndRace();
+    g.world.runSeconds(1.5);
+    driveRace(g, 0, 60 * 5);
+    const RaceController* race = RaceController::Instance();
+    ASSERT_NE(race, nullptr) << c.what;
+    EXPECT_EQ(race->ghost() != nullptr, c.ghost) << c.what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/net/network_service.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
+#include "platform/racing/ghost_car.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_recorder.h"
 #include "platform/racing/race_rules.h"
@@ -209,7 +210,25 @@ void RaceController::startRecorder(GameObject& car, int carIndex) {
     recorder_ = std::make_unique<RaceRecorder>(w, RaceRecorder::Role::Recording, std::move(r));
   }
   recorder_->attach(car);
+  startGhost();
 }
+
+void RaceController::startGhost() {
+  World& w = world();
+  const bool raced = raceMode() == RaceMode::TimeAttack || raceMode() == RaceMode::OneWay;
+  if (!recorder_ || replaying() || !raced || w.store().GetInt(kRaceGhostKey, 1) == 0) return;
+  const Replay& now = recorder_->replay();
+  const Replay* best = w.service<ReplayLibrary>().best(now.mode, now.scene, w.log());
+  if (!best) return;
+  // The best run's own car, if the catalogue still has it.
+  const GameObject* look = nullptr;
+  for (const auto& entry : w.service<VehicleCatalogue>().cars)
+    if (entry.playerCar && entry.playerCar->name() == best->carName) look = entry.playerCar;
+  if (!look) look = w.service<VehicleCatalogue>().cars[static_cast<size_t>(now.carIndex)].playerCar;
+  ghost_ = GhostCar::create(w, *best, *look);
+}
+
+const GhostCar* RaceController::ghost() const { return ghost_.get(); }
 
 GameObject* RaceController::spawnNetworked(const GameObject& carTemplate, const Transform& at) {
   World& w = world();
@@ -323,6 +342,10 @@ void RaceController::Update() {
     if (in.getKeyDown(Key::Space) || in.getKeyDown(Key::P)) SetReplaySpeed(replaySpeed_ > 0 ? 0.0f : 1.0f);
     if (in.getKeyDown(Key::Alpha1)) SetReplaySpeed(1);
     if (in.getKeyDown(Key::Alpha2)) SetReplaySpeed(2);
+  }
+  if (GhostCar* g = ghost_.get(); g && recorder_) {
+    const double steps = recorder_->step();
+    g->follow(steps, state_ == RaceState::Countdown || state_ == RaceState::Waiting ? -1 : steps - recorder_->replay().goStep, furthest_);
   }
   if (state_ != RaceState::Running) return;
   GameObject* car = car_.get();

@@ -41,6 +41,9 @@
 // pays nothing and stores no score. The race's draws (the traffic) come from
 // its own random source, seeded from the world's or from the replay.
 //
+// In time attack and one-way the best run so far on the map drives beside
+// the player as a ghost (ghost_car.h), unless "Ghost" is 0.
+//
 // Speeds are km/h along the road, measured from the car's movement over the
 // last physics step, so they mean the same for a driven car and a moved one.
 
@@ -60,6 +63,7 @@
 
 namespace platform {
 
+class GhostCar;
 class PlayerVehicle;
 class RaceRecorder;
 class Road;
@@ -73,6 +77,8 @@ inline constexpr std::string_view kRaceMultiplayerKey = "Multiplayer";
 inline constexpr std::string_view kRaceSceneKey = "SelectedScene";
 inline constexpr std::string_view kRaceDriveModeKey = "mode";
 inline constexpr std::string_view kRaceLanguageKey = "Language";
+// 0 turns the ghost of the best run off (time attack and one-way); absent is on.
+inline constexpr std::string_view kRaceGhostKey = "Ghost";
 
 // How a race pays coins and stores its score: the game installs the real one
 // (profile/race_economy.h) as world.service<RaceEconomy>(). The stand-by one
@@ -150,6 +156,8 @@ class RaceController : public Component {
   const RaceRecorder* recorder() const { return recorder_.get(); }
   // Playing back: the run ended with the recorded figures (set at the end).
   bool replayMatched() const { return replayMatched_; }
+  // The ghost of the best run driving beside the player, if there is one.
+  const GhostCar* ghost() const;
   // Playing back: game speed, 0 paused, 1 or 2.
   float replaySpeed() const { return replaySpeed_; }
   void SetReplaySpeed(float speed);
@@ -188,6 +196,7 @@ class RaceController : public Component {
   void say(const std::string& line, bool error);
   void startRecorder(GameObject& car, int carIndex);
   void endReplay(PlayerVehicle& car);
+  void startGhost();
 
   RaceState state_ = RaceState::Waiting;
   std::unique_ptr<RaceModeRules> rules_;
@@ -216,6 +225,7 @@ class RaceController : public Component {
   std::unique_ptr<Replay> playback_;  // taken from the library at Awake
   bool replayMatched_ = false;
   bool kept_ = false;
+  Ref<GhostCar> ghost_;
   float replaySpeed_ = 1;
 };
 

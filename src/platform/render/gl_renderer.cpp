@@ -298,6 +298,8 @@ void GlRenderer::draw(World& world, int width, int height) {
   for (auto& b : d.batch) b.clear();
   // Shadow casters first in each batch, so the shadow pass draws a prefix.
   std::array<std::vector<Instance>, kMeshKinds> noShadow;
+  // See-through parts (a ghost car) last, drawn over the rest, casting nothing.
+  std::array<std::vector<Instance>, kMeshKinds> seeThrough;
   for (MeshRenderer* part : world.findObjectsOfType<MeshRenderer>()) {
     if (!part->isActiveAndEnabled()) continue;
     MeshKind kind{};
@@ -317,11 +319,12 @@ void GlRenderer::draw(World& world, int width, int height) {
     std::copy(m, m + 16, in.model.begin());
     in.color = part->color;
     in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
-    (part->castShadows && !part->emissive.on ? d.batch : noShadow)[static_cast<int>(kind)].push_back(in);
+    (part->color.a < 1 ? seeThrough : part->castShadows && !part->emissive.on ? d.batch : noShadow)[static_cast<int>(kind)].push_back(in);
   }
   for (int k = 0; k < kMeshKinds; ++k) {
     d.casters[k] = static_cast<int>(d.batch[k].size());
     d.batch[k].insert(d.batch[k].end(), noShadow[k].begin(), noShadow[k].end());
+    d.batch[k].insert(d.batch[k].end(), seeThrough[k].begin(), seeThrough[k].end());
     if (d.batch[k].empty()) continue;
     glBindBuffer(GL_ARRAY_BUFFER, d.instances[k]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.batch[k].size() * sizeof(Instance)), d.batch[k].data(), GL_STREAM_DRAW);
@@ -439,13 +442,42 @@ void GlRenderer::draw(World& world, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
   for (int k = 0; k < kMeshKinds; ++k) {
-    const std::vector<Instance>& b = d.batch[k];
-    if (b.empty()) continue;
+    const GLsizei solid = static_cast<GLsizei>(d.batch[k].size() - seeThrough[k].size());
+    if (solid == 0) continue;
     glBindVertexArray(d.vao[k]);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertexCount[k], static_cast<GLsizei>(b.size()));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertexCount[k], solid);
     ++stats_.drawCalls;
-    stats_.instances += static_cast<int>(b.size());
+    stats_.instances += static_cast<int>(solid);
   }
+  // The see-through parts: their depth first, then only their nearest
+  // faces blended over what is drawn (no insides showing through). They are
+  // put at the front of their buffer: GL 3.3 draws from the first instance.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    } else {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+    }
+    for (int k = 0; k < kMeshKinds; ++k) {
+      const std::vector<Instance>& clear = seeThrough[k];
+      if (clear.empty()) continue;
+      if (pass == 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, d.instances[k]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(clear.size() * sizeof(Instance)), clear.data());
+      }
+      glBindVertexArray(d.vao[k]);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertexCount[k], static_cast<GLsizei>(clear.size()));
+      ++stats_.drawCalls;
+      if (pass == 1) stats_.instances += static_cast<int>(clear.size());
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
