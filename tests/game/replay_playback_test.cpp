@@ -43,7 +43,8 @@ struct Game {
 };
 
 // Two-way on the highway in the roadster: flat out, the drive mode twice
-// (drift, then sport), across into the oncoming lanes until it is wrecked.
+// (drift, then sport), a while on the autopilot, then across into the
+// oncoming lanes until it is wrecked.
 const char* kRecordedRace = R"(
 set key Currency 0
 set key SelectedPlayerCarIndex 3
@@ -55,7 +56,10 @@ wait 2.5
 tap Canvas/HUD/DriveMode
 wait 1.2
 tap Canvas/HUD/DriveMode
-wait 2
+wait 1
+autopilot on
+wait 1.5
+autopilot off
 hold key a 0.6
 until race wrecked 90
 release key w
@@ -128,6 +132,10 @@ TEST_F(RecordedRace, IsKeptWithWhatDroveIt) {
   ASSERT_GE(r.tuning.size(), 3u);
   EXPECT_GT(r.tuning.back().tuning.maxspeed, r.tuning.front().tuning.maxspeed);
   EXPECT_TRUE(r.tuning.back().tuning.useNOS);
+  // The autopilot's stretch is kept with the inputs.
+  bool autopilot = false;
+  for (const InputRun& run : r.inputs) autopilot = autopilot || run.inputs.has(CarInputs::Autopilot);
+  EXPECT_TRUE(autopilot);
   // Its figures are the race's, as it paid them.
   const RaceController* race = RaceController::Instance();
   ASSERT_NE(race, nullptr);

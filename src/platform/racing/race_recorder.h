@@ -51,8 +51,10 @@ class RaceRecorder {
   // The ended race's figures as a replay keeps them.
   static ReplayResult resultOf(const PlayerVehicle& figures, const std::string& reason, const std::array<int, 4>& payout);
 
-  // Before the steps of a frame (and once when attached).
+  // Before the steps of a frame (and once when attached), and after each
+  // step: what the hooks call.
   void beforeSteps();
+  void afterStep();
   // Playing: called after the step where the recorded race ended, should
   // the race not have ended by itself (the end was asked for, or the run
   // went another way).
@@ -64,7 +66,6 @@ class RaceRecorder {
   static void applyTuning(World& world, VehicleController& car, const CarTuning& tuning);
 
  private:
-  void afterStep();
   void capture(VehicleController& car);
   void play(VehicleController& car);
 
