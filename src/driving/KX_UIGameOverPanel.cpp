@@ -75,7 +75,10 @@ platform::Sequence KX_UIGameOverPanel::DisplayResults(platform::Ref<platform::Pl
   gameObject().BroadcastMessage("GetNumber");
   if (platform::GameObject* restart = restartButton.get())
     restart->SetActive(world().store().GetInt(kMultiplayer, 0) != 1);
-  if (world().service<platform::Advertising>().isRewardedReady())
+  // A replay earns nothing, so there is nothing to triple.
+  const platform::RaceController* race = platform::RaceController::Instance();
+  const bool replay = race && race->replaying();
+  if (!replay && world().service<platform::Advertising>().isRewardedReady())
     if (platform::GameObject* triple = x3.get()) triple->SetActive(true);
 }
 

@@ -4,7 +4,8 @@
 // sport also gives the car 30 % more top speed and engine torque and turns
 // nitro and turbo on, while comfort and drift give back the car's own values
 // and turn them off. The mode starts from the stored "mode" (comfort when
-// there is none) and is never stored.
+// there is none) and is never stored. While a replay plays, the replay
+// drives the modes: the button does nothing and the label follows the run.
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
@@ -28,6 +29,7 @@ class ModeChanger : public platform::Component {
   int i = 1;  // 1 comfort, 2 drift, 3 sport
 
   void Start() override;
+  void Update() override;
   // The mode button: the next mode, applied.
   void onmodechanged();
   // Applies mode i to the presets, the label and (once found) the car.

@@ -21,6 +21,7 @@
 #include "platform/scenario/scenario_runner.h"
 #include "platform/services.h"
 #include "platform/store/profile_store.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ struct Played {
   bool matched = false;
   int coins = 0;
   bool scoreStored = true;
+  std::string driveMode;  // the drive-mode button's label at the end
 };
 
 // Plays `replay` in a new game on the profile values it carries.
@@ -95,6 +97,8 @@ Played playBack(const Replay& replay, double frameSeconds, float speed = 1) {
       break;
     }
   }
+  if (GameObject* label = g.world.find("Canvas/HUD/DriveMode/Label"))
+    if (auto* text = label->getComponent<Text>()) p.driveMode = text->text;
   p.coins = g.world.store().GetInt("Currency", -1);
   p.scoreStored = g.world.store().HasKey("bestScoreTwoWay");
   return p;
@@ -160,6 +164,7 @@ TEST_F(RecordedRace, PlaysBackToTheLastDigitAtAnyFrameRateAndSpeed) {
     // Nothing paid, nothing stored.
     EXPECT_EQ(p.coins, -1) << c.what;
     EXPECT_FALSE(p.scoreStored) << c.what;
+    EXPECT_EQ(p.driveMode, "СПОРТ") << c.what << ": the label follows the run's drive modes";
   }
 }
 
