@@ -39,6 +39,8 @@ class KX_UIGameOverPanel : public platform::Component {
   platform::Ref<platform::Text> totalOppositeDirectionMoney;
   platform::Ref<platform::Text> winOrLoseText;
   platform::Ref<platform::GameObject> restartButton;
+  // REPLAY: the race again, offline only (like the restart).
+  platform::Ref<platform::GameObject> replayButton;
 
   void OnEnable() override;
   void OnDisable() override;

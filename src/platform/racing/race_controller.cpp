@@ -339,7 +339,7 @@ void RaceController::Update() {
   if (replaying()) {
     // Space or P pauses and goes on; 1 and 2 pick the speed.
     const Input& in = world().service<Input>();
-    if (in.getKeyDown(Key::Space) || in.getKeyDown(Key::P)) SetReplaySpeed(replaySpeed_ > 0 ? 0.0f : 1.0f);
+    if (in.getKeyDown(Key::Space) || in.getKeyDown(Key::P)) SetReplaySpeed(replaySpeed() > 0 ? 0.0f : 1.0f);
     if (in.getKeyDown(Key::Alpha1)) SetReplaySpeed(1);
     if (in.getKeyDown(Key::Alpha2)) SetReplaySpeed(2);
   }
@@ -374,9 +374,9 @@ void RaceController::onRaceEnded(PlayerVehicle* car) {
              coins(static_cast<double>(car->opposideDirectionTotal) * m.perOppositeSecond)};
   finalScore_ = truncated(car->score);
   char figures[160];
-  std::snprintf(figures, sizeof figures, ": %.2f km, %d near misses, %.1f s fast, %.1f s oncoming, score %d; pays %d, %d, %d, %d",
+  std::snprintf(figures, sizeof figures, ": %.2f km, %d near misses, %.1f s fast, %.1f s oncoming, score %d; %s %d, %d, %d, %d",
                 static_cast<double>(car->distance), car->nearMisses, static_cast<double>(car->highSpeedTotal),
-                static_cast<double>(car->opposideDirectionTotal), finalScore_, payout_[0], payout_[1], payout_[2], payout_[3]);
+                static_cast<double>(car->opposideDirectionTotal), finalScore_, replaying() ? "earned (not paid: a replay)" : "pays", payout_[0], payout_[1], payout_[2], payout_[3]);
   say(endReason_ + figures, false);
   if (recorder_) recorder_->raceEnded(*car, endReason_, payout_);
   if (replaying()) {
@@ -472,6 +472,10 @@ void RaceController::SetAutopilot(bool on) {
 void RaceController::PlayReplay() {
   World& w = world();
   ReplayLibrary& library = w.service<ReplayLibrary>();
+  if (w.store().GetInt(kRaceMultiplayerKey, 0) == 1) {
+    say("online races are not recorded; nothing to replay", true);
+    return;
+  }
   const RaceRecorder* r = recorder_.get();
   const bool ended = r && (r->role() == RaceRecorder::Role::Playing || r->done());
   if (r && r->role() == RaceRecorder::Role::Recording && r->done() && !kept_) {
@@ -489,10 +493,15 @@ void RaceController::PlayReplay() {
   w.scenes().LoadScene(replay->scene);
 }
 
+// The game's speed itself, so a pause from the race menu reads as one.
+float RaceController::replaySpeed() const {
+  World* w = gameObject().world();
+  return w ? w->time().timeScale() : 1.0f;
+}
+
 void RaceController::SetReplaySpeed(float speed) {
   if (!replaying()) return;
-  replaySpeed_ = speed <= 0 ? 0.0f : (speed >= 2 ? 2.0f : 1.0f);
-  world().time().setTimeScale(replaySpeed_);
+  world().time().setTimeScale(speed <= 0 ? 0.0f : (speed >= 2 ? 2.0f : 1.0f));
 }
 
 void RaceController::OnDestroy() {

@@ -159,7 +159,7 @@ class RaceController : public Component {
   // The ghost of the best run driving beside the player, if there is one.
   const GhostCar* ghost() const;
   // Playing back: game speed, 0 paused, 1 or 2.
-  float replaySpeed() const { return replaySpeed_; }
+  float replaySpeed() const;
   void SetReplaySpeed(float speed);
 
   // The start-of-race countdown; once, and only before the race.
@@ -171,7 +171,7 @@ class RaceController : public Component {
   // Ends the local player's race now, the way a wreck does.
   void EndRace();
   // Plays the last race kept again: the race scene loads once more and
-  // plays it back. Refused (one line) when there is none.
+  // plays it back. Refused (one line) when there is none, and online.
   void PlayReplay();
 
   static constexpr float kOnlineLaneOffset = 1.75f;  // metres
@@ -226,7 +226,6 @@ class RaceController : public Component {
   bool replayMatched_ = false;
   bool kept_ = false;
   Ref<GhostCar> ghost_;
-  float replaySpeed_ = 1;
 };
 
 }  // namespace platform
