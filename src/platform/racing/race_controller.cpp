@@ -418,10 +418,7 @@ void RaceController::finish() {
     Invoke(w.service<RaceRules>().finish.backToGarage, [this] { backToGarage(); });
     return;
   }
-  if (recorder_ && recorder_->role() == RaceRecorder::Role::Recording && !kept_) {
-    kept_ = true;
-    w.service<ReplayLibrary>().keep(recorder_->replay(), w.log());
-  }
+  keepRecording();
   RaceEconomy& economy = w.service<RaceEconomy>();
   const int index = rules_ ? rules_->scoreKeyIndex() : mode;
   if (economy.installed()) economy.saveScore(index, finalScore_);
@@ -469,6 +466,17 @@ void RaceController::SetAutopilot(bool on) {
   if (recorder_) recorder_->setAutopilot(on);
 }
 
+void RaceController::keepRecording() {
+  const RaceRecorder* r = recorder_.get();
+  if (kept_ || !r || r->role() != RaceRecorder::Role::Recording || !r->done()) return;
+  kept_ = true;
+  World& w = world();
+  if (r->tooLong())
+    say("the race was longer than a replay holds; it is not kept", true);
+  else
+    w.service<ReplayLibrary>().keep(r->replay(), w.log());
+}
+
 void RaceController::PlayReplay() {
   World& w = world();
   ReplayLibrary& library = w.service<ReplayLibrary>();
@@ -478,10 +486,7 @@ void RaceController::PlayReplay() {
   }
   const RaceRecorder* r = recorder_.get();
   const bool ended = r && (r->role() == RaceRecorder::Role::Playing || r->done());
-  if (r && r->role() == RaceRecorder::Role::Recording && r->done() && !kept_) {
-    kept_ = true;
-    library.keep(r->replay(), w.log());
-  }
+  keepRecording();
   // This race again once it is over, else the last one kept.
   const Replay* replay = ended ? &r->replay() : library.last();
   if (!replay) {

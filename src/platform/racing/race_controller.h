@@ -197,6 +197,8 @@ class RaceController : public Component {
   void startRecorder(GameObject& car, int carIndex);
   void endReplay(PlayerVehicle& car);
   void startGhost();
+  // The finished race's recording into the library, once.
+  void keepRecording();
 
   RaceState state_ = RaceState::Waiting;
   std::unique_ptr<RaceModeRules> rules_;

@@ -39,6 +39,8 @@ class RaceRecorder {
   const Replay& replay() const { return replay_; }
   uint32_t step() const { return step_; }
   bool done() const { return done_; }
+  // Recording: the race ran longer than a replay can hold; it is not kept.
+  bool tooLong() const { return tooLong_; }
 
   // The car is on the road: from now on its steps are recorded or played.
   void attach(GameObject& car);
@@ -78,6 +80,11 @@ class RaceRecorder {
   uint32_t step_ = 0;  // steps recorded or played
   bool ending_ = false;
   bool autopilot_ = false;
+  bool tooLong_ = false;
+  // Playing: where step_ is in the input runs and the drive-mode changes.
+  size_t run_ = 0;
+  uint32_t runStart_ = 0;
+  size_t tuning_ = 0;
   bool done_ = false;
   int startHook_ = -1;
   int physicsHook_ = -1;
