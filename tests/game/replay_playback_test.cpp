@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -194,6 +199,58 @@ TEST_F(RecordedRace, AReplayOfAnotherGameIsPlayedWithAWarningOrRefusedWithTheRea
       EXPECT_EQ(r.carIndex, 3) << c.what;
     }
   }
+}
+
+// What kxgame prints and returns, run with a home of its own.
+struct GameRun {
+  int exitCode = -1;
+  std::string output;
+};
+GameRun kxgame(const std::string& home, const std::string& arguments) {
+  const std::string command = "HOME='" + home + "' XDG_DATA_HOME='" + home + "' '" KX_GAME_BIN "' --headless " + arguments + " 2>&1";
+  GameRun r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+  const int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST_F(RecordedRace, KxgamePlaysAFileToItsEndAndRefusesABadOneWithoutOpeningAProfile) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::path(::testing::TempDir()) / "kx_replay_cli";
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const std::string good = (home / "race.kxreplay").string();
+  std::string error;
+  ASSERT_TRUE(writeReplayFile(good, *replay_, &error)) << error;
+  std::string bytes = encodeReplay(*replay_);
+  bytes[bytes.size() / 2] ^= 1;
+  std::ofstream((home / "damaged.kxreplay").string(), std::ios::binary) << bytes;
+  Replay elsewhere = *replay_;
+  elsewhere.scene = "MoonBase";
+  ASSERT_TRUE(writeReplayFile((home / "moon.kxreplay").string(), elsewhere, &error)) << error;
+
+  struct Case {
+    const char* file;
+    int exitCode;
+    std::string says;
+  } cases[] = {
+      {"race.kxreplay", 0, "Race: the replay played the same as the recorded run"},
+      {"damaged.kxreplay", 1, "kxgame: " + (home / "damaged.kxreplay").string() + " is refused: it is damaged (its check does not match)"},
+      {"moon.kxreplay", 1, "kxgame: cannot play " + (home / "moon.kxreplay").string() + ": its map 'MoonBase' is not in this game"},
+      {"none.kxreplay", 1, "kxgame: cannot read " + (home / "none.kxreplay").string()},
+  };
+  for (const Case& c : cases) {
+    const GameRun r = kxgame(home.string(), "--replay '" + (home / c.file).string() + "'");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.file << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.file << "\n" << r.output;
+  }
+  // No profile was opened or made, so no replay folder either.
+  EXPECT_FALSE(fs::exists(home / "kx-racing")) << "a replay plays on the values it carries";
+  fs::remove_all(home);
 }
 
 }  // namespace
