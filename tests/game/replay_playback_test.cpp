@@ -20,6 +20,7 @@
 #include "platform/physics/physics.h"
 #include "platform/racing/ghost_car.h"
 #include "platform/racing/player_vehicle.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/racing/race_controller.h"
 #include "platform/racing/race_recorder.h"
 #include "platform/racing/replay_library.h"
@@ -326,6 +327,14 @@ TEST(Ghost, TheBestRunDrivesBesideThePlayerAlongItsRecordedPathWithTheGapOnTheHu
   ghostObject->getComponentsInChildren(colliders, true);
   EXPECT_TRUE(colliders.empty());
   EXPECT_EQ(ghostObject->getComponentInChildren<Rigidbody>(true), nullptr);
+  // It looks like the car, see-through and casting no shadow.
+  std::vector<MeshRenderer*> parts;
+  ghostObject->getComponentsInChildren(parts, true);
+  EXPECT_GT(parts.size(), 5u);
+  for (const MeshRenderer* part : parts) {
+    EXPECT_EQ(part->color.a, GhostCar::kAlpha) << part->gameObject().path();
+    EXPECT_FALSE(part->castShadows) << part->gameObject().path();
+  }
 }
 
 TEST(Ghost, RacesOnlyInTimeAttackAndOneWayAndNotWhenTurnedOff) {

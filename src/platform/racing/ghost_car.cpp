@@ -4,21 +4,30 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace platform {
 
 namespace {
-// Copies the look of `from` (and its children) onto `to`: transforms and
-// MeshRenderers only, see-through, casting no shadow.
-void copyLook(const GameObject& from, GameObject& to) {
-  if (const auto* part = from.getComponent<MeshRenderer>()) {
-    auto& copy = to.addComponent<MeshRenderer>();
-    copy.mesh = part->mesh;
-    copy.size = part->size;
-    copy.color = Vec4(Vec3(part->color) * 0.6f + Vec3(0.25f, 0.35f, 0.45f), GhostCar::kAlpha);
-    copy.castShadows = false;
+// What a car looks like: its parts, and the shape of a lofted body beside a
+// part. Everything else (bodies, colliders, sounds, driving) stays behind.
+bool isLook(const TypeInfo* type) { return type && type->clone && (type->name == "MeshRenderer" || type->name == "CarBody"); }
+
+// Copies the look of `from` (and its children) onto `to`: transforms and the
+// look's components, the parts see-through and casting no shadow.
+void copyLook(const TypeRegistry& registry, const GameObject& from, GameObject& to) {
+  for (size_t i = 0; i < from.componentCount(); ++i) {
+    const Component& c = from.componentAt(i);
+    const TypeInfo* type = registry.typeOf(c);
+    if (!isLook(type)) continue;
+    Component& copy = to.attach(type->clone(c), type->hooks, type);
+    if (auto* part = dynamic_cast<MeshRenderer*>(&copy)) {
+      part->color = Vec4(Vec3(part->color) * 0.6f + Vec3(0.25f, 0.35f, 0.45f), GhostCar::kAlpha);
+      part->castShadows = false;
+      part->emissive.on = false;
+    }
   }
   for (size_t i = 0; i < from.childCount(); ++i) {
     const GameObject& child = from.child(i);
@@ -27,7 +36,7 @@ void copyLook(const GameObject& from, GameObject& to) {
     mine.transform().setLocalPosition(child.transform().localPosition());
     mine.transform().setLocalRotation(child.transform().localRotation());
     mine.transform().setLocalScale(child.transform().localScale());
-    copyLook(child, mine);
+    copyLook(registry, child, mine);
   }
 }
 }  // namespace
@@ -36,7 +45,7 @@ GhostCar* GhostCar::create(World& world, const Replay& run, const GameObject& lo
   if (run.ghost.empty()) return nullptr;
   GameObject& root = world.createObject("Ghost");
   root.transform().setLocalScale(look.transform().localScale());
-  copyLook(look, root);
+  copyLook(world.registry(), look, root);
   auto& ghost = root.addComponent<GhostCar>();
   ghost.run_ = run;
   const float startZ = ghost.poseAt(run.goStep).position.z;
