@@ -33,10 +33,10 @@ namespace {
 
 using namespace platform;
 
-struct Game {
+struct ReplayTestGame {
   ManualClock clock;
   World world{clock};
-  explicit Game(std::vector<std::pair<std::string, StoredValue>> profile = {}) {
+  explicit ReplayTestGame(std::vector<std::pair<std::string, StoredValue>> profile = {}) {
     installStore(world, std::make_shared<MemoryStore>(std::move(profile)));
     EXPECT_TRUE(game::boot(world, KX_CONTENT_DIR));
   }
@@ -84,7 +84,7 @@ struct Played {
 
 // Plays `replay` in a new game on the profile values it carries.
 Played playBack(const Replay& replay, double frameSeconds, float speed = 1) {
-  Game g(replay.keys);
+  ReplayTestGame g(replay.keys);
   g.world.service<ReplayLibrary>().requestPlayback(replay);
   EXPECT_TRUE(g.world.scenes().loadNow(replay.scene));
   Played p;
@@ -113,7 +113,7 @@ Played playBack(const Replay& replay, double frameSeconds, float speed = 1) {
 class RecordedRace : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    recorder_ = new Game();
+    recorder_ = new ReplayTestGame();
     ASSERT_TRUE(recorder_->play(kRecordedRace));
     const Replay* last = recorder_->world.service<ReplayLibrary>().last();
     ASSERT_NE(last, nullptr);
@@ -123,10 +123,10 @@ class RecordedRace : public ::testing::Test {
     delete replay_;
     delete recorder_;
   }
-  static Game* recorder_;
+  static ReplayTestGame* recorder_;
   static Replay* replay_;
 };
-Game* RecordedRace::recorder_ = nullptr;
+ReplayTestGame* RecordedRace::recorder_ = nullptr;
 Replay* RecordedRace::replay_ = nullptr;
 
 TEST_F(RecordedRace, IsKeptWithWhatDroveIt) {
@@ -175,7 +175,7 @@ TEST_F(RecordedRace, PlaysBackToTheLastDigitAtAnyFrameRateAndSpeed) {
 }
 
 TEST_F(RecordedRace, AReplayOfAnotherGameIsPlayedWithAWarningOrRefusedWithTheReason) {
-  Game g(replay_->keys);
+  ReplayTestGame g(replay_->keys);
   struct Case {
     const char* what;
     std::function<void(Replay&)> change;
@@ -266,7 +266,7 @@ struct Drive {
   std::map<uint32_t, Vec3> at;  // steps since the spawn -> the car's position
 };
 
-Drive driveRace(Game& g, uint32_t gasFrom, int frames, std::vector<std::pair<uint32_t, Vec3>>* ghostAt = nullptr,
+Drive driveRace(ReplayTestGame& g, uint32_t gasFrom, int frames, std::vector<std::pair<uint32_t, Vec3>>* ghostAt = nullptr,
                 std::vector<float>* gaps = nullptr) {
   Drive d;
   EXPECT_TRUE(g.world.scenes().loadNow("HighwayMap"));
@@ -297,7 +297,7 @@ Drive driveRace(Game& g, uint32_t gasFrom, int frames, std::vector<std::pair<uin
 }
 
 TEST(Ghost, TheBestRunDrivesBesideThePlayerAlongItsRecordedPathWithTheGapOnTheHud) {
-  Game g({{"SelectedPlayerCarIndex", 3}, {"SelectedModeIndex", 2}});
+  ReplayTestGame g({{"SelectedPlayerCarIndex", 3}, {"SelectedModeIndex", 2}});
   // The best run: gas from GO; then it ends (the garage button).
   const Drive best = driveRace(g, 0, 60 * 9);
   RaceController::Instance()->EndRace();
@@ -346,7 +346,7 @@ TEST(Ghost, RacesOnlyInTimeAttackAndOneWayAndNotWhenTurnedOff) {
   } cases[] = {{"one-way", 0, -1, true}, {"time attack", 2, 1, true}, {"two-way", 1, -1, false},
                {"bomb", 3, -1, false}, {"turned off", 0, 0, false}};
   for (const Case& c : cases) {
-    Game g({{"SelectedPlayerCarIndex", 3}, {"SelectedModeIndex", c.mode}});
+    ReplayTestGame g({{"SelectedPlayerCarIndex", 3}, {"SelectedModeIndex", c.mode}});
     if (c.ghostSetting >= 0) g.world.store().SetInt("Ghost", c.ghostSetting);
     driveRace(g, 0, 60 * 6);
     RaceController::Instance()->EndRace();

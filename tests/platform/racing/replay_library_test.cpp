@@ -27,7 +27,7 @@ Replay raceOf(int mode, const std::string& scene, float score, uint64_t seed) {
   return r;
 }
 
-std::string warnings(const Log& log) {
+std::string warningsIn(const Log& log) {
   std::string out;
   for (const LogLine& l : log.lines())
     if (l.level == LogLevel::Warning) out += l.text + "\n";
@@ -54,7 +54,7 @@ TEST(ReplayLibrary, KeepsTheLastRaceAndTheHighestScoringRunOfEachModeAndMap) {
     EXPECT_EQ(library.best(0, "CityMap", log), nullptr);
     library.keep(raceOf(0, "HighwayMap", 150, 4), log);
     EXPECT_EQ(library.best(0, "HighwayMap", log)->seed, 4u);
-    EXPECT_EQ(warnings(log), "");
+    EXPECT_EQ(warningsIn(log), "");
   }
   // What the folder keeps, a later game reads.
   Log log;
@@ -80,7 +80,7 @@ TEST(ReplayLibrary, ABrokenOrForeignBestFileIsPassedOverAndReplacedByTheNextRun)
   library.setFolder(dir);
   EXPECT_EQ(library.best(1, "CityMap", log), nullptr);
   EXPECT_EQ(library.best(3, "CityMap", log), nullptr) << "a run of another map under this map's name";
-  const std::string said = warnings(log);
+  const std::string said = warningsIn(log);
   EXPECT_NE(said.find("best-1-CityMap.kxreplay is not used as the best run: " + dir + "/best-1-CityMap.kxreplay is refused: it is not a replay"),
             std::string::npos)
       << said;
