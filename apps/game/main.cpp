@@ -22,6 +22,8 @@
 #include "platform/core/command_line.h"
 #include "platform/engine/world.h"
 #include "platform/net/network_service.h"
+#include "platform/racing/race_controller.h"
+#include "platform/racing/replay_library.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scenario/scenario_runner.h"
 #include "platform/services.h"
@@ -43,7 +45,7 @@ struct Options {
   bool scenarioHelp = false;
   std::optional<uint64_t> seed;
   std::string server;
-  std::string scenario, store, screenshot, scene, content, pictures;
+  std::string scenario, store, screenshot, scene, replay, content, pictures;
 };
 
 // The content beside the binary when installed (bin/../share/kx-racing/content),
@@ -99,6 +101,11 @@ platform::CommandLine commandLine(Options& o, uint64_t& seed) {
                o.server = word;
                return std::string();
              });
+  cli.file("--replay", "FILE",
+           "play a recorded race again (.kxreplay; the last race and\nthe best runs are kept beside the profile); headless it\n"
+           "runs to the race's end and exits 1 if it ended otherwise\nthan recorded. Keys in the window: Space pauses, 1 and 2\n"
+           "pick the speed. Uses no profile: nothing is paid or stored",
+           o.replay);
   cli.flag("--quiet", "print only warnings and errors", o.quiet);
   return cli;
 }
@@ -120,6 +127,10 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
   if (o.pictures.empty()) o.pictures = defaultPictures();
   if (!o.screenshot.empty() && !o.scenario.empty()) {
     std::cerr << "kxgame: --screenshot does not go with --scenario (a scenario takes its own with `screenshot NAME`)\n";
+    return 2;
+  }
+  if (!o.replay.empty() && (!o.scenario.empty() || !o.scene.empty())) {
+    std::cerr << "kxgame: --replay does not go with --scenario or --scene\n";
     return 2;
   }
   return std::nullopt;
@@ -159,6 +170,17 @@ int main(int argc, char** argv) {
   const bool real = opt.scenario.empty() && (opt.realtime || windowed);
   platform::Clock& clock = real ? static_cast<platform::Clock&>(realClock) : manualClock;
   platform::World world(clock);
+  // A replay plays on the profile values it carries, in memory: the
+  // player's own profile is never opened.
+  platform::Replay replay;
+  if (!opt.replay.empty()) {
+    std::string error;
+    if (!platform::readReplayFile(opt.replay, replay, &error)) {
+      std::fprintf(stderr, "kxgame: %s\n", error.c_str());
+      return 1;
+    }
+    platform::installStore(world, std::make_shared<platform::MemoryStore>(replay.keys));
+  }
   world.log().setKeepLines(false);
   world.log().addSink([&](const platform::LogLine& line) {
     if (opt.quiet && line.level == platform::LogLevel::Info) return;
@@ -173,7 +195,12 @@ int main(int argc, char** argv) {
                                           : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   world.random().seed(seed);
   world.log().info("Random seed " + std::to_string(seed));
-  if (!opt.memoryStore) platform::installStore(world, platform::openSqliteStore(opt.store.empty() ? platform::defaultStorePath() : opt.store, &world.log()));
+  if (!opt.memoryStore && opt.replay.empty()) {
+    const std::string path = opt.store.empty() ? platform::defaultStorePath() : opt.store;
+    platform::installStore(world, platform::openSqliteStore(path, &world.log()));
+    // Replays beside the profile's file, never in it: profile.replays/.
+    world.service<platform::ReplayLibrary>().setFolder(std::filesystem::path(path).replace_extension(".replays").string());
+  }
 
   if (!game::boot(world, opt.content)) return 1;
   if (!opt.server.empty()) world.service<platform::NetworkService>().settings().parseAddress(opt.server);
@@ -185,6 +212,16 @@ int main(int argc, char** argv) {
   if (!opt.scene.empty() && !world.scenes().hasScene(opt.scene)) {
     std::fprintf(stderr, "kxgame: no scene named '%s'\n", opt.scene.c_str());
     return 2;
+  }
+  if (!opt.replay.empty()) {
+    std::string warning, error;
+    if (!platform::checkReplay(world, replay, &warning, &error)) {
+      std::fprintf(stderr, "kxgame: cannot play %s: %s\n", opt.replay.c_str(), error.c_str());
+      return 1;
+    }
+    if (!warning.empty()) world.log().warning("Replay: " + opt.replay + ": " + warning);
+    opt.scene = replay.scene;
+    world.service<platform::ReplayLibrary>().requestPlayback(replay);
   }
   if (!world.scenes().loadNow(opt.scene.empty() ? game::firstScene(world) : opt.scene)) return 1;
 
@@ -225,6 +262,7 @@ int main(int argc, char** argv) {
   const double dt = 1.0 / opt.fps;
   const long frames = opt.frames >= 0 ? opt.frames : static_cast<long>(opt.seconds * opt.fps + 0.5);
   bool shotFailed = false;
+  bool replayDiffered = false;
   if (windowed) {
     // Until closed, or the frames or game seconds asked for; a screenshot
     // without either is of the first frame.
@@ -251,6 +289,16 @@ int main(int argc, char** argv) {
     });
     while (!done && loop.step()) {
     }
+  } else if (!opt.replay.empty()) {
+    // To the race's end, however long it was.
+    auto* race = platform::RaceController::Instance();
+    while (race && race->state() != platform::RaceState::Finished && race->state() != platform::RaceState::Failed &&
+           (!opt.lengthGiven || world.time().time() < opt.seconds)) {
+      manualClock.advance(dt);
+      world.tick();
+      race = platform::RaceController::Instance();
+    }
+    replayDiffered = !race || !race->replayMatched();
   } else {
     auto& app = world.service<platform::Application>();
     for (long f = 0; f < frames && !app.quitRequested(); ++f) {
@@ -268,5 +316,5 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   platform::ScenarioRunner::printScreen(world, std::cout);
   world.store().flush();
-  return shotFailed ? 1 : 0;
+  return shotFailed || replayDiffered ? 1 : 0;
 }

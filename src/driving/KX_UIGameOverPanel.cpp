@@ -91,9 +91,14 @@ platform::Sequence KX_UIGameOverPanel::DisplayResults(platform::Ref<platform::Pl
   put(x5Money, std::to_string(3 * sum));
   gameObject().BroadcastMessage("Animate");
   gameObject().BroadcastMessage("GetNumber");
-  if (platform::GameObject* restart = restartButton.get())
-    restart->SetActive(world().store().GetInt(kMultiplayer, 0) != 1 && !KX_API::RacingARentedCar());
-  if (world().service<platform::Advertising>().isRewardedReady())
+  const bool online = world().store().GetInt(kMultiplayer, 0) == 1;
+  if (platform::GameObject* restart = restartButton.get()) restart->SetActive(!online && !KX_API::RacingARentedCar());
+  // Online races are not recorded.
+  if (platform::GameObject* replayIt = replayButton.get()) replayIt->SetActive(!online);
+  // A replay earns nothing, so there is nothing to triple.
+  const platform::RaceController* race = platform::RaceController::Instance();
+  const bool replay = race && race->replaying();
+  if (!replay && world().service<platform::Advertising>().isRewardedReady())
     if (platform::GameObject* triple = x3.get()) triple->SetActive(true);
 }
 
@@ -120,7 +125,8 @@ void KX_UIGameOverPanel::reflect(platform::Reflect<KX_UIGameOverPanel>& r) {
       .field("totalOppositeDirectionMoney", &KX_UIGameOverPanel::totalOppositeDirectionMoney)
       .field("winOrLoseText", &KX_UIGameOverPanel::winOrLoseText)
       .field("restartButton", &KX_UIGameOverPanel::restartButton)
-      .field("connectionLostLine", &KX_UIGameOverPanel::connectionLostLine);
+      .field("connectionLostLine", &KX_UIGameOverPanel::connectionLostLine)
+      .field("replayButton", &KX_UIGameOverPanel::replayButton);
 }
 
 void RecordRecorder::Start() {

@@ -45,6 +45,8 @@ class KX_UIGameOverPanel : public platform::Component {
   // Shown instead of a winner when this client lost its connection mid-race
   // (its text is the scene's, in the player's language).
   platform::Ref<platform::GameObject> connectionLostLine;
+  // REPLAY: the race again, offline only (like the restart).
+  platform::Ref<platform::GameObject> replayButton;
 
   void Start() override;
   void OnEnable() override;

@@ -6,6 +6,8 @@
 #include "platform/engine/world.h"
 #include "platform/store/profile_store.h"
 #include "platform/racing/behavior_presets.h"
+#include "platform/racing/race_controller.h"
+#include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
@@ -62,7 +64,26 @@ platform::Sequence ModeChanger::waitandfind() {
   checkmode();
 }
 
+namespace {
+bool replaying() {
+  const platform::RaceController* race = platform::RaceController::Instance();
+  return race && race->replaying();
+}
+}  // namespace
+
+void ModeChanger::Update() {
+  if (!replaying()) return;
+  const platform::RacingSettings& settings = world().service<platform::RacingSettings>();
+  if (!settings.overrideBehavior) return;
+  for (int m = 1; m <= 3; ++m) {
+    if (kModes[m - 1].preset != settings.behaviorSelectedIndex || m == i) continue;
+    i = m;
+    if (platform::Text* t = txt.get()) t->setText(kModes[m - 1].label);
+  }
+}
+
 void ModeChanger::onmodechanged() {
+  if (replaying()) return;
   i = i == 3 ? 1 : i + 1;
   checkmode();
 }

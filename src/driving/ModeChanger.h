@@ -6,6 +6,8 @@
 // and turn them off. The mode starts from the stored "mode" (comfort when
 // there is none) and is never stored. While the mode has nitro off, the
 // HUD's nitro button is dimmed and says so, naming the mode that turns it on.
+// While a replay plays, the replay drives the modes: the button does nothing
+// and the label follows the run.
 
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ class ModeChanger : public platform::Component {
   std::vector<std::string> nitroOff;
 
   void Start() override;
+  void Update() override;
   // The mode button: the next mode, applied.
   void onmodechanged();
   // Applies mode i to the presets, the label and (once found) the car.

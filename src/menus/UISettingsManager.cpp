@@ -65,6 +65,7 @@ void UISettingsManager::Start() {
   setWord(fullscreentext, w.service<platform::Screen>().fullScreen);
   setWord(showhudtext, store.GetInt(kShowHUD, 0) != 0);
   setWord(tooltipstext, store.GetInt(kToolTips, 0) != 0);
+  setWord(ghosttext, store.GetInt(kGhost, 1) != 0);
 
   if (platform == Platform::Mobile) {
     const int level = store.GetInt(kMobileShadows, 0);
@@ -128,9 +129,9 @@ void UISettingsManager::SensitivitySmoothing() {
   world().log().info(std::to_string(store.GetFloat(kMouseSmoothing, 0)));
 }
 
-void UISettingsManager::flip(std::string_view key, const Ref<GameObject>& word) {
+void UISettingsManager::flip(std::string_view key, const Ref<GameObject>& word, int absent) {
   platform::ProfileStore& store = world().store();
-  const int v = store.GetInt(key, 0);
+  const int v = store.GetInt(key, absent);
   if (v != 0 && v != 1) return;  // a value of our own it does not know: leave it be
   store.SetInt(key, v == 0 ? 1 : 0);
   setWord(word, v == 0);
@@ -140,6 +141,7 @@ void UISettingsManager::ShowHUD() { flip(kShowHUD, showhudtext); }
 void UISettingsManager::MobileSFXMute() { flip(kMobileMuteSfx, mobileSFXtext); }
 void UISettingsManager::MobileMusicMute() { flip(kMobileMuteMusic, mobileMusictext); }
 void UISettingsManager::ToolTips() { flip(kToolTips, tooltipstext); }
+void UISettingsManager::Ghost() { flip(kGhost, ghosttext, 1); }
 void UISettingsManager::InvertMouse() { flip(kInverted, invertmousetext); }
 void UISettingsManager::MotionBlur() { flip(kMotionBlur, motionblurtext); }
 void UISettingsManager::AmbientOcclusion() { flip(kAmbientOcclusion, ambientocclusiontext); }
@@ -249,6 +251,7 @@ void UISettingsManager::reflect(platform::Reflect<UISettingsManager>& r) {
       .field("cameraeffectstext", &S::cameraeffectstext)
       .field("showhudtext", &S::showhudtext)
       .field("tooltipstext", &S::tooltipstext)
+      .field("ghosttext", &S::ghosttext)
       .field("difficultynormaltextLINE", &S::difficultynormaltextLINE)
       .field("difficultyhardcoretextLINE", &S::difficultyhardcoretextLINE)
       .field("invertmousetext", &S::invertmousetext)
@@ -265,6 +268,7 @@ void UISettingsManager::reflect(platform::Reflect<UISettingsManager>& r) {
       .op("MobileSFXMute", &S::MobileSFXMute)
       .op("MobileMusicMute", &S::MobileMusicMute)
       .op("ToolTips", &S::ToolTips)
+      .op("Ghost", &S::Ghost)
       .op("InvertMouse", &S::InvertMouse)
       .op("MotionBlur", &S::MotionBlur)
       .op("AmbientOcclusion", &S::AmbientOcclusion)

@@ -24,6 +24,8 @@ class UISettingsManager : public platform::Component {
   platform::Ref<platform::GameObject> vsynctext, motionblurtext;
   platform::Ref<platform::GameObject> texturelowtextLINE, texturemedtextLINE, texturehightextLINE;
   platform::Ref<platform::GameObject> cameraeffectstext, showhudtext, tooltipstext;
+  // The ghost of the best run in time attack and one-way; on unless turned off.
+  platform::Ref<platform::GameObject> ghosttext;
   platform::Ref<platform::GameObject> difficultynormaltextLINE, difficultyhardcoretextLINE;
   platform::Ref<platform::GameObject> invertmousetext;
   platform::Ref<platform::GameObject> musicSlider, sensitivityXSlider, sensitivityYSlider, mouseSmoothSlider;
@@ -42,6 +44,7 @@ class UISettingsManager : public platform::Component {
   void MobileSFXMute();
   void MobileMusicMute();
   void ToolTips();
+  void Ghost();
   void InvertMouse();
   void MotionBlur();
   void AmbientOcclusion();
@@ -62,7 +65,7 @@ class UISettingsManager : public platform::Component {
   static void reflect(platform::Reflect<UISettingsManager>& r);
 
  private:
-  void flip(std::string_view key, const platform::Ref<platform::GameObject>& word);
+  void flip(std::string_view key, const platform::Ref<platform::GameObject>& word, int absent = 0);
   void showOne(int chosen, const platform::Ref<platform::GameObject>& a, const platform::Ref<platform::GameObject>& b,
                const platform::Ref<platform::GameObject>& c);
   void applyShadows(int level, float highDistance);

@@ -148,6 +148,8 @@ inline constexpr std::string_view kSFXVolume = "SFXVolume";
 inline constexpr std::string_view kMode = "mode";
 inline constexpr std::string_view kLanguage = "Language";
 inline constexpr std::string_view kAvatarImage = "AvatarImage";
+// The ghost of the best run in time attack and one-way (0 off, absent on).
+inline constexpr std::string_view kGhost = "Ghost";
 
 // Every fixed key above, for checks that they stay distinct.
 inline constexpr auto kFixedKeys = std::to_array<std::string_view>({
@@ -159,6 +161,6 @@ inline constexpr auto kFixedKeys = std::to_array<std::string_view>({
     kBots,
     kNormalDifficulty, kHardCoreDifficulty, kXSensitivity, kYSensitivity, kMouseSmoothing, kShowHUD, kToolTips,
     kInverted, kMotionBlur, kAmbientOcclusion, kCameraEffects, kMobileMuteSfx, kMobileMuteMusic, kShadows,
-    kMobileShadows, kTextures, kSFXVolume, kMode, kLanguage, kAvatarImage});
+    kMobileShadows, kTextures, kSFXVolume, kMode, kLanguage, kAvatarImage, kGhost});
 
 }  // namespace game

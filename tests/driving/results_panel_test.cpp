@@ -1,5 +1,5 @@
 // The results panel: a second after the wreck, the figures in their formats,
-// the coins, their sum and triple, restart offline only, and "x3" only when
+// the coins, their sum and triple, restart and replay offline only, and "x3" only when
 // a rewarded advertisement is ready then. And the two-way record.
 
 #include "driving/KX_UIGameOverPanel.h"
@@ -38,13 +38,13 @@ struct Results : testing_support::TestWorld {
     EXPECT_TRUE(loadSceneText("CityMap", R"({"objects": [
       {"name": "Car", "components": [{"type": "PlayerVehicle"}]},
       {"name": "Panel", "components": [{"type": "KX_UIGameOverPanel", "content": "Panel/Content", "x3": "Panel/Content/X3",
-        "restartButton": "Panel/Content/Restart", "totalScore": "Panel/Content/Score", "totalMoney": "Panel/Content/Money",
+        "restartButton": "Panel/Content/Restart", "replayButton": "Panel/Content/Replay", "totalScore": "Panel/Content/Score", "totalMoney": "Panel/Content/Money",
         "x5Money": "Panel/Content/Triple", "totalDistance": "Panel/Content/Distance", "totalNearMiss": "Panel/Content/NearMiss",
         "totalOverspeed": "Panel/Content/Overspeed", "totalOppositeDirection": "Panel/Content/Opposite",
         "totalDistanceMoney": "Panel/Content/DistanceCoins", "totalNearMissMoney": "Panel/Content/NearMissCoins",
         "totalOverspeedMoney": "Panel/Content/OverspeedCoins", "totalOppositeDirectionMoney": "Panel/Content/OppositeCoins"}],
        "children": [{"name": "Content", "active": false, "children": [
-         {"name": "X3", "active": false}, {"name": "Restart", "active": false})" + texts + R"(]}]}]})"));
+         {"name": "X3", "active": false}, {"name": "Restart", "active": false}, {"name": "Replay", "active": false})" + texts + R"(]}]}]})"));
     frames(1);
     car = world.find("Car")->getComponent<PlayerVehicle>();
   }
@@ -99,6 +99,7 @@ TEST(ResultsPanelTest, RestartOfflineOnlyAndTripleOnlyWhenAnAdvertIsReadyThen) {
     t.wreck({1, 2, 3, 4});
     t.seconds(1.1);
     EXPECT_EQ(t.shown("Panel/Content/Restart"), c.restart);
+    EXPECT_EQ(t.shown("Panel/Content/Replay"), c.restart) << "replays are of offline races, like restarts";
     EXPECT_EQ(t.shown("Panel/Content/X3"), c.triple);
   }
 }

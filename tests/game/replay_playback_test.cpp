@@ -5,28 +5,41 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "game/boot.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/racing/ghost_car.h"
 #include "platform/racing/player_vehicle.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/racing/race_controller.h"
 #include "platform/racing/race_recorder.h"
 #include "platform/racing/replay_library.h"
 #include "platform/scenario/scenario_runner.h"
 #include "platform/services.h"
 #include "platform/store/profile_store.h"
+#include "platform/ui/text.h"
 
 namespace {
 
 using namespace platform;
 
-struct Game {
+struct ReplayTestGame {
   ManualClock clock;
   World world{clock};
-  explicit Game(std::vector<std::pair<std::string, StoredValue>> profile = {}) {
+  explicit ReplayTestGame(std::vector<std::pair<std::string, StoredValue>> profile = {}) {
     installStore(world, std::make_shared<MemoryStore>(std::move(profile)));
+    // Past the first race's video offer, which holds the start until answered.
+    if (!world.store().HasKey("AdCnt")) world.store().SetInt("AdCnt", 1);
     EXPECT_TRUE(game::boot(world, KX_CONTENT_DIR));
   }
   bool play(const std::string& steps) {
@@ -39,7 +52,8 @@ struct Game {
 };
 
 // Two-way on the highway in the roadster: flat out, the drive mode twice
-// (drift, then sport), across into the oncoming lanes until it is wrecked.
+// (drift, then sport), a while on the autopilot, then across into the
+// oncoming lanes until it is wrecked.
 const char* kRecordedRace = R"(
 set key Currency 0
 set key SelectedPlayerCarIndex 3
@@ -51,7 +65,10 @@ wait 2.5
 tap Canvas/HUD/DriveMode
 wait 1.2
 tap Canvas/HUD/DriveMode
-wait 2
+wait 1
+autopilot on
+wait 1.5
+autopilot off
 hold key a 0.6
 until race wrecked 90
 release key w
@@ -64,11 +81,12 @@ struct Played {
   bool matched = false;
   int coins = 0;
   bool scoreStored = true;
+  std::string driveMode;  // the drive-mode button's label at the end
 };
 
 // Plays `replay` in a new game on the profile values it carries.
 Played playBack(const Replay& replay, double frameSeconds, float speed = 1) {
-  Game g(replay.keys);
+  ReplayTestGame g(replay.keys);
   g.world.service<ReplayLibrary>().requestPlayback(replay);
   EXPECT_TRUE(g.world.scenes().loadNow(replay.scene));
   Played p;
@@ -87,6 +105,8 @@ Played playBack(const Replay& replay, double frameSeconds, float speed = 1) {
       break;
     }
   }
+  if (GameObject* label = g.world.find("Canvas/HUD/DriveMode/Label"))
+    if (auto* text = label->getComponent<Text>()) p.driveMode = text->text;
   p.coins = g.world.store().GetInt("Currency", -1);
   p.scoreStored = g.world.store().HasKey("bestScoreTwoWay");
   return p;
@@ -95,7 +115,7 @@ Played playBack(const Replay& replay, double frameSeconds, float speed = 1) {
 class RecordedRace : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    recorder_ = new Game();
+    recorder_ = new ReplayTestGame();
     ASSERT_TRUE(recorder_->play(kRecordedRace));
     const Replay* last = recorder_->world.service<ReplayLibrary>().last();
     ASSERT_NE(last, nullptr);
@@ -105,10 +125,10 @@ class RecordedRace : public ::testing::Test {
     delete replay_;
     delete recorder_;
   }
-  static Game* recorder_;
+  static ReplayTestGame* recorder_;
   static Replay* replay_;
 };
-Game* RecordedRace::recorder_ = nullptr;
+ReplayTestGame* RecordedRace::recorder_ = nullptr;
 Replay* RecordedRace::replay_ = nullptr;
 
 TEST_F(RecordedRace, IsKeptWithWhatDroveIt) {
@@ -124,6 +144,10 @@ TEST_F(RecordedRace, IsKeptWithWhatDroveIt) {
   ASSERT_GE(r.tuning.size(), 3u);
   EXPECT_GT(r.tuning.back().tuning.maxspeed, r.tuning.front().tuning.maxspeed);
   EXPECT_TRUE(r.tuning.back().tuning.useNOS);
+  // The autopilot's stretch is kept with the inputs.
+  bool autopilot = false;
+  for (const InputRun& run : r.inputs) autopilot = autopilot || run.inputs.has(CarInputs::Autopilot);
+  EXPECT_TRUE(autopilot);
   // Its figures are the race's, as it paid them.
   const RaceController* race = RaceController::Instance();
   ASSERT_NE(race, nullptr);
@@ -148,11 +172,12 @@ TEST_F(RecordedRace, PlaysBackToTheLastDigitAtAnyFrameRateAndSpeed) {
     // Nothing paid, nothing stored.
     EXPECT_EQ(p.coins, -1) << c.what;
     EXPECT_FALSE(p.scoreStored) << c.what;
+    EXPECT_EQ(p.driveMode, "СПОРТ") << c.what << ": the label follows the run's drive modes";
   }
 }
 
 TEST_F(RecordedRace, AReplayOfAnotherGameIsPlayedWithAWarningOrRefusedWithTheReason) {
-  Game g(replay_->keys);
+  ReplayTestGame g(replay_->keys);
   struct Case {
     const char* what;
     std::function<void(Replay&)> change;
@@ -176,6 +201,163 @@ TEST_F(RecordedRace, AReplayOfAnotherGameIsPlayedWithAWarningOrRefusedWithTheRea
     if (c.plays) {
       EXPECT_EQ(r.carIndex, 3) << c.what;
     }
+  }
+}
+
+// What kxgame prints and returns, run with a home of its own.
+struct GameRun {
+  int exitCode = -1;
+  std::string output;
+};
+GameRun kxgame(const std::string& home, const std::string& arguments) {
+  const std::string command = "HOME='" + home + "' XDG_DATA_HOME='" + home + "' '" KX_GAME_BIN "' --headless " + arguments + " 2>&1";
+  GameRun r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+  const int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST_F(RecordedRace, KxgamePlaysAFileToItsEndAndRefusesABadOneWithoutOpeningAProfile) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::path(::testing::TempDir()) / "kx_replay_cli";
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const std::string good = (home / "race.kxreplay").string();
+  std::string error;
+  ASSERT_TRUE(writeReplayFile(good, *replay_, &error)) << error;
+  std::string bytes = encodeReplay(*replay_);
+  bytes[bytes.size() / 2] ^= 1;
+  std::ofstream((home / "damaged.kxreplay").string(), std::ios::binary) << bytes;
+  Replay elsewhere = *replay_;
+  elsewhere.scene = "MoonBase";
+  ASSERT_TRUE(writeReplayFile((home / "moon.kxreplay").string(), elsewhere, &error)) << error;
+
+  struct Case {
+    const char* file;
+    int exitCode;
+    std::string says;
+  } cases[] = {
+      {"race.kxreplay", 0, "Race: the replay played the same as the recorded run"},
+      {"damaged.kxreplay", 1, "kxgame: " + (home / "damaged.kxreplay").string() + " is refused: it is damaged (its check does not match)"},
+      {"moon.kxreplay", 1, "kxgame: cannot play " + (home / "moon.kxreplay").string() + ": its map 'MoonBase' is not in this game"},
+      // A missing file is a bad command line, refused before anything starts.
+      {"none.kxreplay", 2, "kxgame: --replay '" + (home / "none.kxreplay").string() + "': expected a file that exists"},
+  };
+  for (const Case& c : cases) {
+    const GameRun r = kxgame(home.string(), "--replay '" + (home / c.file).string() + "'");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.file << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.file << "\n" << r.output;
+  }
+  // No profile was opened or made, so no replay folder either.
+  EXPECT_FALSE(fs::exists(home / "kx-racing")) << "a replay plays on the values it carries";
+  fs::remove_all(home);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+
+// Frames of a race with the gas held from `gasFrom` steps on, and where
+// the car was after each number of steps.
+struct Drive {
+  std::map<uint32_t, Vec3> at;  // steps since the spawn -> the car's position
+};
+
+Drive driveRace(ReplayTestGame& g, uint32_t gasFrom, int frames, std::vector<std::pair<uint32_t, Vec3>>* ghostAt = nullptr,
+                std::vector<float>* gaps = nullptr) {
+  Drive d;
+  EXPECT_TRUE(g.world.scenes().loadNow("HighwayMap"));
+  Input& in = g.world.service<Input>();
+  for (int f = 0; f < frames; ++f) {
+    RaceController* race = RaceController::Instance();
+    if (!race || !race->recorder()) {
+      g.clock.advance(1.0 / 60);
+      g.world.tick();
+      continue;
+    }
+    const uint32_t steps = race->recorder()->step();
+    if (steps >= gasFrom && !in.getKey(Key::W)) in.pressKey(Key::W);
+    g.clock.advance(1.0 / 60);
+    g.world.tick();
+    race = RaceController::Instance();
+    if (!race || !race->playerCar()) break;
+    d.at[race->recorder()->step()] = race->playerCar()->transform().position();
+    if (const GhostCar* ghost = race->ghost()) {
+      if (ghostAt) ghostAt->emplace_back(race->recorder()->step(), ghost->transform().position());
+      if (gaps && ghost->hasGap()) gaps->push_back(ghost->gapSeconds());
+    }
+  }
+  in.releaseKey(Key::W);
+  g.clock.advance(1.0 / 60);
+  g.world.tick();
+  return d;
+}
+
+TEST(Ghost, TheBestRunDrivesBesideThePlayerAlongItsRecordedPathWithTheGapOnTheHud) {
+  ReplayTestGame g({{"SelectedPlayerCarIndex", 3}, {"SelectedModeIndex", 2}});
+  // The best run: gas from GO; then it ends (the garage button).
+  const Drive best = driveRace(g, 0, 60 * 9);
+  RaceController::Instance()->EndRace();
+  g.world.runSeconds(1.5);
+  ASSERT_NE(g.world.service<ReplayLibrary>().best(2, "HighwayMap", g.world.log()), nullptr);
+
+  // The next run starts late: the ghost is ahead, on the path it drove.
+  std::vector<std::pair<uint32_t, Vec3>> ghostAt;
+  std::vector<float> gaps;
+  driveRace(g, 250, 60 * 8, &ghostAt, &gaps);
+  ASSERT_GT(ghostAt.size(), 300u);
+  double worst = 0;
+  for (const auto& [step, p] : ghostAt) {
+    auto it = best.at.find(step);
+    if (it == best.at.end()) continue;
+    worst = std::max(worst, static_cast<double>(glm::length(p - it->second)));
+  }
+  EXPECT_LT(worst, 0.25) << "metres off the recorded path at worst";
+  EXPECT_GT(best.at.rbegin()->second.z - best.at.begin()->second.z, 50) << "the best run drove down the road";
+  ASSERT_FALSE(gaps.empty());
+  EXPECT_GT(gaps.back(), 0.5f) << "starting late, the player is behind the ghost";
+
+  // Nothing of the ghost is in the race: no body, nothing that collides.
+  GameObject* ghostObject = g.world.find("Ghost");
+  ASSERT_NE(ghostObject, nullptr);
+  std::vector<Collider*> colliders;
+  ghostObject->getComponentsInChildren(colliders, true);
+  EXPECT_TRUE(colliders.empty());
+  EXPECT_EQ(ghostObject->getComponentInChildren<Rigidbody>(true), nullptr);
+  // It looks like the car, see-through and casting no shadow.
+  std::vector<MeshRenderer*> parts;
+  ghostObject->getComponentsInChildren(parts, true);
+  EXPECT_GT(parts.size(), 5u);
+  for (const MeshRenderer* part : parts) {
+    EXPECT_EQ(part->color.a, GhostCar::kAlpha) << part->gameObject().path();
+    EXPECT_FALSE(part->castShadows) << part->gameObject().path();
+  }
+}
+
+TEST(Ghost, RacesOnlyInTimeAttackAndOneWayAndNotWhenTurnedOff) {
+  struct Case {
+    const char* what;
+    int mode;
+    int ghostSetting;  // -1: not stored
+    bool ghost;
+  } cases[] = {{"one-way", 0, -1, true}, {"time attack", 2, 1, true}, {"two-way", 1, -1, false},
+               {"bomb", 3, -1, false}, {"turned off", 0, 0, false}};
+  for (const Case& c : cases) {
+    ReplayTestGame g({{"SelectedPlayerCarIndex", 3}, {"SelectedModeIndex", c.mode}});
+    if (c.ghostSetting >= 0) g.world.store().SetInt("Ghost", c.ghostSetting);
+    driveRace(g, 0, 60 * 6);
+    RaceController::Instance()->EndRace();
+    g.world.runSeconds(1.5);
+    driveRace(g, 0, 60 * 5);
+    const RaceController* race = RaceController::Instance();
+    ASSERT_NE(race, nullptr) << c.what;
+    EXPECT_EQ(race->ghost() != nullptr, c.ghost) << c.what;
   }
 }
 

@@ -8,7 +8,7 @@
 namespace menus_test {
 
 inline const char* const kWords[] = {"MobileSFX", "MobileMusic", "FullScreen", "AmbientOcclusion", "VSync", "MotionBlur",
-                                     "CameraEffects", "ShowHUD", "ToolTips", "InvertMouse"};
+                                     "CameraEffects", "ShowHUD", "ToolTips", "InvertMouse", "Ghost"};
 inline const char* const kMarks[] = {"MobileShadowOff", "MobileShadowLow", "MobileShadowHigh", "ShadowOff",  "ShadowLow",
                                      "ShadowHigh",      "TextureLow",      "TextureMed",       "TextureHigh", "Normal",
                                      "Hardcore"};
@@ -34,7 +34,7 @@ inline std::string settingsScene(int platform) {
       "motionblurtext": "Words/MotionBlur", "texturelowtextLINE": "Marks/TextureLow", "texturemedtextLINE": "Marks/TextureMed",
       "texturehightextLINE": "Marks/TextureHigh", "cameraeffectstext": "Words/CameraEffects", "showhudtext": "Words/ShowHUD",
       "tooltipstext": "Words/ToolTips", "difficultynormaltextLINE": "Marks/Normal",
-      "difficultyhardcoretextLINE": "Marks/Hardcore", "invertmousetext": "Words/InvertMouse",
+      "difficultyhardcoretextLINE": "Marks/Hardcore", "invertmousetext": "Words/InvertMouse", "ghosttext": "Words/Ghost",
       "musicSlider": "Sliders/Music", "sensitivityXSlider": "Sliders/SensX", "sensitivityYSlider": "Sliders/SensY",
       "mouseSmoothSlider": "Sliders/Smooth"}]}
   ]})";

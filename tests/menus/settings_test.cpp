@@ -90,6 +90,20 @@ TEST(SettingsMenu, EachSwitchStoresOneThenZeroAndSaysOnThenOff) {
   }
 }
 
+// The ghost car races unless turned off: a fresh profile shows it on.
+TEST(SettingsMenu, TheGhostSwitchIsOnUntilTurnedOff) {
+  SettingsMenu m;
+  UISettingsManager& menu = m.open();
+  EXPECT_EQ(m.word("Ghost"), "on");
+  EXPECT_FALSE(m.store().HasKey(game::kGhost));
+  menu.Ghost();
+  EXPECT_EQ(m.store().GetInt(game::kGhost, -1), 0);
+  EXPECT_EQ(m.word("Ghost"), "off");
+  menu.Ghost();
+  EXPECT_EQ(m.store().GetInt(game::kGhost, -1), 1);
+  EXPECT_EQ(m.word("Ghost"), "on");
+}
+
 TEST(SettingsMenu, ASwitchWithAStoredTwoDoesNothing) {
   for (const SwitchCase& c : kSwitches) {
     SettingsMenu m;

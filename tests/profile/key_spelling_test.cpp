@@ -111,6 +111,7 @@ const Spelling kSpellings[] = {
     FIXED(kLanguage, "Language"),
     FIXED(kAvatarImage, "AvatarImage"),
     FIXED(kMode, "mode"),
+    FIXED(kGhost, "Ghost"),
 };
 
 #undef FIXED

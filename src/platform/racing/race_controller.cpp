@@ -13,6 +13,7 @@
 #include "platform/net/network_service.h"
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
+#include "platform/racing/ghost_car.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_recorder.h"
 #include "platform/racing/race_rules.h"
@@ -211,7 +212,25 @@ void RaceController::startRecorder(GameObject& car, int carIndex) {
     recorder_ = std::make_unique<RaceRecorder>(w, RaceRecorder::Role::Recording, std::move(r));
   }
   recorder_->attach(car);
+  startGhost();
 }
+
+void RaceController::startGhost() {
+  World& w = world();
+  const bool raced = raceMode() == RaceMode::TimeAttack || raceMode() == RaceMode::OneWay;
+  if (!recorder_ || replaying() || !raced || w.store().GetInt(kRaceGhostKey, 1) == 0) return;
+  const Replay& now = recorder_->replay();
+  const Replay* best = w.service<ReplayLibrary>().best(now.mode, now.scene, w.log());
+  if (!best) return;
+  // The best run's own car, if the catalogue still has it.
+  const GameObject* look = nullptr;
+  for (const auto& entry : w.service<VehicleCatalogue>().cars)
+    if (entry.playerCar && entry.playerCar->name() == best->carName) look = entry.playerCar;
+  if (!look) look = w.service<VehicleCatalogue>().cars[static_cast<size_t>(now.carIndex)].playerCar;
+  ghost_ = GhostCar::create(w, *best, *look);
+}
+
+const GhostCar* RaceController::ghost() const { return ghost_.get(); }
 
 GameObject* RaceController::spawnNetworked(const GameObject& carTemplate, const Transform& at) {
   World& w = world();
@@ -345,9 +364,13 @@ void RaceController::Update() {
   if (replaying()) {
     // Space or P pauses and goes on; 1 and 2 pick the speed.
     const Input& in = world().service<Input>();
-    if (in.getKeyDown(Key::Space) || in.getKeyDown(Key::P)) SetReplaySpeed(replaySpeed_ > 0 ? 0.0f : 1.0f);
+    if (in.getKeyDown(Key::Space) || in.getKeyDown(Key::P)) SetReplaySpeed(replaySpeed() > 0 ? 0.0f : 1.0f);
     if (in.getKeyDown(Key::Alpha1)) SetReplaySpeed(1);
     if (in.getKeyDown(Key::Alpha2)) SetReplaySpeed(2);
+  }
+  if (GhostCar* g = ghost_.get(); g && recorder_) {
+    const double steps = recorder_->step();
+    g->follow(steps, state_ == RaceState::Countdown || state_ == RaceState::Waiting ? -1 : steps - recorder_->replay().goStep, furthest_);
   }
   if (state_ != RaceState::Running) return;
   GameObject* car = car_.get();
@@ -376,9 +399,9 @@ void RaceController::onRaceEnded(PlayerVehicle* car) {
              coins(static_cast<double>(car->opposideDirectionTotal) * m.perOppositeSecond)};
   finalScore_ = truncated(car->score);
   char figures[160];
-  std::snprintf(figures, sizeof figures, ": %.2f km, %d near misses, %.1f s fast, %.1f s oncoming, score %d; pays %d, %d, %d, %d",
+  std::snprintf(figures, sizeof figures, ": %.2f km, %d near misses, %.1f s fast, %.1f s oncoming, score %d; %s %d, %d, %d, %d",
                 static_cast<double>(car->distance), car->nearMisses, static_cast<double>(car->highSpeedTotal),
-                static_cast<double>(car->opposideDirectionTotal), finalScore_, payout_[0], payout_[1], payout_[2], payout_[3]);
+                static_cast<double>(car->opposideDirectionTotal), finalScore_, replaying() ? "earned (not paid: a replay)" : "pays", payout_[0], payout_[1], payout_[2], payout_[3]);
   say(endReason_ + figures, false);
   if (recorder_) recorder_->raceEnded(*car, endReason_, payout_);
   if (replaying()) {
@@ -420,10 +443,7 @@ void RaceController::finish() {
     Invoke(w.service<RaceRules>().finish.backToGarage, [this] { backToGarage(); });
     return;
   }
-  if (recorder_ && recorder_->role() == RaceRecorder::Role::Recording && !kept_) {
-    kept_ = true;
-    w.service<ReplayLibrary>().keep(recorder_->replay(), w.log());
-  }
+  keepRecording();
   RaceEconomy& economy = w.service<RaceEconomy>();
   const int index = rules_ ? rules_->scoreKeyIndex() : mode;
   if (economy.installed()) economy.saveScore(index, finalScore_);
@@ -471,15 +491,27 @@ void RaceController::SetAutopilot(bool on) {
   if (recorder_) recorder_->setAutopilot(on);
 }
 
+void RaceController::keepRecording() {
+  const RaceRecorder* r = recorder_.get();
+  if (kept_ || !r || r->role() != RaceRecorder::Role::Recording || !r->done()) return;
+  kept_ = true;
+  World& w = world();
+  if (r->tooLong())
+    say("the race was longer than a replay holds; it is not kept", true);
+  else
+    w.service<ReplayLibrary>().keep(r->replay(), w.log());
+}
+
 void RaceController::PlayReplay() {
   World& w = world();
   ReplayLibrary& library = w.service<ReplayLibrary>();
+  if (w.store().GetInt(kRaceMultiplayerKey, 0) == 1) {
+    say("online races are not recorded; nothing to replay", true);
+    return;
+  }
   const RaceRecorder* r = recorder_.get();
   const bool ended = r && (r->role() == RaceRecorder::Role::Playing || r->done());
-  if (r && r->role() == RaceRecorder::Role::Recording && r->done() && !kept_) {
-    kept_ = true;
-    library.keep(r->replay(), w.log());
-  }
+  keepRecording();
   // This race again once it is over, else the last one kept.
   const Replay* replay = ended ? &r->replay() : library.last();
   if (!replay) {
@@ -491,10 +523,15 @@ void RaceController::PlayReplay() {
   w.scenes().LoadScene(replay->scene);
 }
 
+// The game's speed itself, so a pause from the race menu reads as one.
+float RaceController::replaySpeed() const {
+  World* w = gameObject().world();
+  return w ? w->time().timeScale() : 1.0f;
+}
+
 void RaceController::SetReplaySpeed(float speed) {
   if (!replaying()) return;
-  replaySpeed_ = speed <= 0 ? 0.0f : (speed >= 2 ? 2.0f : 1.0f);
-  world().time().setTimeScale(replaySpeed_);
+  world().time().setTimeScale(speed <= 0 ? 0.0f : (speed >= 2 ? 2.0f : 1.0f));
 }
 
 void RaceController::OnDestroy() {

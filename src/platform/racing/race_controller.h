@@ -42,6 +42,9 @@
 // pays nothing and stores no score. The race's draws (the traffic) come from
 // its own random source, seeded from the world's or from the replay.
 //
+// In time attack and one-way the best run so far on the map drives beside
+// the player as a ghost (ghost_car.h), unless "Ghost" is 0.
+//
 // Speeds are km/h along the road, measured from the car's movement over the
 // last physics step, so they mean the same for a driven car and a moved one.
 
@@ -61,6 +64,7 @@
 
 namespace platform {
 
+class GhostCar;
 class PlayerVehicle;
 class RaceRecorder;
 class Road;
@@ -74,6 +78,8 @@ inline constexpr std::string_view kRaceMultiplayerKey = "Multiplayer";
 inline constexpr std::string_view kRaceSceneKey = "SelectedScene";
 inline constexpr std::string_view kRaceDriveModeKey = "mode";
 inline constexpr std::string_view kRaceLanguageKey = "Language";
+// 0 turns the ghost of the best run off (time attack and one-way); absent is on.
+inline constexpr std::string_view kRaceGhostKey = "Ghost";
 
 // How a race pays coins and stores its score: the game installs the real one
 // (profile/race_economy.h) as world.service<RaceEconomy>(). The stand-by one
@@ -155,8 +161,10 @@ class RaceController : public Component {
   const RaceRecorder* recorder() const { return recorder_.get(); }
   // Playing back: the run ended with the recorded figures (set at the end).
   bool replayMatched() const { return replayMatched_; }
+  // The ghost of the best run driving beside the player, if there is one.
+  const GhostCar* ghost() const;
   // Playing back: game speed, 0 paused, 1 or 2.
-  float replaySpeed() const { return replaySpeed_; }
+  float replaySpeed() const;
   void SetReplaySpeed(float speed);
 
   // The start-of-race countdown; once, and only before the race.
@@ -174,7 +182,7 @@ class RaceController : public Component {
   // Ends the local player's race now, the way a wreck does.
   void EndRace();
   // Plays the last race kept again: the race scene loads once more and
-  // plays it back. Refused (one line) when there is none.
+  // plays it back. Refused (one line) when there is none, and online.
   void PlayReplay();
 
   static constexpr float kOnlineLaneOffset = 1.75f;  // metres
@@ -199,6 +207,9 @@ class RaceController : public Component {
   void say(const std::string& line, bool error);
   void startRecorder(GameObject& car, int carIndex);
   void endReplay(PlayerVehicle& car);
+  void startGhost();
+  // The finished race's recording into the library, once.
+  void keepRecording();
 
   RaceState state_ = RaceState::Waiting;
   std::unique_ptr<RaceModeRules> rules_;
@@ -229,7 +240,7 @@ class RaceController : public Component {
   std::unique_ptr<Replay> playback_;  // taken from the library at Awake
   bool replayMatched_ = false;
   bool kept_ = false;
-  float replaySpeed_ = 1;
+  Ref<GhostCar> ghost_;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/engine/game_object.h"
+#include "platform/racing/ghost_car.h"
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
@@ -59,6 +60,28 @@ void RaceHud::LateUpdate() {
   showOrHide(countdown.get(), race->countdownText());
   const bool over = race->state() == RaceState::Wrecked || race->state() == RaceState::Finished;
   showOrHide(status.get(), over ? upper(race->endReason()) : std::string());
+  const bool replaying = race->replaying();
+  if (GameObject* b = replayButton.get(); b && b->activeSelf() != replaying) b->SetActive(replaying);
+  if (replaying) {
+    const float speed = race->replaySpeed();
+    show(replay.get(), speed <= 0 ? "REPLAY PAUSED" : speed >= 2 ? "REPLAY 2×" : "REPLAY 1×");
+    for (HoldButton* control : {gas.get(), brake.get(), left.get(), right.get(), nitro.get()})
+      if (control && control->gameObject().activeSelf()) control->gameObject().SetActive(false);
+  }
+  std::string gap;
+  if (const GhostCar* ghost = race->ghost(); ghost && ghost->hasGap()) {
+    char line[32];
+    std::snprintf(line, sizeof line, "GHOST %+.2f S", static_cast<double>(ghost->gapSeconds()));
+    gap = line;
+  }
+  showOrHide(ghostGap.get(), gap);
+}
+
+void RaceHud::NextReplaySpeed() {
+  RaceController* race = RaceController::Instance();
+  if (!race) return;
+  const float speed = race->replaySpeed();
+  race->SetReplaySpeed(speed <= 0 ? 1.0f : speed >= 2 ? 0.0f : 2.0f);
 }
 
 void RaceHud::reflect(Reflect<RaceHud>& r) {
@@ -69,11 +92,15 @@ void RaceHud::reflect(Reflect<RaceHud>& r) {
       .field("damage", &RaceHud::damage)
       .field("countdown", &RaceHud::countdown)
       .field("status", &RaceHud::status)
+      .field("replay", &RaceHud::replay)
+      .field("replayButton", &RaceHud::replayButton)
+      .field("ghostGap", &RaceHud::ghostGap)
       .field("gas", &RaceHud::gas)
       .field("brake", &RaceHud::brake)
       .field("left", &RaceHud::left)
       .field("right", &RaceHud::right)
-      .field("nitro", &RaceHud::nitro);
+      .field("nitro", &RaceHud::nitro)
+      .op("NextReplaySpeed", &RaceHud::NextReplaySpeed);
 }
 
 }  // namespace platform

@@ -9,6 +9,12 @@
 //   damage     "DAMAGE 35" whole points (the car is wrecked at the race rules' wreck)
 //   countdown  "3", "2", "1", "GO!"; its object is shown only while there is one
 //   status     "WRECKED", "TIME UP", "BOOM" once the race is over; hidden before
+//   replay     "REPLAY 1×", "REPLAY 2×", "REPLAY PAUSED" while a replay plays,
+//              on replayButton (shown only then), which steps the speed on
+//   ghostGap   "GHOST +1.25 S": seconds behind (+) or ahead (-) of the ghost
+//              at the same distance, while there is one
+//
+// A replay drives the car by itself: the driving controls are hidden.
 //
 // The on-screen driving controls (gas, brake, left, right, nitro) are handed
 // to the player's car's PlayerCarInput once the car is there.
@@ -30,6 +36,9 @@ class RaceHud : public Component {
   Ref<Text> damage;
   Ref<Text> countdown;
   Ref<Text> status;
+  Ref<Text> replay;
+  Ref<GameObject> replayButton;
+  Ref<Text> ghostGap;
   Ref<HoldButton> gas;
   Ref<HoldButton> brake;
   Ref<HoldButton> left;
@@ -37,6 +46,8 @@ class RaceHud : public Component {
   Ref<HoldButton> nitro;
 
   void LateUpdate() override;
+  // 1× → 2× → paused → 1×.
+  void NextReplaySpeed();
 
   static void reflect(Reflect<RaceHud>& r);
 

@@ -95,19 +95,19 @@ void RaceRecorder::capture(VehicleController& car) {
 }
 
 void RaceRecorder::play(VehicleController& car) {
-  const CarInputs in = replay_.inputsAt(step_);
+  // Steps only go forward: the runs are walked once, not searched each step.
+  const auto& runs = replay_.inputs;
+  while (run_ < runs.size() && step_ >= runStart_ + runs[run_].steps) runStart_ += runs[run_++].steps;
+  const CarInputs in = run_ < runs.size() ? runs[run_].inputs : CarInputs{};
   car.throttleInput = in.throttleValue();
   car.brakeInput = in.brakeValue();
   car.steerInput = in.steerValue();
   car.handbrakeInput = in.has(CarInputs::Handbrake);
   car.boostInput = in.has(CarInputs::Boost);
   if (auto* sounds = car.gameObject().getComponent<CarSounds>()) sounds->horn = in.has(CarInputs::Horn);
-  const TuningChange* inForce = nullptr;
-  for (const TuningChange& t : replay_.tuning) {
-    if (t.step > step_) break;
-    inForce = &t;
-  }
-  if (inForce) applyTuning(world_, car, inForce->tuning);
+  const auto& changes = replay_.tuning;
+  while (tuning_ + 1 < changes.size() && changes[tuning_ + 1].step <= step_) ++tuning_;
+  if (tuning_ < changes.size() && changes[tuning_].step <= step_) applyTuning(world_, car, changes[tuning_].tuning);
 }
 
 void RaceRecorder::afterStep() {
@@ -118,6 +118,10 @@ void RaceRecorder::afterStep() {
       if (GameObject* car = car_.get()) replay_.ghost.push_back(GhostSample{car->transform().position(), car->transform().rotation()});
     ++step_;
     if (ending_) done_ = true;
+    if (step_ >= kReplayMaxSteps) {
+      done_ = true;
+      tooLong_ = true;
+    }
     return;
   }
   ++step_;

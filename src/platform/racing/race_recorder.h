@@ -39,6 +39,8 @@ class RaceRecorder {
   const Replay& replay() const { return replay_; }
   uint32_t step() const { return step_; }
   bool done() const { return done_; }
+  // Recording: the race ran longer than a replay can hold; it is not kept.
+  bool tooLong() const { return tooLong_; }
 
   // The car is on the road: from now on its steps are recorded or played.
   void attach(GameObject& car);
@@ -51,8 +53,10 @@ class RaceRecorder {
   // The ended race's figures as a replay keeps them.
   static ReplayResult resultOf(const PlayerVehicle& figures, const std::string& reason, const std::array<int, 4>& payout);
 
-  // Before the steps of a frame (and once when attached).
+  // Before the steps of a frame (and once when attached), and after each
+  // step: what the hooks call.
   void beforeSteps();
+  void afterStep();
   // Playing: called after the step where the recorded race ended, should
   // the race not have ended by itself (the end was asked for, or the run
   // went another way).
@@ -64,7 +68,6 @@ class RaceRecorder {
   static void applyTuning(World& world, VehicleController& car, const CarTuning& tuning);
 
  private:
-  void afterStep();
   void capture(VehicleController& car);
   void play(VehicleController& car);
 
@@ -77,6 +80,11 @@ class RaceRecorder {
   uint32_t step_ = 0;  // steps recorded or played
   bool ending_ = false;
   bool autopilot_ = false;
+  bool tooLong_ = false;
+  // Playing: where step_ is in the input runs and the drive-mode changes.
+  size_t run_ = 0;
+  uint32_t runStart_ = 0;
+  size_t tuning_ = 0;
   bool done_ = false;
   int startHook_ = -1;
   int physicsHook_ = -1;

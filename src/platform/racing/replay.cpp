@@ -9,14 +9,14 @@
 namespace platform {
 
 namespace {
-constexpr std::string_view kMagic = "KXREPLAY";
-constexpr size_t kHeaderSize = 8 + 2 + 4 + 8;
+constexpr std::string_view kReplayMagic = "KXREPLAY";
+constexpr size_t kReplayHeaderSize = 8 + 2 + 4 + 8;
 
 // Which fields an input record carries.
 enum : uint8_t { kHasThrottle = 1, kHasBrake = 2, kHasSteer = 4, kHasFlags = 8 };
 enum : uint8_t { kValueInt = 0, kValueFloat = 1, kValueString = 2 };
 
-class Writer {
+class ReplayWriter {
  public:
   std::string out;
   void u8(uint8_t v) { out.push_back(static_cast<char>(v)); }
@@ -48,9 +48,9 @@ class Writer {
 };
 
 // Reads the body; any overrun or bound broken throws with the reason.
-class Reader {
+class ReplayReader {
  public:
-  explicit Reader(std::string_view in) : in_(in) {}
+  explicit ReplayReader(std::string_view in) : in_(in) {}
   size_t left() const { return in_.size() - at_; }
   uint8_t u8() {
     need(1);
@@ -138,7 +138,7 @@ struct TrackPoint {
   }
 };
 
-void writeTuning(Writer& w, const CarTuning& t) {
+void writeTuning(ReplayWriter& w, const CarTuning& t) {
   w.f32(t.maxEngineTorque);
   w.f32(t.brakeTorque);
   w.f32(t.steerHelperAngular);
@@ -149,7 +149,7 @@ void writeTuning(Writer& w, const CarTuning& t) {
 }
 constexpr size_t kTuningBytes = 5 * 4 + 1 + 4;
 
-CarTuning readTuning(Reader& r) {
+CarTuning readTuning(ReplayReader& r) {
   CarTuning t;
   t.maxEngineTorque = r.f32();
   t.brakeTorque = r.f32();
@@ -164,7 +164,7 @@ CarTuning readTuning(Reader& r) {
   return t;
 }
 
-void writeBody(Writer& w, const Replay& rp) {
+void writeBody(ReplayWriter& w, const Replay& rp) {
   w.text(rp.gameVersion);
   w.u64(rp.contentDigest);
   w.u64(rp.seed);
@@ -228,7 +228,7 @@ void writeBody(Writer& w, const Replay& rp) {
   for (int32_t p : res.payout) w.i32(p);
 }
 
-void readBody(Reader& r, Replay& rp) {
+void readBody(ReplayReader& r, Replay& rp) {
   rp.gameVersion = r.text("game version");
   rp.contentDigest = r.u64();
   rp.seed = r.u64();
@@ -350,10 +350,10 @@ void Replay::addStep(const CarInputs& in) {
 }
 
 std::string encodeReplay(const Replay& replay) {
-  Writer body;
+  ReplayWriter body;
   writeBody(body, replay);
-  Writer w;
-  w.out.append(kMagic);
+  ReplayWriter w;
+  w.out.append(kReplayMagic);
   w.u16(kReplayFormat);
   w.u32(static_cast<uint32_t>(body.out.size()));
   w.u64(fnv1a(body.out));
@@ -367,21 +367,21 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string* error) {
     return false;
   };
   if (bytes.size() > kReplayMaxBytes) return refuse("it is larger than any replay (" + std::to_string(bytes.size()) + " bytes)");
-  if (bytes.size() < kMagic.size() || bytes.substr(0, kMagic.size()) != kMagic) return refuse("it is not a replay");
-  if (bytes.size() < kHeaderSize) return refuse("it is cut short");
-  Reader header(bytes.substr(kMagic.size()));
+  if (bytes.size() < kReplayMagic.size() || bytes.substr(0, kReplayMagic.size()) != kReplayMagic) return refuse("it is not a replay");
+  if (bytes.size() < kReplayHeaderSize) return refuse("it is cut short");
+  ReplayReader header(bytes.substr(kReplayMagic.size()));
   const uint16_t format = header.u16();
   if (format != kReplayFormat)
     return refuse("it is in replay format " + std::to_string(format) + "; this game reads format " + std::to_string(kReplayFormat));
   const uint32_t length = header.u32();
   const uint64_t check = header.u64();
-  const std::string_view body = bytes.substr(kHeaderSize);
+  const std::string_view body = bytes.substr(kReplayHeaderSize);
   if (body.size() < length) return refuse("it is cut short");
   if (body.size() > length) return refuse("it has bytes after its end");
   if (fnv1a(body) != check) return refuse("it is damaged (its check does not match)");
   Replay read;
   try {
-    Reader r(body);
+    ReplayReader r(body);
     readBody(r, read);
   } catch (const std::exception& e) {
     return refuse(e.what());

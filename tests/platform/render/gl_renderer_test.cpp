@@ -137,6 +137,36 @@ TEST_F(GlRendererTest, ABrokenPartIsLoggedOnceAndLeftOut) {
   EXPECT_EQ(insideOut, 1);
 }
 
+// A part with an alpha under 1 (a ghost car) is blended over what is behind
+// it and hides nothing; its own far side does not show through its near one.
+TEST_F(GlRendererTest, ASeeThroughPartIsBlendedOverTheSceneAndHidesNothing) {
+  auto glowing = [&](const std::string& name, Vec3 at, Vec4 color) -> MeshRenderer& {
+    MeshRenderer& m = part(name, at, color);
+    m.emissive.on = true;  // unlit: the colours read back as they are
+    return m;
+  };
+  glowing("Behind", {-1.5f, 0, 10}, {0, 1, 0, 1});
+  glowing("Ghost", {-1.5f, 0, 8}, {1, 0, 0, 0.5f});
+  glowing("Over the sky", {1.5f, 0, 8}, {1, 0, 0, 0.5f});
+  // A solid part in front of a see-through one: only the solid part shows.
+  glowing("Hidden ghost", {0, 1.8f, 10}, {1, 0, 0, 0.5f});
+  glowing("In front", {0, 1.8f, 8}, {0, 0, 1, 1});
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  auto near = [](int a, int b) { return std::abs(a - b) <= 6; };
+  const auto mixed = pixelAt(fb, {-1.5f, 0, 8});
+  EXPECT_TRUE(near(mixed[0], 128) && near(mixed[1], 128) && near(mixed[2], 0)) << +mixed[0] << " " << +mixed[1] << " " << +mixed[2];
+  const auto overSky = pixelAt(fb, {1.5f, 0, 8});
+  EXPECT_TRUE(near(overSky[0], (255 + 51) / 2) && near(overSky[1], 51) && near(overSky[2], 102))
+      << +overSky[0] << " " << +overSky[1] << " " << +overSky[2];
+  const auto front = pixelAt(fb, {0, 1.8f, 8});
+  EXPECT_TRUE(near(front[0], 0) && near(front[1], 0) && near(front[2], 255)) << +front[0] << " " << +front[1] << " " << +front[2];
+  EXPECT_TRUE(sky(fb.pixel(0, 0)));
+}
+
 TEST_F(GlRendererTest, LightingFromTheSunAndGlowingPartsUnlit) {
   RenderSettings& look = t.world.service<RenderSettings>();
   look.ambientLight = Vec4(0, 0, 0, 1);
