@@ -161,10 +161,7 @@ void UIMenuManager::SetThemeColors() {
   themeIndex = index;
 }
 
-void UIMenuManager::ChooseTheme(int index) {
-  theme = static_cast<Theme>(index);
-  SetThemeColors();
-}
+void UIMenuManager::ChooseTheme(int index) { theme = static_cast<Theme>(index); }
 
 void UIMenuManager::LoadScene(std::string scene) {
   if (scene.empty()) return;

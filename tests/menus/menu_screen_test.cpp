@@ -171,6 +171,8 @@ TEST(MenuScreen, AThemeChangeRecoloursEveryThemedElementOnTheNextFrame) {
   EXPECT_FLOAT_EQ(label->color.w, 1.0f);
 
   menu.ChooseTheme(2);
+  EXPECT_EQ(menu.themeIndex, 1);  // chosen, not yet applied
+  menu.SetThemeColors();
   EXPECT_EQ(menu.themeIndex, 2);
   m.frames(1);
   EXPECT_EQ(image->color, platform::Vec4(0, 1, 0, 0.5f));
@@ -180,6 +182,7 @@ TEST(MenuScreen, AThemeChangeRecoloursEveryThemedElementOnTheNextFrame) {
   EXPECT_EQ(label->gameObject().getComponent<platform::Image>(), nullptr);
 
   menu.ChooseTheme(7);
+  menu.SetThemeColors();
   EXPECT_TRUE(m.log().contains("Invalid theme selected."));
   EXPECT_EQ(menu.themeIndex, 2);
   m.frames(1);
