@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_rules.h"
 #include "platform/render/effects.h"
 
 namespace game {
@@ -58,7 +59,7 @@ void KX_EngineSmoke::Update() {
   platform::PlayerVehicle* car = playerHandler.get();
   platform::ParticleSystem* smoke = particles.get();
   if (!car || !smoke) return;
-  const bool want = car->damage >= kSmokeDamage;
+  const bool want = car->damage >= world().service<platform::RaceRules>().damage.smoke;
   if (smoke->emissionEnabled() != want) smoke->setEmissionEnabled(want);
 }
 
