@@ -44,9 +44,9 @@ void KX_CarCameraShake::Update() {
 void KX_CarCameraShake::reflect(platform::Reflect<KX_CarCameraShake>& r) {
   r.field("carCamera", &KX_CarCameraShake::carCamera)
       .field("carRigid", &KX_CarCameraShake::carRigid)
-      .field("maxShakeAmount", &KX_CarCameraShake::maxShakeAmount)
-      .field("minShakeAmount", &KX_CarCameraShake::minShakeAmount)
-      .field("speedThreshold", &KX_CarCameraShake::speedThreshold)
+      .field("maxShakeAmount", &KX_CarCameraShake::maxShakeAmount, platform::atLeast(0))
+      .field("minShakeAmount", &KX_CarCameraShake::minShakeAmount, platform::atLeast(0))
+      .field("speedThreshold", &KX_CarCameraShake::speedThreshold, platform::above(0))
       .field("initialPosition", &KX_CarCameraShake::initialPosition);
 }
 

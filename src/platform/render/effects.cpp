@@ -83,7 +83,7 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
   r.field("playOnAwake", &ParticleSystem::playOnAwake)
-      .field("lifetime", &ParticleSystem::lifetime)
+      .field("lifetime", &ParticleSystem::lifetime, atLeast(0))
       .field("startSpeed", &ParticleSystem::startSpeed)
       .field("spread", &ParticleSystem::spread)
       .field("gravity", &ParticleSystem::gravity)

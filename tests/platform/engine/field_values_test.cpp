@@ -20,7 +20,10 @@ struct Wheel {
   std::string name;
   int price = 0;
   Ref<GameObject> model;
-  static void fields(Fields<Wheel>& f) { f.field("name", &Wheel::name).field("price", &Wheel::price).field("model", &Wheel::model); }
+  float grip = 1;
+  static void fields(Fields<Wheel>& f) {
+    f.field("name", &Wheel::name).field("price", &Wheel::price).field("model", &Wheel::model).field("grip", &Wheel::grip, above(0));
+  }
 };
 
 struct Gauge : Component {
@@ -30,13 +33,22 @@ struct Gauge : Component {
   float scale = 1;
   bool on = false;
   std::vector<Wheel> wheels;
+  // With the values that make sense for them.
+  float torque = 0;
+  float volume = 1;
+  int slots = 1;
+  std::vector<float> delays;
   static void reflect(Reflect<Gauge>& r) {
     r.field("count", &Gauge::count)
         .field("small", &Gauge::small)
         .field("level", &Gauge::level)
         .field("scale", &Gauge::scale)
         .field("on", &Gauge::on)
-        .field("wheels", &Gauge::wheels);
+        .field("wheels", &Gauge::wheels)
+        .field("torque", &Gauge::torque, atLeast(0))
+        .field("volume", &Gauge::volume, between(0, 1))
+        .field("slots", &Gauge::slots, above(0))
+        .field("delays", &Gauge::delays, atLeast(0));
   }
 };
 
@@ -94,6 +106,28 @@ TEST_F(FieldValues, ValuesAtTheEdgesOfTheirRangeLoad) {
   EXPECT_EQ(gauge().wheels[0].price, INT32_MAX);
   EXPECT_EQ(gauge().wheels[0].model.get(), world.find("Rim"));
   EXPECT_EQ(gauge().wheels[1].name, "");
+}
+
+// A number of the right type that makes no sense for its field (a negative
+// torque, a volume of 2) is refused like a wrong type, naming the field.
+TEST_F(FieldValues, NumbersOutsideTheirDeclaredRangeFailNamingTheField) {
+  const Broken cases[] = {
+      {R"("torque": -0.5)", "field 'torque': the number -0.5 is out of range (must be at least 0)"},
+      {R"("volume": 2)", "field 'volume': the number 2 is out of range (must be from 0 to 1)"},
+      {R"("volume": -0.01)", "field 'volume': the number -0.01 is out of range (must be from 0 to 1)"},
+      {R"("slots": 0)", "field 'slots': the number 0 is out of range (must be above 0)"},
+      {R"("delays": [1, 2, -3])", "field 'delays': the number -3 is out of range (must be at least 0)"},
+      {R"("wheels": [{"name": "Sport", "grip": 0}])", "field 'wheels.grip': the number 0 is out of range (must be above 0)"},
+      {R"("torque": "strong")", "field 'torque': expected a number"},  // the wrong type, as before
+  };
+  for (const Broken& c : cases) {
+    const std::string error = load(c.settings);
+    EXPECT_NE(error.find("dial.json: object 'Dial', component 'Gauge', "), std::string::npos) << c.settings << "\n" << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.settings << "\n" << error;
+  }
+  // The edges themselves load.
+  ASSERT_EQ(load(R"("torque": 0, "volume": 1, "slots": 1, "delays": [0], "wheels": [{"grip": 0.01}])"), "");
+  EXPECT_FLOAT_EQ(gauge().volume, 1);
 }
 
 TEST_F(FieldValues, ReferencesInsidePlainDataFollowACopy) {
