@@ -174,6 +174,11 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // What one content file may ask for, declared by the type as
+  //   static constexpr bool kOnePerObject = true;  (a second one on an object is refused)
+  //   static constexpr int kMaxPerFile = 64;       (more in one file, its templates included, is refused)
+  bool onePerObject = false;
+  int maxPerFile = 0;  // 0: no limit
 
   const FieldInfo* field(std::string_view n) const;
   // The operation named n. A name may be declared twice, once without and
@@ -552,6 +557,8 @@ class TypeRegistry {
     info->name = std::move(name);
     info->type = std::type_index(typeid(T));
     info->hooks = hooksOf<T>();
+    if constexpr (requires { T::kOnePerObject; }) info->onePerObject = T::kOnePerObject;
+    if constexpr (requires { T::kMaxPerFile; }) info->maxPerFile = T::kMaxPerFile;
     if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
     if constexpr (std::is_copy_constructible_v<T>)
       info->clone = [](const Component& c) -> std::unique_ptr<Component> { return std::make_unique<T>(static_cast<const T&>(c)); };

@@ -91,7 +91,7 @@ void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
       .field("endSize", &ParticleSystem::endSize)
       .field("startColor", &ParticleSystem::startColor)
       .field("endColor", &ParticleSystem::endColor)
-      .field("maxParticles", &ParticleSystem::maxParticles)
+      .field("maxParticles", &ParticleSystem::maxParticles, between(0, kMaxParticles))
       .field("emissionEnabled", &ParticleSystem::emissionEnabled_)
       .field("emissionRate", &ParticleSystem::emissionRate_)
       .op("Play", &ParticleSystem::Play)
