@@ -48,7 +48,9 @@ std::string shortNumber(double v) {
 
 std::string Range::describe() const {
   const bool bounded = std::isfinite(most);
-  if (std::isfinite(least) && bounded) return "from " + shortNumber(least) + " to " + shortNumber(most);
+  if (std::isfinite(least) && bounded)
+    return aboveLeast ? "above " + shortNumber(least) + " and at most " + shortNumber(most)
+                      : "from " + shortNumber(least) + " to " + shortNumber(most);
   if (bounded) return "at most " + shortNumber(most);
   return (aboveLeast ? "above " : "at least ") + shortNumber(least);
 }

@@ -221,6 +221,7 @@ struct Range {
 constexpr Range atLeast(double least) { return Range{least, std::numeric_limits<double>::infinity(), false}; }
 constexpr Range above(double least) { return Range{least, std::numeric_limits<double>::infinity(), true}; }
 constexpr Range between(double least, double most) { return Range{least, most, false}; }
+constexpr Range aboveUpTo(double least, double most) { return Range{least, most, true}; }
 
 namespace detail {
 template <class T>
