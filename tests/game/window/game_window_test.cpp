@@ -70,10 +70,12 @@ class GameInWindow : public testing_support::GameWindowTest {
   int pixelsLike(const Rect& box, Vec4 colour) {
     const std::vector<unsigned char> rgb = window.readPixels();
     const Pixel wanted{static_cast<int>(colour.r * 255), static_cast<int>(colour.g * 255), static_cast<int>(colour.b * 255)};
+    // The window's size asks the X server: once, not per pixel.
+    const int w = width(), h = height();
     int n = 0;
-    for (int y = std::max(0, static_cast<int>(box.y)); y < std::min(height(), static_cast<int>(box.yMax())); ++y)
-      for (int x = std::max(0, static_cast<int>(box.x)); x < std::min(width(), static_cast<int>(box.xMax())); ++x) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)) * 3;
+    for (int y = std::max(0, static_cast<int>(box.y)); y < std::min(h, static_cast<int>(box.yMax())); ++y)
+      for (int x = std::max(0, static_cast<int>(box.x)); x < std::min(w, static_cast<int>(box.xMax())); ++x) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
         if (Pixel{rgb[i], rgb[i + 1], rgb[i + 2]}.difference(wanted) < 60) ++n;
       }
     return n;
