@@ -107,7 +107,7 @@ void KX_UIModificationUpgrade::Buy() {
 
 void KX_UIModificationUpgrade::reflect(platform::Reflect<KX_UIModificationUpgrade>& r) {
   r.field("upgradeClass", &KX_UIModificationUpgrade::upgradeClass)
-      .field("upgradePrice", &KX_UIModificationUpgrade::upgradePrice)
+      .field("upgradePrice", &KX_UIModificationUpgrade::upgradePrice, platform::atLeast(0))
       .field("fullyUpgraded", &KX_UIModificationUpgrade::fullyUpgraded)
       .field("priceLabel", &KX_UIModificationUpgrade::priceLabel)
       .field("priceImage", &KX_UIModificationUpgrade::priceImage)

@@ -60,7 +60,7 @@ void KX_UIModificationWheel::Buy() {
 
 void KX_UIModificationWheel::reflect(platform::Reflect<KX_UIModificationWheel>& r) {
   r.field("wheelIndex", &KX_UIModificationWheel::wheelIndex)
-      .field("price", &KX_UIModificationWheel::price)
+      .field("price", &KX_UIModificationWheel::price, platform::atLeast(0))
       .field("purchased", &KX_UIModificationWheel::purchased)
       .field("buyButton", &KX_UIModificationWheel::buyButton)
       .field("priceText", &KX_UIModificationWheel::priceText)

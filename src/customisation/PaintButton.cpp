@@ -40,7 +40,7 @@ void PaintButton::Paint() {
 
 void PaintButton::reflect(platform::Reflect<PaintButton>& r) {
   r.field("color", &PaintButton::color)
-      .field("price", &PaintButton::price)
+      .field("price", &PaintButton::price, platform::atLeast(0))
       .field("priceText", &PaintButton::priceText)
       .op("CheckPurchase", &PaintButton::CheckPurchase)
       .op("Paint", &PaintButton::Paint);

@@ -1,5 +1,7 @@
 #include "customisation/PlateNumsSystem.h"
 
+#include <limits>
+
 #include "customisation/AdditionalTuning.h"
 #include "customisation/Tuning.h"
 #include "customisation/plate_layout.h"
@@ -18,7 +20,9 @@ void PlateNumsSystem::OnEnable() {
   auto* extra = car.getComponent<AdditionalTuning>();
   const std::string number = readStoredUtf8(store, plateNumKey(id), extra ? extra->DefaultPlate : "", world().log());
   showPlates(car, readStoredIndex(store, plateTypeKey(id), kPlateFormats, 0, world().log()), number);
-  if (extra && extra->_Flag) extra->_Flag->SetActive(store.GetInt(flagTypeKey(id), -1) != -1);
+  // The car does not know how many flags the panel offers: any index shows it.
+  if (extra && extra->_Flag)
+    extra->_Flag->SetActive(readStoredIndex(store, flagTypeKey(id), std::numeric_limits<size_t>::max(), -1, world().log()) != -1);
 }
 
 }  // namespace game

@@ -40,7 +40,7 @@ void SpoilerButton::Choose() {
 
 void SpoilerButton::reflect(platform::Reflect<SpoilerButton>& r) {
   r.field("index", &SpoilerButton::index)
-      .field("price", &SpoilerButton::price)
+      .field("price", &SpoilerButton::price, platform::atLeast(0))
       .field("priceText", &SpoilerButton::priceText)
       .op("CheckPurchase", &SpoilerButton::CheckPurchase)
       .op("Choose", &SpoilerButton::Choose);

@@ -4,6 +4,7 @@
 #include "customisation/PlateNumsSystem.h"
 #include "customisation/plate_layout.h"
 #include "customisation/stored_choices.h"
+#include "platform/core/log.h"
 #include "platform/engine/world.h"
 #include "platform/racing/body_paint.h"
 #include "platform/racing/vehicle_controller.h"
@@ -120,7 +121,7 @@ void Tuning::CheckFlags() {
   if (!car && !refreshCar()) return;
   auto* extra = car->gameObject().getComponent<AdditionalTuning>();
   FlagGo = extra ? extra->_Flag.get() : nullptr;
-  const int flag = world().store().GetInt(flagTypeKey(identity()), -1);
+  const int flag = storedFlag(world().log());
   if (flag != -1) showFlagPicture(flag);
   setActive(FlagGo, flag != -1);
   CheckTickFlag();
@@ -136,9 +137,16 @@ void Tuning::ChangeFlag(int x) {
   CheckTickFlag();
 }
 
+int Tuning::storedFlag(platform::Log& log) {
+  return readStoredIndex(world().store(), flagTypeKey(identity()), FlagsImg.size(), -1, log);
+}
+
 void Tuning::CheckTickFlag() {
   if (!car && !refreshCar()) return;
-  const int flag = world().store().GetInt(flagTypeKey(identity()), -1);
+  // CheckFlags has said it if the stored flag is a bad one.
+  platform::Log quiet;
+  quiet.setKeepLines(false);
+  const int flag = storedFlag(quiet);
   for (size_t i = 0; i < FlagsTick.size(); ++i) setActive(FlagsTick[i], static_cast<int>(i) == flag);
   // The last tick also marks "no flag".
   if (flag == -1 && !FlagsTick.empty()) setActive(FlagsTick.back(), true);

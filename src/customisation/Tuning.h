@@ -58,6 +58,9 @@ class Tuning : public platform::Component {
   bool refreshCar();
   std::string identity() const;
   void showFlagPicture(int flag);
+  // The stored flag, -1 for none; one it has no picture for reads as none
+  // (said in `log`).
+  int storedFlag(platform::Log& log);
 };
 
 // The car's plate displays (its object tagged "NumPlate"), or null.

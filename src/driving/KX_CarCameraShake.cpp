@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_rules.h"
 #include "platform/render/effects.h"
 
 namespace game {
@@ -43,9 +44,9 @@ void KX_CarCameraShake::Update() {
 void KX_CarCameraShake::reflect(platform::Reflect<KX_CarCameraShake>& r) {
   r.field("carCamera", &KX_CarCameraShake::carCamera)
       .field("carRigid", &KX_CarCameraShake::carRigid)
-      .field("maxShakeAmount", &KX_CarCameraShake::maxShakeAmount)
-      .field("minShakeAmount", &KX_CarCameraShake::minShakeAmount)
-      .field("speedThreshold", &KX_CarCameraShake::speedThreshold)
+      .field("maxShakeAmount", &KX_CarCameraShake::maxShakeAmount, platform::atLeast(0))
+      .field("minShakeAmount", &KX_CarCameraShake::minShakeAmount, platform::atLeast(0))
+      .field("speedThreshold", &KX_CarCameraShake::speedThreshold, platform::above(0))
       .field("initialPosition", &KX_CarCameraShake::initialPosition);
 }
 
@@ -58,7 +59,7 @@ void KX_EngineSmoke::Update() {
   platform::PlayerVehicle* car = playerHandler.get();
   platform::ParticleSystem* smoke = particles.get();
   if (!car || !smoke) return;
-  const bool want = car->damage >= kSmokeDamage;
+  const bool want = car->damage >= world().service<platform::RaceRules>().damage.smoke;
   if (smoke->emissionEnabled() != want) smoke->setEmissionEnabled(want);
 }
 

@@ -2,7 +2,8 @@
 // Effects of the driving scene. The camera shake jitters its object (inside
 // the driving camera) around where it rests, the wider the faster the
 // player's car goes, smoothed so it settles back at a standstill. The engine
-// smoke emits while the car's damage is 60 or more.
+// smoke emits while the car's damage is at or above the race rules' smoke
+// level (damage.smoke in racing/race.json, 60 as shipped).
 
 #include "platform/core/random.h"
 #include "platform/engine/component.h"
@@ -42,7 +43,6 @@ class KX_EngineSmoke : public platform::Component {
  public:
   platform::Ref<platform::PlayerVehicle> playerHandler;
   platform::Ref<platform::ParticleSystem> particles;
-  static constexpr float kSmokeDamage = 60;
 
   void Start() override;
   void Update() override;

@@ -108,13 +108,13 @@ void DroneController::_CalcThrust() {
 }
 
 void DroneController::reflect(platform::Reflect<DroneController>& r) {
-  r.field("maxMoveSpeed", &DroneController::maxMoveSpeed)
-      .field("maxThrottleSpeed", &DroneController::maxThrottleSpeed)
-      .field("maxYawSpeed", &DroneController::maxYawSpeed)
-      .field("maxTiltSpeed", &DroneController::maxTiltSpeed)
-      .field("maxRollDeg", &DroneController::maxRollDeg)
-      .field("maxPitchDeg", &DroneController::maxPitchDeg)
-      .field("maxTiltDeg", &DroneController::maxTiltDeg)
+  r.field("maxMoveSpeed", &DroneController::maxMoveSpeed, platform::atLeast(0))
+      .field("maxThrottleSpeed", &DroneController::maxThrottleSpeed, platform::atLeast(0))
+      .field("maxYawSpeed", &DroneController::maxYawSpeed, platform::atLeast(0))
+      .field("maxTiltSpeed", &DroneController::maxTiltSpeed, platform::atLeast(0))
+      .field("maxRollDeg", &DroneController::maxRollDeg, platform::atLeast(0))
+      .field("maxPitchDeg", &DroneController::maxPitchDeg, platform::atLeast(0))
+      .field("maxTiltDeg", &DroneController::maxTiltDeg, platform::atLeast(0))
       .field("hover", &DroneController::hover)
       .field("stabalizeOrientation", &DroneController::stabalizeOrientation)
       .op("_CalcThrust", &DroneController::_CalcThrust)

@@ -15,7 +15,7 @@ class AutoDisableAfterAWhile : public platform::Component {
 
   void OnEnable() override;
 
-  static void reflect(platform::Reflect<AutoDisableAfterAWhile>& r) { r.field("Secs", &AutoDisableAfterAWhile::Secs); }
+  static void reflect(platform::Reflect<AutoDisableAfterAWhile>& r) { r.field("Secs", &AutoDisableAfterAWhile::Secs, platform::atLeast(0)); }
 
  private:
   platform::Sequence disableLater();

@@ -23,7 +23,7 @@ class LoadingScreenSceneLoader : public platform::Component {
   static void reflect(platform::Reflect<LoadingScreenSceneLoader>& r) {
     r.field("SceneToOpen", &LoadingScreenSceneLoader::SceneToOpen)
         .field("Loading", &LoadingScreenSceneLoader::Loading)
-        .field("SecsToLoadScene", &LoadingScreenSceneLoader::SecsToLoadScene)
+        .field("SecsToLoadScene", &LoadingScreenSceneLoader::SecsToLoadScene, platform::atLeast(0))
         .op("SelectScene", &LoadingScreenSceneLoader::SelectScene)
         .op("StartingLoading", &LoadingScreenSceneLoader::StartingLoading)
         .op("OpenScene", &LoadingScreenSceneLoader::OpenScene);

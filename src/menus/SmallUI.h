@@ -35,7 +35,7 @@ class ChangerText : public platform::Component {
   void startchangingtxt();
 
   static void reflect(platform::Reflect<ChangerText>& r) {
-    r.field("waittime", &ChangerText::waittime)
+    r.field("waittime", &ChangerText::waittime, platform::atLeast(0))
         .field("MainText", &ChangerText::MainText)
         .field("Fonts", &ChangerText::Fonts)
         .field("Colors", &ChangerText::Colors)
@@ -64,7 +64,7 @@ class UIDisabler : public platform::Component {
   void disablepls();
 
   static void reflect(platform::Reflect<UIDisabler>& r) {
-    r.field("Disable", &UIDisabler::Disable).field("waitsecs", &UIDisabler::waitsecs).op("disablepls", &UIDisabler::disablepls);
+    r.field("Disable", &UIDisabler::Disable).field("waitsecs", &UIDisabler::waitsecs, platform::atLeast(0)).op("disablepls", &UIDisabler::disablepls);
   }
 };
 
@@ -79,7 +79,7 @@ class BlackOuter : public platform::Component {
 
   static void reflect(platform::Reflect<BlackOuter>& r) {
     r.field("BlackOut", &BlackOuter::BlackOut)
-        .field("secs", &BlackOuter::secs)
+        .field("secs", &BlackOuter::secs, platform::atLeast(0))
         .op("OnClick", &BlackOuter::OnClick)
         .op("Enabler", &BlackOuter::Enabler);
   }

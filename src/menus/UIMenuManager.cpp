@@ -161,10 +161,7 @@ void UIMenuManager::SetThemeColors() {
   themeIndex = index;
 }
 
-void UIMenuManager::ChooseTheme(int index) {
-  theme = static_cast<Theme>(index);
-  SetThemeColors();
-}
+void UIMenuManager::ChooseTheme(int index) { theme = static_cast<Theme>(index); }
 
 void UIMenuManager::LoadScene(std::string scene) {
   if (scene.empty()) return;
@@ -181,13 +178,23 @@ platform::Sequence UIMenuManager::LoadAsynchronously(std::string sceneName) {
   const platform::Key key = platform::keyFromName(userPromptKey);
   std::string keyLabel = userPromptKey;
   std::transform(keyLabel.begin(), keyLabel.end(), keyLabel.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  // A prompt key the game does not know must not leave the player waiting.
+  if (key == platform::Key::None && waitForInput) {
+    w.log().warning("UIMenuManager: the prompt key '" + userPromptKey + "' is no key; any key or a tap continues");
+    keyLabel = "ANY KEY";
+  }
   while (!op->isDone() && !op->failed()) {
     const float progress = op->progress();
     if (loadingBar) loadingBar->setValue(std::clamp(progress / 0.95f, 0.0f, 1.0f));
     if (progress >= 0.9f && waitForInput) {
       if (loadPromptText) loadPromptText->text = "Press " + keyLabel + " to continue";
       if (loadingBar) loadingBar->setValue(1);
-      if (key != platform::Key::None && w.service<platform::Input>().getKeyDown(key)) op->allowSceneActivation = true;
+      const platform::Input& input = w.service<platform::Input>();
+      // A touch player has no keys: a tap continues too.
+      const bool tapped = std::any_of(input.touches().begin(), input.touches().end(),
+                                      [](const platform::Touch& t) { return t.phase == platform::TouchPhase::Began; });
+      const bool pressed = key == platform::Key::None ? input.anyKeyDown() : input.getKeyDown(key);
+      if (pressed || tapped) op->allowSceneActivation = true;
     } else if (progress >= 0.9f) {
       op->allowSceneActivation = true;
     }

@@ -67,7 +67,7 @@ class UIMenuManager : public platform::Component {
   void PlaySwoosh();
 
   void SetThemeColors();
-  // Picks a theme by number and applies it (the theme buttons).
+  // Picks a theme by number (the theme buttons, which then apply it).
   void ChooseTheme(int index);
   void LoadScene(std::string scene);
 

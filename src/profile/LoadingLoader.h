@@ -18,7 +18,7 @@ class LoadingLoader : public platform::Component {
   void Falser();
 
   static void reflect(platform::Reflect<LoadingLoader>& r) {
-    r.field("Seconds", &LoadingLoader::seconds).field("LoadingScreen", &LoadingLoader::loadingScreen).op("Falser", &LoadingLoader::Falser);
+    r.field("Seconds", &LoadingLoader::seconds, platform::atLeast(0)).field("LoadingScreen", &LoadingLoader::loadingScreen).op("Falser", &LoadingLoader::Falser);
   }
 };
 

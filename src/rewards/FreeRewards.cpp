@@ -115,7 +115,7 @@ void FreeRewards::Watch() {
 }
 
 void FreeRewards::reflect(platform::Reflect<FreeRewards>& r) {
-  r.field("GrantAfterSecs", &FreeRewards::GrantAfterSecs)
+  r.field("GrantAfterSecs", &FreeRewards::GrantAfterSecs, platform::atLeast(0))
       .field("AlertText", &FreeRewards::AlertText)
       .field("GotFromOverall", &FreeRewards::GotFromOverall)
       .field("Currency", &FreeRewards::Currency)

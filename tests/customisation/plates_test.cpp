@@ -189,6 +189,16 @@ TEST_F(Plates, ABadStoredFormatShowsTheFirstFormatAndThePanelsLookPutsItBack) {
   EXPECT_EQ(t.store().GetInt(game::plateTypeKey("Car")), 0);
 }
 
+TEST_F(Plates, AStoredFlagWithoutAPictureShowsNoFlagWithOneLine) {
+  t.store().SetInt(game::flagTypeKey("Car"), 5);  // the panel has two pictures
+  open();
+  t.log().clear();
+  t.seconds(0.6);
+  EXPECT_FALSE(shown("Car/Flag"));
+  EXPECT_TRUE(shown("Panel/F2"));  // the "no flag" tick
+  EXPECT_EQ(t.logLines("Stored FlagTypeCar = 5 "), 1);
+}
+
 TEST(CarPlates, ACarShowsItsStoredPlateAndFlagAsItComesIntoViewWithoutThePanel) {
   TuningCar t;
   t.store().SetInt(game::plateTypeKey("Car"), 1);
@@ -204,6 +214,10 @@ TEST(CarPlates, ACarShowsItsStoredPlateAndFlagAsItComesIntoViewWithoutThePanel) 
   t.store().SetInt(game::flagTypeKey("Car"), -1);
   t.reactivate();
   EXPECT_FALSE(t.world.find("Car/Flag", true)->activeInHierarchy());
+  t.store().SetInt(game::flagTypeKey("Car"), -3);  // no flag has that number
+  t.reactivate();
+  EXPECT_FALSE(t.world.find("Car/Flag", true)->activeInHierarchy());
+  EXPECT_EQ(t.logLines("Stored FlagTypeCar = -3 "), 1);
 }
 
 TEST(StatsSetter, ResetsTheCarsStatsButKeepsItsUpgradesAndShowsTheChosenPlate) {

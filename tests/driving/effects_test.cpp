@@ -9,6 +9,7 @@
 #include "platform/physics/physics.h"
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/player_vehicle.h"
+#include "platform/racing/race_rules.h"
 #include "platform/render/effects.h"
 #include "support/test_world.h"
 
@@ -82,6 +83,21 @@ TEST(EngineSmokeTest, SmokesFromSixtyDamageAndStopsBelowIt) {
     EXPECT_EQ(smoke->emissionEnabled(), s.smoking) << s.damage;
   }
   EXPECT_EQ(smoke->emissionSwitches(), 2);  // written only when it changes
+}
+
+// The level is the race content's damage.smoke, not a number of its own.
+TEST(EngineSmokeTest, SmokesFromTheRaceRulesSmokeLevel) {
+  Chase t;
+  ASSERT_TRUE(platform::installRaceRules(t.world));
+  EXPECT_FLOAT_EQ(t.world.service<platform::RaceRules>().damage.smoke, 60);  // as shipped
+  t.world.service<platform::RaceRules>().damage.smoke = 30;
+  auto* car = t.car->getComponent<platform::PlayerVehicle>();
+  auto* smoke = t.world.find("Car/Smoke")->getComponent<platform::ParticleSystem>();
+  for (const auto& [damage, smoking] : {std::pair{29.9f, false}, {30.0f, true}, {59.0f, true}}) {
+    car->damage = damage;
+    t.frames(1);
+    EXPECT_EQ(smoke->emissionEnabled(), smoking) << damage;
+  }
 }
 
 }  // namespace

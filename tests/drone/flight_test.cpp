@@ -40,6 +40,17 @@ TEST(DroneFlight, WithoutHoverItFalls) {
   EXPECT_LT(w.position().y, 5 - 1.2);
 }
 
+// Hover cancels gravity only where the body feels it: without gravity there
+// is nothing to cancel, and the drone neither climbs nor falls.
+TEST(DroneFlight, WithHoverOnAndGravityOffItHoldsItsHeight) {
+  DroneWorld w(droneScene(R"("mass": 1.2, "drag": 0, "useGravity": false)"));
+  const float y0 = w.position().y;
+  w.fly(2);
+  EXPECT_EQ(w.controller().changeInVelocity, Vec3(0, 0, 0));
+  EXPECT_NEAR(w.body().velocity().y, 0, 1e-5);
+  EXPECT_NEAR(w.position().y, y0, 1e-4);
+}
+
 TEST(DroneFlight, ThrottleClimbsAndSinksAlongTheUpAxis) {
   DroneWorld w;
   w.input().pressKey(Key::W);

@@ -171,6 +171,8 @@ TEST(MenuScreen, AThemeChangeRecoloursEveryThemedElementOnTheNextFrame) {
   EXPECT_FLOAT_EQ(label->color.w, 1.0f);
 
   menu.ChooseTheme(2);
+  EXPECT_EQ(menu.themeIndex, 1);  // chosen, not yet applied
+  menu.SetThemeColors();
   EXPECT_EQ(menu.themeIndex, 2);
   m.frames(1);
   EXPECT_EQ(image->color, platform::Vec4(0, 1, 0, 0.5f));
@@ -180,6 +182,7 @@ TEST(MenuScreen, AThemeChangeRecoloursEveryThemedElementOnTheNextFrame) {
   EXPECT_EQ(label->gameObject().getComponent<platform::Image>(), nullptr);
 
   menu.ChooseTheme(7);
+  menu.SetThemeColors();
   EXPECT_TRUE(m.log().contains("Invalid theme selected."));
   EXPECT_EQ(menu.themeIndex, 2);
   m.frames(1);
@@ -216,6 +219,40 @@ TEST(MenuScreen, ABackgroundLoadWaitsForThePromptKey) {
   m.frames(2);
   EXPECT_TRUE(m.reachedMap);
   EXPECT_EQ(m.world.scenes().activeSceneName(), "Map");
+}
+
+TEST(MenuScreen, ATapContinuesAsThePromptKeyDoes) {
+  LoadingMenu m;
+  UIMenuManager& menu = m.open();
+  menu.LoadScene("Map");
+  m.frames(30);
+  EXPECT_EQ(m.prompt(), "Press RETURN to continue");
+  EXPECT_FALSE(m.reachedMap);
+  auto& input = m.world.service<platform::Input>();
+  input.beginTouch(0, {640, 360});
+  m.frames(2);
+  EXPECT_TRUE(m.reachedMap);
+}
+
+// A prompt key the game does not know is said once, and any key or a tap
+// continues instead of nothing ever doing so.
+TEST(MenuScreen, AnUnknownPromptKeyIsLoggedAndAnyKeyOrTapContinues) {
+  for (bool byTap : {false, true}) {
+    SCOPED_TRACE(byTap);
+    LoadingMenu m;
+    UIMenuManager& menu = m.open();
+    menu.userPromptKey = "enterr";
+    menu.LoadScene("Map");
+    m.frames(30);
+    EXPECT_TRUE(m.log().contains("the prompt key 'enterr' is no key"));
+    EXPECT_EQ(m.prompt(), "Press ANY KEY to continue");
+    EXPECT_FALSE(m.reachedMap);
+    auto& input = m.world.service<platform::Input>();
+    if (byTap) input.beginTouch(0, {10, 10});
+    else input.pressKey(platform::Key::Space);
+    m.frames(2);
+    EXPECT_TRUE(m.reachedMap);
+  }
 }
 
 TEST(MenuScreen, WithoutWaitingTheLoadFinishesOnItsOwn) {

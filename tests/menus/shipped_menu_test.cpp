@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "menus/ThemedUI.h"
 #include "menus/UIMenuManager.h"
 #include "menus/UISettingsManager.h"
+#include "platform/anim/animator.h"
+#include "platform/engine/content.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/profile_store.h"
@@ -62,6 +66,49 @@ TEST(ShippedMenu, EverySettingAndMenuFieldIsWired) {
   for (size_t i = 0; i < std::size(objects); ++i) EXPECT_TRUE(*objects[i]) << "menu field " << i;
   EXPECT_TRUE(menu->themeController && menu->loadingBar && menu->loadPromptText);
   EXPECT_TRUE(menu->hoverSound && menu->sliderSound && menu->swooshSound);
+}
+
+// Every operation of the menu is a control's: the scene's calls on the menu
+// manager name them all. The screen is laid out for a phone: the main column
+// goes while the map choice or the quit question is up, so the variants that
+// keep it (PlayCampaign, AreYouSure) are the ones left out.
+TEST(ShippedMenu, EveryMenuOperationIsBoundToAControl) {
+  Shipped s("Menu");
+  std::set<std::string> bound;
+  std::function<void(const platform::Json&)> walk = [&](const platform::Json& j) {
+    if (j.is_object()) {
+      if (j.value("component", "") == "UIMenuManager" && j.contains("op")) bound.insert(j["op"].get<std::string>());
+      for (const auto& [key, value] : j.items()) walk(value);
+    } else if (j.is_array()) {
+      for (const auto& value : j) walk(value);
+    }
+  };
+  walk(platform::readJsonFile(s.world.scenes().fileOf("Menu")));
+  const platform::TypeInfo* type = s.world.registry().find("UIMenuManager");
+  ASSERT_NE(type, nullptr);
+  for (const platform::OpInfo& op : type->ops) {
+    const bool desktopVariant = op.name == "PlayCampaign" || op.name == "AreYouSure";
+    EXPECT_EQ(bound.count(op.name), desktopVariant ? 0u : 1u) << op.name;
+  }
+}
+
+// After VIEW the camera goes to the yard with the settings out of the way,
+// and MENU brings both back.
+TEST(ShippedMenu, ViewAndMenuMoveTheCameraThereAndBack) {
+  Shipped s("Menu");
+  auto* menu = s.world.findObjectOfType<game::UIMenuManager>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->CameraObject);
+  s.tapOn("Canvas/Main/View");
+  EXPECT_EQ(menu->CameraObject->GetFloat("Animate"), 1);
+  EXPECT_FALSE(s.world.find("Canvas/First", true)->activeSelf());
+  EXPECT_FALSE(s.world.find("Canvas/Main/View", true)->activeSelf());
+  s.tapOn("Canvas/Main/ViewBack");
+  EXPECT_EQ(menu->CameraObject->GetFloat("Animate"), 0);
+  EXPECT_TRUE(s.world.find("Canvas/First", true)->activeSelf());
+  EXPECT_TRUE(s.world.find("Canvas/First/PanelGame", true)->activeSelf());
+  EXPECT_TRUE(s.world.find("Canvas/Main/View", true)->activeSelf());
+  EXPECT_FALSE(s.world.find("Canvas/Main/ViewBack", true)->activeSelf());
 }
 
 TEST(ShippedMenu, LanguageTablesAreCompleteAndTranslated) {

@@ -51,7 +51,7 @@ void Animator::reflect(Reflect<Animator>& r) {
   r.field("spins", &Animator::spins)
       .field("speed", &Animator::speed)
       .field("poses", &Animator::poses)
-      .field("poseSeconds", &Animator::poseSeconds)
+      .field("poseSeconds", &Animator::poseSeconds, atLeast(0))
       .op("Play", &Animator::Play);
 }
 

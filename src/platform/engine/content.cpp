@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/engine/scene.h"
@@ -48,6 +49,38 @@ bool nestedDeeperThan(const Json& value, int limit) {
   return false;
 }
 
+// What one file may ask for: objects (its templates' included) and, for the
+// types that bound themselves, components of a type. A broken or hostile
+// file fails here instead of taking the memory.
+constexpr size_t kMaxObjectsPerFile = 20000;
+
+struct FileCounts {
+  size_t objects = 0;
+  std::unordered_map<const TypeInfo*, int> perType;
+
+  void addObject(LoadContext& ctx) {
+    if (++objects > kMaxObjectsPerFile)
+      ctx.fail("the file asks for more than " + std::to_string(kMaxObjectsPerFile) + " objects");
+  }
+  // Also refuses a second component of a one-per-object type.
+  void addComponent(const GameObject& o, const TypeInfo& type, LoadContext& ctx) {
+    if (type.onePerObject)
+      for (size_t i = 0; i < o.componentCount(); ++i)
+        if (o.componentAt(i).typeInfo() == &type) ctx.fail("a second " + type.name + " on one object (an object has at most one)");
+    if (type.maxPerFile > 0 && ++perType[&type] > type.maxPerFile)
+      ctx.fail("the file asks for more than " + std::to_string(type.maxPerFile) + " " + type.name + " components");
+  }
+  // A template's copy: everything in it counts towards this file.
+  void addTree(const GameObject& o, LoadContext& ctx) {
+    addObject(ctx);
+    for (size_t i = 0; i < o.componentCount(); ++i)
+      if (const TypeInfo* type = o.componentAt(i).typeInfo(); type && type->maxPerFile > 0)
+        if (++perType[type] > type->maxPerFile)
+          ctx.fail("the file asks for more than " + std::to_string(type->maxPerFile) + " " + type->name + " components");
+    for (size_t i = 0; i < o.childCount(); ++i) addTree(o.child(i), ctx);
+  }
+};
+
 // Levels of objects in a tree, the object itself being one.
 int treeDepth(const GameObject& o) {
   int below = 0;
@@ -65,7 +98,7 @@ bool knownKey(const std::string& k) {
 
 // `depth` is the level of the object being built, 1 for a root.
 std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const std::string& parentPath, int depth,
-                                        TemplateLibrary* templates, Log& log) {
+                                        TemplateLibrary* templates, Log& log, FileCounts& counts) {
   ctx.at(parentPath.empty() ? "(root)" : parentPath + "/?");
   if (!j.is_object()) ctx.fail("expected an object description");
   std::string name = "GameObject";
@@ -92,9 +125,11 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
     ctx.at(path);
     if (depth - 1 + treeDepth(*o) > kMaxObjectDepth)
       ctx.fail("template '" + tname + "' puts objects more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+    counts.addTree(*o, ctx);
     if (j.contains("name")) o->setName(name);
   } else {
     o = std::make_unique<GameObject>(name);
+    counts.addObject(ctx);
   }
 
   auto loadVec = [&](const char* key, Vec3& out) {
@@ -137,6 +172,7 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
       if (!info) ctx.fail("unknown component type '" + type + "'");
       ctx.at(path, type);
       if (!info->create) ctx.fail("this component type cannot be made from a file");
+      counts.addComponent(*o, *info, ctx);
       std::unique_ptr<Component> c = info->create();
       for (auto& [key, value] : cj.items()) {
         if (key == "type") continue;
@@ -162,7 +198,7 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
     if (!list.is_array()) ctx.fail("'children' must be a list");
     if (!list.empty() && depth >= kMaxObjectDepth)
       ctx.fail("objects are nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
-    for (const Json& cj : list) o->adoptChild(buildObject(cj, ctx, path, depth + 1, templates, log));
+    for (const Json& cj : list) o->adoptChild(buildObject(cj, ctx, path, depth + 1, templates, log, counts));
   }
   return o;
 }
@@ -175,8 +211,9 @@ void buildScene(const Json& document, Scene& scene, World& world, const std::str
     ctx.fail("a scene file needs an \"objects\" list");
   std::vector<std::unique_ptr<GameObject>> roots;
   std::vector<GameObject*> raw;
+  FileCounts counts;
   for (const Json& j : document["objects"]) {
-    roots.push_back(buildObject(j, ctx, "", 1, &world.templates(), world.log()));
+    roots.push_back(buildObject(j, ctx, "", 1, &world.templates(), world.log(), counts));
     raw.push_back(roots.back().get());
   }
   ctx.setRoots(raw);
@@ -203,7 +240,8 @@ const GameObject& TemplateLibrary::get(std::string_view name) {
   LoadContext ctx(world_, registry_, this, file);
   if (!doc.is_object() || !doc.contains("object")) ctx.fail("a template file needs an \"object\"");
   Log fallback;
-  auto root = buildObject(doc["object"], ctx, "", 1, this, world_ ? world_->log() : fallback);
+  FileCounts counts;
+  auto root = buildObject(doc["object"], ctx, "", 1, this, world_ ? world_->log() : fallback, counts);
   ctx.setRoots({root.get()});
   ctx.runDeferred();
   return add(key, std::move(root));

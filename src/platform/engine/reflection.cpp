@@ -1,6 +1,7 @@
 #include "platform/engine/reflection.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/content.h"
@@ -34,6 +35,24 @@ const char* toString(ArgKind kind) {
     case ArgKind::Component: return "a component";
   }
   return "?";
+}
+
+namespace {
+// 0.5, -3, 1e+06: as a designer wrote it, without trailing zeros.
+std::string shortNumber(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", v);
+  return buffer;
+}
+}  // namespace
+
+std::string Range::describe() const {
+  const bool bounded = std::isfinite(most);
+  if (std::isfinite(least) && bounded)
+    return aboveLeast ? "above " + shortNumber(least) + " and at most " + shortNumber(most)
+                      : "from " + shortNumber(least) + " to " + shortNumber(most);
+  if (bounded) return "at most " + shortNumber(most);
+  return (aboveLeast ? "above " : "at least ") + shortNumber(least);
 }
 
 namespace detail {
@@ -99,6 +118,10 @@ size_t listSize(const Json& j, LoadContext& c) {
 
 const Json& listItem(const Json& j, size_t i) { return j[i]; }
 
+
+void failOutOfRange(LoadContext& c, double value, const Range& range) {
+  c.fail("the number " + shortNumber(value) + " is out of range (must be " + range.describe() + ")");
+}
 
 void failNoComponent(LoadContext& c, const GameObject& o) { c.fail("object '" + o.path() + "' has no component of the referenced type"); }
 

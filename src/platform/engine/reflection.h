@@ -183,6 +183,11 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // What one content file may ask for, declared by the type as
+  //   static constexpr bool kOnePerObject = true;  (a second one on an object is refused)
+  //   static constexpr int kMaxPerFile = 64;       (more in one file, its templates included, is refused)
+  bool onePerObject = false;
+  int maxPerFile = 0;  // 0: no limit
 
   const FieldInfo* field(std::string_view n) const;
   // The operation named n. A name may be declared twice, once without and
@@ -203,9 +208,29 @@ struct TypeInfo {
 //     and, if it holds references, static void remapField(T&, const RefMap&).
 // References are Ref<GameObject> or Ref<SomeComponent>; raw pointers are
 // refused, since they would dangle once their target is destroyed.
+//
+// A number field may declare the values that make sense for it beside it:
+//   r.field("maxEngineTorque", &Car::maxEngineTorque, atLeast(0))
+//   f.field("volume", &Music::volume, between(0, 1))
+// A value of the right type outside them refuses the file as a wrong type
+// does, naming the file, object and field (each element of a list is held
+// to it).
 
 template <class T>
 class Fields;
+
+struct Range {
+  double least = -std::numeric_limits<double>::infinity();
+  double most = std::numeric_limits<double>::infinity();
+  bool aboveLeast = false;  // the least value itself is refused
+
+  bool contains(double v) const { return (aboveLeast ? v > least : v >= least) && v <= most; }
+  std::string describe() const;  // "at least 0", "above 0", "from 0 to 1"
+};
+constexpr Range atLeast(double least) { return Range{least, std::numeric_limits<double>::infinity(), false}; }
+constexpr Range above(double least) { return Range{least, std::numeric_limits<double>::infinity(), true}; }
+constexpr Range between(double least, double most) { return Range{least, most, false}; }
+constexpr Range aboveUpTo(double least, double most) { return Range{least, most, true}; }
 
 namespace detail {
 template <class T>
@@ -230,6 +255,18 @@ void loadFloats(float* out, int n, const Json& j, LoadContext& c);
 size_t listSize(const Json& j, LoadContext& c);
 const Json& listItem(const Json& j, size_t i);
 [[noreturn]] void failNoComponent(LoadContext& c, const GameObject& o);
+[[noreturn]] void failOutOfRange(LoadContext& c, double value, const Range& range);
+
+// Holds a loaded number (or each number of a list) to its declared range.
+template <class M>
+void checkRange(const M& m, const Range& range, LoadContext& c) {
+  if constexpr (IsVector<M>::value) {
+    for (const auto& e : m) checkRange(e, range, c);
+  } else {
+    static_assert(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>, "a range is declared for number fields only");
+    if (!range.contains(static_cast<double>(m))) failOutOfRange(c, static_cast<double>(m), range);
+  }
+}
 
 // A plain data struct's fields, listed once per type.
 struct StructField {
@@ -342,6 +379,23 @@ class Fields {
     detail::StructField f;
     f.name = std::move(name);
     f.load = [member](void* o, const Json& j, LoadContext& c) { FieldCodec<M>::load(static_cast<T*>(o)->*member, j, c); };
+    return add(std::move(f), member);
+  }
+  template <class M>
+  Fields& field(std::string name, M T::*member, Range range) {
+    detail::StructField f;
+    f.name = std::move(name);
+    f.load = [member, range](void* o, const Json& j, LoadContext& c) {
+      M& m = static_cast<T*>(o)->*member;
+      FieldCodec<M>::load(m, j, c);
+      detail::checkRange(m, range, c);
+    };
+    return add(std::move(f), member);
+  }
+
+ private:
+  template <class M>
+  Fields& add(detail::StructField f, M T::*member) {
     if constexpr (FieldCodec<M>::hasRefs()) {
       f.remap = [member](void* o, const RefMap& map) { FieldCodec<M>::remap(static_cast<T*>(o)->*member, map); };
       info_.hasRefs = true;
@@ -350,7 +404,6 @@ class Fields {
     return *this;
   }
 
- private:
   detail::StructInfo& info_;
 };
 
@@ -427,11 +480,21 @@ class Reflect {
     FieldInfo f;
     f.name = std::move(name);
     f.load = [member](Component& c, const Json& j, LoadContext& ctx) { FieldCodec<M>::load(static_cast<T&>(c).*member, j, ctx); };
-    if constexpr (FieldCodec<M>::hasRefs())
-      f.remap = [member](Component& c, const RefMap& map) { FieldCodec<M>::remap(static_cast<T&>(c).*member, map); };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return add(std::move(f), member);
   }
+  template <class M, class C>
+  Reflect& field(std::string name, M C::*member, Range range) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.load = [member, range](Component& c, const Json& j, LoadContext& ctx) {
+      M& m = static_cast<T&>(c).*member;
+      FieldCodec<M>::load(m, j, ctx);
+      detail::checkRange(m, range, ctx);
+    };
+    return add(std::move(f), member);
+  }
+
 
   template <class R, class C>
   Reflect& op(std::string name, R (C::*fn)()) {
@@ -467,6 +530,14 @@ class Reflect {
   }
 
  private:
+  template <class M, class C>
+  Reflect& add(FieldInfo f, M C::*member) {
+    if constexpr (FieldCodec<M>::hasRefs())
+      f.remap = [member](Component& c, const RefMap& map) { FieldCodec<M>::remap(static_cast<T&>(c).*member, map); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   TypeInfo& info_;
 };
 
@@ -506,6 +577,8 @@ class TypeRegistry {
     info->name = std::move(name);
     info->type = std::type_index(typeid(T));
     info->hooks = hooksOf<T>();
+    if constexpr (requires { T::kOnePerObject; }) info->onePerObject = T::kOnePerObject;
+    if constexpr (requires { T::kMaxPerFile; }) info->maxPerFile = T::kMaxPerFile;
     if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
     if constexpr (std::is_copy_constructible_v<T>)
       info->clone = [](const Component& c) -> std::unique_ptr<Component> { return std::make_unique<T>(static_cast<const T&>(c)); };

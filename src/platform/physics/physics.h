@@ -162,6 +162,11 @@ class HeightfieldCollider : public Collider {
 
 class Rigidbody : public Component {
  public:
+  // Two bodies on one object would both take its colliders and push each
+  // other apart for ever; a file of many bodies is a broken one.
+  static constexpr bool kOnePerObject = true;
+  static constexpr int kMaxPerFile = 64;
+
   Rigidbody() = default;
   Rigidbody(const Rigidbody& other);
   ~Rigidbody() override;

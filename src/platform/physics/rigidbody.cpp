@@ -21,7 +21,15 @@ Rigidbody::~Rigidbody() {
   if (body_) body_->impl->freeBody(body_);
 }
 
-void Rigidbody::OnEnable() { physicsOf(world()).impl().enableBody(*this); }
+void Rigidbody::OnEnable() {
+  // Content files are refused for it; game code adding a second body gets
+  // none for it and a line saying so.
+  if (gameObject().getComponent<Rigidbody>() != this) {
+    world().log().error("A second Rigidbody on '" + gameObject().path() + "' is ignored: an object has at most one");
+    return;
+  }
+  physicsOf(world()).impl().enableBody(*this);
+}
 void Rigidbody::OnDisable() { physicsOf(world()).impl().disableBody(*this); }
 void Rigidbody::OnDestroy() {
   physicsOf(world()).impl().disableBody(*this);

@@ -18,17 +18,17 @@ std::string number(float v) {
 
 void BehaviorPreset::fields(Fields<BehaviorPreset>& f) {
   f.field("name", &BehaviorPreset::name)
-      .field("gripFront", &BehaviorPreset::gripFront)
-      .field("gripRear", &BehaviorPreset::gripRear)
-      .field("slideGrip", &BehaviorPreset::slideGrip)
-      .field("steerAngle", &BehaviorPreset::steerAngle)
-      .field("highSpeedSteerAngle", &BehaviorPreset::highSpeedSteerAngle)
-      .field("steerFalloffSpeed", &BehaviorPreset::steerFalloffSpeed)
-      .field("angularAssist", &BehaviorPreset::angularAssist)
-      .field("linearAssist", &BehaviorPreset::linearAssist)
-      .field("tractionControl", &BehaviorPreset::tractionControl)
-      .field("counterSteer", &BehaviorPreset::counterSteer)
-      .field("handbrakeGrip", &BehaviorPreset::handbrakeGrip);
+      .field("gripFront", &BehaviorPreset::gripFront, aboveUpTo(0, 5))
+      .field("gripRear", &BehaviorPreset::gripRear, aboveUpTo(0, 5))
+      .field("slideGrip", &BehaviorPreset::slideGrip, between(0, 1))
+      .field("steerAngle", &BehaviorPreset::steerAngle, aboveUpTo(0, 75))
+      .field("highSpeedSteerAngle", &BehaviorPreset::highSpeedSteerAngle, atLeast(0))
+      .field("steerFalloffSpeed", &BehaviorPreset::steerFalloffSpeed, aboveUpTo(0, 1000))
+      .field("angularAssist", &BehaviorPreset::angularAssist, between(0, 10))
+      .field("linearAssist", &BehaviorPreset::linearAssist, between(0, 10))
+      .field("tractionControl", &BehaviorPreset::tractionControl, between(0, 1))
+      .field("counterSteer", &BehaviorPreset::counterSteer, between(0, 1))
+      .field("handbrakeGrip", &BehaviorPreset::handbrakeGrip, between(0, 1));
 }
 
 const std::vector<BehaviorPreset>& builtInBehaviorPresets() {
@@ -65,12 +65,6 @@ void validateBehaviorPresets(const std::vector<BehaviorPreset>& presets, LoadCon
   for (size_t i = 0; i < presets.size(); ++i) {
     const BehaviorPreset& p = presets[i];
     ctx.at("behaviors[" + std::to_string(i) + "] \"" + p.name + "\"");
-    auto check = [&](const char* field, float value, float lo, float hi, bool loOpen = false) {
-      if (value < lo || value > hi || (loOpen && value == lo)) {
-        ctx.atField(field);
-        ctx.fail(number(value) + " is out of range (" + (loOpen ? "above " : "from ") + number(lo) + " to " + number(hi) + ")");
-      }
-    };
     if (p.name.empty()) {
       ctx.atField("name");
       ctx.fail("a preset needs a name");
@@ -79,17 +73,11 @@ void validateBehaviorPresets(const std::vector<BehaviorPreset>& presets, LoadCon
       ctx.atField("name");
       ctx.fail("another preset is already called '" + p.name + "'");
     }
-    check("gripFront", p.gripFront, 0, 5, true);
-    check("gripRear", p.gripRear, 0, 5, true);
-    check("slideGrip", p.slideGrip, 0, 1);
-    check("steerAngle", p.steerAngle, 0, 75, true);
-    check("highSpeedSteerAngle", p.highSpeedSteerAngle, 0, p.steerAngle);
-    check("steerFalloffSpeed", p.steerFalloffSpeed, 0, 1000, true);
-    check("angularAssist", p.angularAssist, 0, 10);
-    check("linearAssist", p.linearAssist, 0, 10);
-    check("tractionControl", p.tractionControl, 0, 1);
-    check("counterSteer", p.counterSteer, 0, 1);
-    check("handbrakeGrip", p.handbrakeGrip, 0, 1);
+    // Each value's own range is declared with its field; this one depends on another.
+    if (p.highSpeedSteerAngle > p.steerAngle) {
+      ctx.atField("highSpeedSteerAngle");
+      ctx.fail(number(p.highSpeedSteerAngle) + " is out of range (from 0 to the steerAngle " + number(p.steerAngle) + ")");
+    }
   }
 }
 

@@ -57,19 +57,19 @@ void PlayerVehicle::TakeImpact(float impulse) {
 
 void PlayerVehicle::reflect(Reflect<PlayerVehicle>& r) {
   r.field("score", &PlayerVehicle::score)
-      .field("distance", &PlayerVehicle::distance)
+      .field("distance", &PlayerVehicle::distance, atLeast(0))
       .field("nearMisses", &PlayerVehicle::nearMisses)
-      .field("highSpeedTotal", &PlayerVehicle::highSpeedTotal)
-      .field("opposideDirectionTotal", &PlayerVehicle::opposideDirectionTotal)
-      .field("damage", &PlayerVehicle::damage)
-      .field("currentEngineTorque", &PlayerVehicle::currentEngineTorque)
-      .field("currentBrakeTorque", &PlayerVehicle::currentBrakeTorque)
-      .field("currentHandlingStrength", &PlayerVehicle::currentHandlingStrength)
-      .field("currentSpeed", &PlayerVehicle::currentSpeed)
-      .field("maxEngineTorque", &PlayerVehicle::maxEngineTorque)
-      .field("maxBrakeTorque", &PlayerVehicle::maxBrakeTorque)
-      .field("maxHandlingStrength", &PlayerVehicle::maxHandlingStrength)
-      .field("maxSpeed", &PlayerVehicle::maxSpeed)
+      .field("highSpeedTotal", &PlayerVehicle::highSpeedTotal, atLeast(0))
+      .field("opposideDirectionTotal", &PlayerVehicle::opposideDirectionTotal, atLeast(0))
+      .field("damage", &PlayerVehicle::damage, atLeast(0))
+      .field("currentEngineTorque", &PlayerVehicle::currentEngineTorque, atLeast(0))
+      .field("currentBrakeTorque", &PlayerVehicle::currentBrakeTorque, atLeast(0))
+      .field("currentHandlingStrength", &PlayerVehicle::currentHandlingStrength, atLeast(0))
+      .field("currentSpeed", &PlayerVehicle::currentSpeed, atLeast(0))
+      .field("maxEngineTorque", &PlayerVehicle::maxEngineTorque, atLeast(0))
+      .field("maxBrakeTorque", &PlayerVehicle::maxBrakeTorque, atLeast(0))
+      .field("maxHandlingStrength", &PlayerVehicle::maxHandlingStrength, atLeast(0))
+      .field("maxSpeed", &PlayerVehicle::maxSpeed, atLeast(0))
       .op("EndRace", &PlayerVehicle::EndRace);
 }
 

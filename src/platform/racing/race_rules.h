@@ -34,7 +34,7 @@ namespace platform {
 
 struct CountdownRules {
   float step = 1;  // seconds each of "3", "2", "1", "GO!" stays up
-  static void fields(Fields<CountdownRules>& f) { f.field("step", &CountdownRules::step); }
+  static void fields(Fields<CountdownRules>& f) { f.field("step", &CountdownRules::step, atLeast(0)); }
 };
 
 struct ScoringRules {
@@ -47,14 +47,14 @@ struct ScoringRules {
   float scorePerHighSpeedSecond = 10;
   float scorePerOppositeSecond = 20;
   static void fields(Fields<ScoringRules>& f) {
-    f.field("nearMissGap", &ScoringRules::nearMissGap)
-        .field("nearMissMinSpeed", &ScoringRules::nearMissMinSpeed)
-        .field("highSpeed", &ScoringRules::highSpeed)
-        .field("oppositeMinSpeed", &ScoringRules::oppositeMinSpeed)
-        .field("scorePerKm", &ScoringRules::scorePerKm)
-        .field("scorePerNearMiss", &ScoringRules::scorePerNearMiss)
-        .field("scorePerHighSpeedSecond", &ScoringRules::scorePerHighSpeedSecond)
-        .field("scorePerOppositeSecond", &ScoringRules::scorePerOppositeSecond);
+    f.field("nearMissGap", &ScoringRules::nearMissGap, atLeast(0))
+        .field("nearMissMinSpeed", &ScoringRules::nearMissMinSpeed, atLeast(0))
+        .field("highSpeed", &ScoringRules::highSpeed, atLeast(0))
+        .field("oppositeMinSpeed", &ScoringRules::oppositeMinSpeed, atLeast(0))
+        .field("scorePerKm", &ScoringRules::scorePerKm, atLeast(0))
+        .field("scorePerNearMiss", &ScoringRules::scorePerNearMiss, atLeast(0))
+        .field("scorePerHighSpeedSecond", &ScoringRules::scorePerHighSpeedSecond, atLeast(0))
+        .field("scorePerOppositeSecond", &ScoringRules::scorePerOppositeSecond, atLeast(0));
   }
 };
 
@@ -64,10 +64,10 @@ struct DamageRules {
   float wreck = 100;          // the car is wrecked and the race ends at this damage
   float smoke = 60;           // the car smokes from here on
   static void fields(Fields<DamageRules>& f) {
-    f.field("perImpulse", &DamageRules::perImpulse)
-        .field("minImpulse", &DamageRules::minImpulse)
-        .field("wreck", &DamageRules::wreck)
-        .field("smoke", &DamageRules::smoke);
+    f.field("perImpulse", &DamageRules::perImpulse, atLeast(0))
+        .field("minImpulse", &DamageRules::minImpulse, atLeast(0))
+        .field("wreck", &DamageRules::wreck, above(0))
+        .field("smoke", &DamageRules::smoke, atLeast(0));
   }
 };
 
@@ -77,16 +77,16 @@ struct MoneyRules {
   int perHighSpeedSecond = 5;
   int perOppositeSecond = 10;
   static void fields(Fields<MoneyRules>& f) {
-    f.field("perKm", &MoneyRules::perKm)
-        .field("perNearMiss", &MoneyRules::perNearMiss)
-        .field("perHighSpeedSecond", &MoneyRules::perHighSpeedSecond)
-        .field("perOppositeSecond", &MoneyRules::perOppositeSecond);
+    f.field("perKm", &MoneyRules::perKm, atLeast(0))
+        .field("perNearMiss", &MoneyRules::perNearMiss, atLeast(0))
+        .field("perHighSpeedSecond", &MoneyRules::perHighSpeedSecond, atLeast(0))
+        .field("perOppositeSecond", &MoneyRules::perOppositeSecond, atLeast(0));
   }
 };
 
 struct FinishRules {
   float backToGarage = 3;  // seconds from the stored score to the garage
-  static void fields(Fields<FinishRules>& f) { f.field("backToGarage", &FinishRules::backToGarage); }
+  static void fields(Fields<FinishRules>& f) { f.field("backToGarage", &FinishRules::backToGarage, atLeast(0)); }
 };
 
 struct TimeAttackRules {
@@ -94,9 +94,9 @@ struct TimeAttackRules {
   float checkpointEvery = 1000;  // metres of road between checkpoints
   float checkpointSeconds = 20;  // added to the clock at each checkpoint
   static void fields(Fields<TimeAttackRules>& f) {
-    f.field("startSeconds", &TimeAttackRules::startSeconds)
-        .field("checkpointEvery", &TimeAttackRules::checkpointEvery)
-        .field("checkpointSeconds", &TimeAttackRules::checkpointSeconds);
+    f.field("startSeconds", &TimeAttackRules::startSeconds, above(0))
+        .field("checkpointEvery", &TimeAttackRules::checkpointEvery, above(0))
+        .field("checkpointSeconds", &TimeAttackRules::checkpointSeconds, atLeast(0));
   }
 };
 
@@ -105,7 +105,9 @@ struct BombRules {
   float minSpeed = 50;     // km/h; once armed, slower than this for too long is the end
   float graceSeconds = 3;  // how long the car may stay slower
   static void fields(Fields<BombRules>& f) {
-    f.field("armSpeed", &BombRules::armSpeed).field("minSpeed", &BombRules::minSpeed).field("graceSeconds", &BombRules::graceSeconds);
+    f.field("armSpeed", &BombRules::armSpeed, atLeast(0))
+        .field("minSpeed", &BombRules::minSpeed, atLeast(0))
+        .field("graceSeconds", &BombRules::graceSeconds, atLeast(0));
   }
 };
 
@@ -133,8 +135,10 @@ class RaceRules {
 inline constexpr const char* kRaceRulesFile = "racing/race";
 
 // Reads <content>/<name>.json. Throws ContentError naming the file and the
-// key: unknown keys, wrong types, negative values, a checkpoint spacing or
-// wreck damage that is not above zero.
+// key: unknown keys, wrong types, and values outside the ranges declared
+// with the fields (no rule can use a negative threshold, rate or time; the
+// wreck damage, the time attack's start and its checkpoint spacing must be
+// above zero).
 RaceRules readRaceRules(World& world, const std::string& name = kRaceRulesFile);
 // Reads the rules and installs them as world.service<RaceRules>(). A broken
 // file is logged and the installed rules stay as they were.

@@ -101,7 +101,7 @@ void TrafficCar::OnCollisionEnter(const Collision& collision) {
 }
 
 void TrafficCar::reflect(Reflect<TrafficCar>& r) {
-  r.field("speed", &TrafficCar::speed)
+  r.field("speed", &TrafficCar::speed, atLeast(0))
       .field("direction", &TrafficCar::direction)
       .field("lane", &TrafficCar::lane)
       .field("knockOutImpulse", &TrafficCar::knockOutImpulse)

@@ -21,9 +21,8 @@ namespace {
   c.fail(message);
 }
 
-void checkRange(LoadContext& c, const char* name, const SpeedRange& r) {
-  if (!(r.min >= 0) || !(r.max >= r.min) || r.max > 1000)
-    failAt(c, name, "needs 0 <= min <= max <= 1000 km/h, got " + std::to_string(r.min) + ".." + std::to_string(r.max));
+void checkSpeeds(LoadContext& c, const char* name, const SpeedRange& r) {
+  if (!(r.max >= r.min)) failAt(c, name, "needs min <= max, got " + std::to_string(r.min) + ".." + std::to_string(r.max));
 }
 
 constexpr float kKmhToMetresPerSecond = 1.0f / 3.6f;
@@ -34,20 +33,15 @@ constexpr int kTriesPerStep = 4;
 
 void TrafficSettings::loadField(TrafficSettings& s, const Json& j, LoadContext& c) {
   detail::loadStruct(&s, detail::structInfo<TrafficSettings>(), j, c);
-  if (s.poolSize < 1 || s.poolSize > 500) failAt(c, "poolSize", "a pool holds 1 to 500 cars, got " + std::to_string(s.poolSize));
   if (s.cars.empty()) failAt(c, "cars", "the pool needs at least one kind of car");
   for (size_t i = 0; i < s.cars.size(); ++i)
     if (!(s.cars[i].weight > 0) || !std::isfinite(s.cars[i].weight))
       failAt(c, "cars[" + std::to_string(i) + "].weight", "a weight must be above 0");
-  if (!(s.density >= 0)) failAt(c, "density", "cannot be negative");
-  checkRange(c, "speedWith", s.speedWith);
-  checkRange(c, "speedOncoming", s.speedOncoming);
-  if (!(s.clearZone >= 0)) failAt(c, "clearZone", "cannot be negative");
+  checkSpeeds(c, "speedWith", s.speedWith);
+  checkSpeeds(c, "speedOncoming", s.speedOncoming);
   if (!(s.spawnAhead > s.clearZone)) failAt(c, "spawnAhead", "must be farther than clearZone");
   if (!(s.spawnBand > 0) || s.spawnBand > s.spawnAhead - s.clearZone)
     failAt(c, "spawnBand", "must be above 0 and reach no nearer than clearZone");
-  if (!(s.recycleBehind >= 0)) failAt(c, "recycleBehind", "cannot be negative");
-  if (!(s.minGap >= 0)) failAt(c, "minGap", "cannot be negative");
   // The templates are references, read once every object of the file exists.
   TrafficSettings* settings = &s;
   LoadContext* ctx = &c;

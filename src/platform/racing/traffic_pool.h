@@ -58,7 +58,9 @@ struct SpeedRange {
   float min = 50;  // km/h
   float max = 70;  // km/h
 
-  static void fields(Fields<SpeedRange>& f) { f.field("min", &SpeedRange::min).field("max", &SpeedRange::max); }
+  static void fields(Fields<SpeedRange>& f) {
+    f.field("min", &SpeedRange::min, between(0, 1000)).field("max", &SpeedRange::max, between(0, 1000));
+  }
 };
 
 struct TrafficSettings {
@@ -74,19 +76,20 @@ struct TrafficSettings {
   float clearZone = 25;           // m before and behind the followed car where nothing is placed
 
   static void fields(Fields<TrafficSettings>& f) {
-    f.field("poolSize", &TrafficSettings::poolSize)
+    f.field("poolSize", &TrafficSettings::poolSize, between(1, 500))
         .field("cars", &TrafficSettings::cars)
-        .field("density", &TrafficSettings::density)
+        .field("density", &TrafficSettings::density, atLeast(0))
         .field("speedWith", &TrafficSettings::speedWith)
         .field("speedOncoming", &TrafficSettings::speedOncoming)
         .field("spawnAhead", &TrafficSettings::spawnAhead)
         .field("spawnBand", &TrafficSettings::spawnBand)
-        .field("recycleBehind", &TrafficSettings::recycleBehind)
-        .field("minGap", &TrafficSettings::minGap)
-        .field("clearZone", &TrafficSettings::clearZone);
+        .field("recycleBehind", &TrafficSettings::recycleBehind, atLeast(0))
+        .field("minGap", &TrafficSettings::minGap, atLeast(0))
+        .field("clearZone", &TrafficSettings::clearZone, atLeast(0));
   }
-  // Reads the fields and refuses settings the pool cannot work with,
-  // naming the field (a car template without a TrafficCar or BoxCollider too).
+  // Reads the fields (each in its declared range) and refuses settings whose
+  // fields do not go together, naming the field (a car template without a
+  // TrafficCar or BoxCollider too).
   static void loadField(TrafficSettings& s, const Json& j, LoadContext& c);
 };
 

@@ -28,7 +28,7 @@ struct WheelEntry {
   int price = 0;
 
   static void fields(Fields<WheelEntry>& f) {
-    f.field("wheel", &WheelEntry::wheel).field("unlocked", &WheelEntry::unlocked).field("price", &WheelEntry::price);
+    f.field("wheel", &WheelEntry::wheel).field("unlocked", &WheelEntry::unlocked).field("price", &WheelEntry::price, atLeast(0));
   }
 };
 

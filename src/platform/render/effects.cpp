@@ -83,7 +83,7 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
   r.field("playOnAwake", &ParticleSystem::playOnAwake)
-      .field("lifetime", &ParticleSystem::lifetime)
+      .field("lifetime", &ParticleSystem::lifetime, atLeast(0))
       .field("startSpeed", &ParticleSystem::startSpeed)
       .field("spread", &ParticleSystem::spread)
       .field("gravity", &ParticleSystem::gravity)
@@ -91,7 +91,7 @@ void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
       .field("endSize", &ParticleSystem::endSize)
       .field("startColor", &ParticleSystem::startColor)
       .field("endColor", &ParticleSystem::endColor)
-      .field("maxParticles", &ParticleSystem::maxParticles)
+      .field("maxParticles", &ParticleSystem::maxParticles, between(0, kMaxParticles))
       .field("emissionEnabled", &ParticleSystem::emissionEnabled_)
       .field("emissionRate", &ParticleSystem::emissionRate_)
       .op("Play", &ParticleSystem::Play)

@@ -26,6 +26,11 @@ struct Particle {
 // source, so effects never change the game's draws.
 class ParticleSystem : public Component {
  public:
+  // Particles each file may ask for: this many systems of at most
+  // kMaxParticles each.
+  static constexpr int kMaxPerFile = 64;
+  static constexpr int kMaxParticles = 10000;
+
   // Starts playing each time it becomes live.
   bool playOnAwake = true;
   float lifetime = 1.5f;  // seconds

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -63,6 +64,21 @@ class GameInWindow : public testing_support::GameWindowTest {
       if (e.object.get() == o) return e.rect;
     ADD_FAILURE() << path << " is not laid out";
     return {};
+  }
+
+  // Pixels inside `box` within a small distance of `colour` (a text's, say).
+  int pixelsLike(const Rect& box, Vec4 colour) {
+    const std::vector<unsigned char> rgb = window.readPixels();
+    const Pixel wanted{static_cast<int>(colour.r * 255), static_cast<int>(colour.g * 255), static_cast<int>(colour.b * 255)};
+    // The window's size asks the X server: once, not per pixel.
+    const int w = width(), h = height();
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(box.y)); y < std::min(h, static_cast<int>(box.yMax())); ++y)
+      for (int x = std::max(0, static_cast<int>(box.x)); x < std::min(w, static_cast<int>(box.xMax())); ++x) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        if (Pixel{rgb[i], rgb[i + 1], rgb[i + 2]}.difference(wanted) < 60) ++n;
+      }
+    return n;
   }
 
   // The real pointer, at a screen pixel of the window (bottom-left origin).
@@ -128,19 +144,7 @@ TEST_F(GameInWindow, TheGarageShowsTheCarInItsPaintAndTheCoinsAsText) {
   auto* coins = world.find("Canvas/TopBar/Coins")->getComponent<Text>();
   ASSERT_FALSE(coins->text.empty());
   const Rect box = rectOf("Canvas/TopBar/Coins");
-  auto textPixels = [&] {
-    const std::vector<unsigned char> rgb = window.readPixels();
-    int n = 0;
-    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.yMax()); ++y)
-      for (int x = static_cast<int>(box.x); x < static_cast<int>(box.xMax()); ++x) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)) * 3;
-        const Pixel p{rgb[i], rgb[i + 1], rgb[i + 2]};
-        const Pixel gold{static_cast<int>(coins->color.r * 255), static_cast<int>(coins->color.g * 255),
-                         static_cast<int>(coins->color.b * 255)};
-        if (p.difference(gold) < 60) ++n;
-      }
-    return n;
-  };
+  auto textPixels = [&] { return pixelsLike(box, coins->color); };
   draw();
   EXPECT_GT(textPixels(), 100);
   const std::string shown = coins->text;
@@ -148,6 +152,23 @@ TEST_F(GameInWindow, TheGarageShowsTheCarInItsPaintAndTheCoinsAsText) {
   draw();
   EXPECT_EQ(textPixels(), 0);
   coins->text = shown;
+}
+
+// The start screen: the logo and, on a first run, the welcome are drawn in
+// their texts' colours inside their rectangles on the screen.
+TEST_F(GameInWindow, TheBootScreenDrawsTheLogoAndTheFirstRunWelcome) {
+  load("Boot");
+  frames(10);
+  for (const char* path : {"Canvas/Logo", "Canvas/FirstRun/Text"}) {
+    SCOPED_TRACE(path);
+    const Rect box = rectOf(path);
+    EXPECT_GE(box.x, 0);
+    EXPECT_LE(box.xMax(), width());
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.yMax(), height());
+    draw();
+    EXPECT_GT(pixelsLike(box, world.find(path)->getComponent<Text>()->color), 200);
+  }
 }
 
 TEST_F(GameInWindow, AClickOnNextPagesToTheNextCar) {

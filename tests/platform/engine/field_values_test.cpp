@@ -20,7 +20,10 @@ struct Wheel {
   std::string name;
   int price = 0;
   Ref<GameObject> model;
-  static void fields(Fields<Wheel>& f) { f.field("name", &Wheel::name).field("price", &Wheel::price).field("model", &Wheel::model); }
+  float grip = 1;
+  static void fields(Fields<Wheel>& f) {
+    f.field("name", &Wheel::name).field("price", &Wheel::price).field("model", &Wheel::model).field("grip", &Wheel::grip, above(0));
+  }
 };
 
 struct Gauge : Component {
@@ -30,13 +33,22 @@ struct Gauge : Component {
   float scale = 1;
   bool on = false;
   std::vector<Wheel> wheels;
+  // With the values that make sense for them.
+  float torque = 0;
+  float volume = 1;
+  int slots = 1;
+  std::vector<float> delays;
   static void reflect(Reflect<Gauge>& r) {
     r.field("count", &Gauge::count)
         .field("small", &Gauge::small)
         .field("level", &Gauge::level)
         .field("scale", &Gauge::scale)
         .field("on", &Gauge::on)
-        .field("wheels", &Gauge::wheels);
+        .field("wheels", &Gauge::wheels)
+        .field("torque", &Gauge::torque, atLeast(0))
+        .field("volume", &Gauge::volume, between(0, 1))
+        .field("slots", &Gauge::slots, above(0))
+        .field("delays", &Gauge::delays, atLeast(0));
   }
 };
 
@@ -73,6 +85,15 @@ TEST_F(FieldValues, ValuesThatDoNotFitTheirFieldFailNamingTheField) {
       {R"("wheels": [{"name": "Sport", "price": 9999999999}])", "field 'wheels.price': the integer 9999999999 is out of range"},
       {R"("wheels": [{"name": "Sport", "colour": 1}])", "field 'wheels.colour': unknown field"},
       {R"("wheels": [7])", "must be an object of named values"},
+      // The right type, but no sense for the field (a negative torque, a
+      // volume of 2): refused the same way.
+      {R"("torque": -0.5)", "field 'torque': the number -0.5 is out of range (must be at least 0)"},
+      {R"("volume": 2)", "field 'volume': the number 2 is out of range (must be from 0 to 1)"},
+      {R"("volume": -0.01)", "field 'volume': the number -0.01 is out of range (must be from 0 to 1)"},
+      {R"("slots": 0)", "field 'slots': the number 0 is out of range (must be above 0)"},
+      {R"("delays": [1, 2, -3])", "field 'delays': the number -3 is out of range (must be at least 0)"},
+      {R"("wheels": [{"name": "Sport", "grip": 0}])", "field 'wheels.grip': the number 0 is out of range (must be above 0)"},
+      {R"("torque": "strong")", "field 'torque': expected a number"},
   };
   for (const Broken& c : cases) {
     const std::string error = load(c.settings);
@@ -83,7 +104,8 @@ TEST_F(FieldValues, ValuesThatDoNotFitTheirFieldFailNamingTheField) {
 
 TEST_F(FieldValues, ValuesAtTheEdgesOfTheirRangeLoad) {
   ASSERT_EQ(load(R"("count": -2147483648, "small": 32767, "level": 4294967295, "scale": -3.4e38, "on": 1,
-                   "wheels": [{"name": "Sport", "price": 2147483647, "model": "Rim"}, {}])"),
+                   "wheels": [{"name": "Sport", "price": 2147483647, "model": "Rim", "grip": 0.01}, {}],
+                   "torque": 0, "volume": 1, "slots": 1, "delays": [0])"),
             "");
   EXPECT_EQ(gauge().count, INT32_MIN);
   EXPECT_EQ(gauge().small, 32767);
@@ -94,6 +116,7 @@ TEST_F(FieldValues, ValuesAtTheEdgesOfTheirRangeLoad) {
   EXPECT_EQ(gauge().wheels[0].price, INT32_MAX);
   EXPECT_EQ(gauge().wheels[0].model.get(), world.find("Rim"));
   EXPECT_EQ(gauge().wheels[1].name, "");
+  EXPECT_FLOAT_EQ(gauge().volume, 1);  // the edges of declared ranges too
 }
 
 TEST_F(FieldValues, ReferencesInsidePlainDataFollowACopy) {

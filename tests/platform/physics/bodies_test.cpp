@@ -223,4 +223,18 @@ TEST(PhysicsBodies, ChildCollidersMakeOneShapeAroundTheBody) {
   EXPECT_EQ(s.physics().staticCount(), 0u);
 }
 
+TEST(PhysicsBodies, ASecondBodyOnOneObjectMakesNoBodyAndSaysSo) {
+  PhysicsScene s;
+  Rigidbody& first = s.box("Crate", {0, 10, 0});
+  s.world.log().clear();
+  Rigidbody& second = s.world.find("Crate")->addComponent<Rigidbody>();
+  EXPECT_TRUE(s.world.log().contains("A second Rigidbody on 'Crate' is ignored"));
+  EXPECT_EQ(s.physics().bodyCount(), 1u);
+  s.steps(10);
+  EXPECT_LT(first.gameObject().transform().position().y, 10);  // the first one still falls
+  s.world.destroy(&second);
+  s.steps(1);
+  EXPECT_EQ(s.physics().bodyCount(), 1u);
+}
+
 }  // namespace

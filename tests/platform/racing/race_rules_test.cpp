@@ -50,9 +50,9 @@ TEST_F(RulesFile, ABrokenFileIsRefusedNamingTheFileAndTheKey) {
     const char* named;  // part of the message
   };
   const Case cases[] = {
-      {R"({"money": {"perKm": -5}})", "field 'money.perKm': must be at least 0"},
+      {R"({"money": {"perKm": -5}})", "field 'money.perKm': the number -5 is out of range (must be at least 0)"},
       {R"({"money": {"perKm": 1.5}})", "perKm"},
-      {R"({"damage": {"wreck": 0}})", "field 'damage.wreck': must be above 0"},
+      {R"({"damage": {"wreck": 0}})", "field 'damage.wreck': the number 0 is out of range (must be above 0)"},
       {R"({"damage": {"wreck": "a lot"}})", "wreck"},
       {R"({"timeAttack": {"checkpointEvery": 0}})", "timeAttack.checkpointEvery"},
       {R"({"bomb": {"graceSeconds": -1}})", "bomb.graceSeconds"},

@@ -42,6 +42,24 @@ TEST(RaceScoring, NearMissesArePassesCloseByAndFast) {
   }
 }
 
+// Steps of the scoring alone, on hand-placed positions: a traffic car that
+// is exactly level with the player at the end of a step has been passed
+// (and counts once, not again when it falls behind).
+TEST(RaceScoring, ACarLevelWithThePlayerAtTheEndOfAStepCountsAsPassed) {
+  testing_support::TestWorld t;
+  GameObject& player = t.world.createObject("Player");
+  PlayerVehicle& figures = player.addComponent<PlayerVehicle>();
+  GameObject& car = t.world.createObject("Traffic");
+  car.transform().setPosition({0.5f, 0, 100});
+  std::vector<Ref<TrafficCar>> traffic{&car.addComponent<TrafficCar>()};
+  RaceScoring scoring;
+  const ScoringRules rules;
+  for (const float playerZ : {98.0f, 100.0f, 102.0f}) {
+    scoring.step(figures, rules, ScoringStep{0.02, 100, {1.75f, 0, playerZ}, false}, traffic);
+    EXPECT_EQ(figures.nearMisses, playerZ < 100 ? 0 : 1) << playerZ;
+  }
+}
+
 TEST(RaceScoring, EachCarCountsOncePerPass) {
   RaceScene r;
   ASSERT_TRUE(r.load());

@@ -258,6 +258,8 @@ TEST(TrafficPool, BadSettingsAreRefusedNamingTheField) {
       {R"({"cars": []})", "settings.cars"},
       {R"({"cars": [{"car": "@traffic/van", "weight": 0}]})", "settings.cars[0].weight"},
       {R"({"cars": [{"car": "@traffic/van"}], "speedWith": {"min": 90, "max": 50}})", "settings.speedWith"},
+      {R"({"cars": [{"car": "@traffic/van"}], "speedOncoming": {"min": -5, "max": 50}})", "settings.speedOncoming.min"},
+      {R"({"cars": [{"car": "@traffic/van"}], "density": -1})", "settings.density"},
       {R"({"cars": [{"car": "@traffic/van"}], "spawnAhead": 20, "clearZone": 25})", "settings.spawnAhead"},
       {R"({"cars": [{"car": "@traffic/van"}], "spawnBand": 400})", "settings.spawnBand"},
       {R"({"cars": [{"car": "@traffic/van"}], "minGap": -1})", "settings.minGap"},

@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"object 'behaviors[1] \"a\"', field 'name'", "another preset is already called 'a'"}},
         BrokenPresets{"NoName", R"({"behaviors": [{"name": ""}], "behaviorSelectedIndex": 0})", {"field 'name'", "a preset needs a name"}},
         BrokenPresets{"NoGrip", R"({"behaviors": [{"name": "ice", "gripRear": 0}], "behaviorSelectedIndex": 0})",
-                      {"object 'behaviors[0] \"ice\"', field 'gripRear'", "0 is out of range (above 0 to 5)"}},
+                      {"field 'behaviors.gripRear'", "the number 0 is out of range (must be above 0 and at most 5)"}},
         BrokenPresets{"MoreLockAtSpeed", R"({"behaviors": [{"name": "x", "steerAngle": 20, "highSpeedSteerAngle": 30}], "behaviorSelectedIndex": 0})",
-                      {"field 'highSpeedSteerAngle'", "30 is out of range (from 0 to 20)"}},
+                      {"field 'highSpeedSteerAngle'", "30 is out of range (from 0 to the steerAngle 20)"}},
         BrokenPresets{"AssistAsText", R"({"behaviors": [{"name": "x", "linearAssist": "lots"}]})", {"field 'behaviors.linearAssist'", "expected a number"}},
         BrokenPresets{"UnknownField", R"({"behaviors": [{"name": "x", "grip": 1}]})", {"field 'behaviors.grip'", "unknown field"}}),
     [](const auto& p) { return std::string(p.param.label); });

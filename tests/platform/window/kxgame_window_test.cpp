@@ -50,7 +50,9 @@ std::string tempFile(const std::string& name) {
 }
 
 // The boot scene has nothing to draw: the picture is the renderer's sky.
-TEST(KxgameWindow, ScreenshotIsTheFramebufferInTheSkyColour) {
+// The first scene is the start screen: its dark background fills the
+// corners and its gold logo stands in the middle.
+TEST(KxgameWindow, ScreenshotIsTheFramebufferOfTheStartScreen) {
   KX_NEED_DISPLAY();
   const std::string png = tempFile("shot.png");
   const Outcome r = launch("", "--quiet --frames 3 --screenshot '" + png + "'");
@@ -62,18 +64,18 @@ TEST(KxgameWindow, ScreenshotIsTheFramebufferInTheSkyColour) {
   ASSERT_NE(pixels, nullptr) << "no PNG at " << png << ": " << r.output;
   EXPECT_EQ(w, 1280);
   EXPECT_EQ(h, 720);
-  const platform::Vec4 sky = platform::RenderSettings{}.skyColor;
-  const int want[3] = {int(sky.r * 255 + 0.5f), int(sky.g * 255 + 0.5f), int(sky.b * 255 + 0.5f)};
-  size_t wrong = 0;
-  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-    const unsigned char* p = pixels + i * 3;
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(p[c] - want[c]) > 1) {
-        ++wrong;
-        break;
-      }
-  }
-  EXPECT_EQ(wrong, 0u) << "first pixel " << int(pixels[0]) << "," << int(pixels[1]) << "," << int(pixels[2]);
+  auto near = [](const unsigned char* p, platform::Vec4 c, int by) {
+    return std::abs(p[0] - int(c.r * 255 + 0.5f)) <= by && std::abs(p[1] - int(c.g * 255 + 0.5f)) <= by &&
+           std::abs(p[2] - int(c.b * 255 + 0.5f)) <= by;
+  };
+  const platform::Vec4 background{0.04f, 0.05f, 0.07f, 1}, gold{1, 0.84f, 0.3f, 1};
+  const size_t corners[] = {0, static_cast<size_t>(w) - 1, static_cast<size_t>(w) * (h - 1), static_cast<size_t>(w) * h - 1};
+  for (size_t i : corners)
+    EXPECT_TRUE(near(pixels + i * 3, background, 2)) << "pixel " << i << ": " << int(pixels[i * 3]) << "," << int(pixels[i * 3 + 1]) << ","
+                                                     << int(pixels[i * 3 + 2]);
+  size_t golden = 0;
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) golden += near(pixels + i * 3, gold, 40);
+  EXPECT_GT(golden, 2000u) << "the logo";
   stbi_image_free(pixels);
   std::filesystem::remove(png);
 }
