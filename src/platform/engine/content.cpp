@@ -37,6 +37,7 @@ constexpr int kMaxValueDepth = 32;
 
 // Walks without recursion: the value may be nested far deeper than the stack allows.
 bool nestedDeeperThan(const Json& value, int limit) {
+  if (!value.is_structured()) return false;  // most fields: a number, a text, a reference
   std::vector<std::pair<const Json*, int>> todo{{&value, 0}};
   while (!todo.empty()) {
     auto [j, depth] = todo.back();

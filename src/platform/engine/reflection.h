@@ -75,7 +75,7 @@ class LoadContext {
   // The objects paths are resolved against (the file's roots).
   void setRoots(std::vector<GameObject*> roots) {
     roots_ = std::move(roots);
-    firstRoot_.clear();
+    rootTable_.clear();
     nextSameName_.clear();
   }
   // A path from one of the file's roots ("Canvas/Panel"), a template
@@ -105,27 +105,39 @@ class LoadContext {
     std::string object, component;
   };
   struct Deferred {
-    std::shared_ptr<const Where> where;
+    size_t where;  // in wheres_
     std::string field;
     std::function<void()> fn;                  // general work, or
-    std::function<void(GameObject*)> assign;   // a reference to resolve into assign,
-    Ref<GameObject>* slot = nullptr;           // or straight into a slot;
-    std::string path;                          // its path ("" for none)
+    std::function<void(GameObject*)> assign;   // a reference to resolve into assign
+    std::string path;                          // (its path, "" for none)
   };
-  std::shared_ptr<const Where> here() const;
+  // An object reference straight into its field: most of a file's
+  // references, so kept lean and resolved in one pass before other work.
+  struct ObjectReference {
+    size_t where;  // in wheres_
+    Ref<GameObject>* slot;
+    std::string field, path;
+  };
+  std::vector<ObjectReference> references_;
+  static constexpr size_t kNowhere = SIZE_MAX;
+  size_t here() const;
   std::string referencePath(const Json& value) const;  // "" for null
   GameObject* resolvePath(const std::string& path);
 
   std::string file_, object_, component_, field_;
-  mutable std::shared_ptr<const Where> here_;
+  mutable std::vector<Where> wheres_;
+  mutable size_t here_ = kNowhere;  // in wheres_: where the deferred work now running came from
   std::vector<GameObject*> roots_;
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  // The first root of each name, by open addressing on the name's hash,
+  // built on first use: a slot holds the hash's high bits beside the root's
+  // index, so a probe reads a root's name only when the bits match.
+  struct RootSlot {
+    uint32_t hashBits = 0;
+    uint32_t index = UINT32_MAX;  // UINT32_MAX: empty
   };
-  // The first root of each name, built on first use (names are copied in, so
-  // a lookup touches the table only).
-  std::unordered_map<std::string, std::pair<size_t, size_t>, NameHash, std::equal_to<>> firstRoot_;  // first, last
+  std::vector<RootSlot> rootTable_;
+  void buildRootTable();
+  const RootSlot* findRoot(std::string_view name) const;
   std::vector<size_t> nextSameName_;  // the next root of the same name, in file order
   std::vector<Deferred> deferred_;
 };
