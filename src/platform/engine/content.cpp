@@ -175,12 +175,10 @@ void buildScene(const Json& document, Scene& scene, World& world, const std::str
   if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
     ctx.fail("a scene file needs an \"objects\" list");
   std::vector<std::unique_ptr<GameObject>> roots;
-  std::vector<GameObject*> raw;
   for (const Json& j : document["objects"]) {
     roots.push_back(buildObject(j, ctx, "", 1, &world.templates(), world.log()));
-    raw.push_back(roots.back().get());
+    ctx.addRoot(roots.back().get());
   }
-  ctx.setRoots(raw);
   ctx.runDeferred();
   // Only a complete scene is handed over; on any failure above, the objects
   // built so far are dropped without ever having run.

@@ -136,18 +136,20 @@ GameObject* LoadContext::resolvePath(const std::string& path) {
       fail(std::string("template '") + path.substr(1) + "' failed to load: " + e.what());
     }
   }
+  if (GameObject* hit = findPath(path)) return hit;
+  fail("no object at '" + path + "'");
+}
+
+GameObject* LoadContext::findPath(std::string_view path) {
   if (rootTable_.empty()) buildRootTable();
   size_t slash = path.find('/');
-  std::string_view first = std::string_view(path).substr(0, slash);
-  const RootSlot* named = findRoot(first);
-  if (!named) fail("no object at '" + path + "'");
-  if (slash == std::string::npos) return roots_[named->index];
+  const RootSlot* named = findRoot(path.substr(0, slash));
+  if (!named) return nullptr;
+  if (slash == std::string_view::npos) return roots_[named->index];
   // Roots may share a name: try them in file order.
-  for (size_t i = named->index; i != SIZE_MAX; i = nextSameName_[i]) {
-    GameObject* r = roots_[i];
-    if (GameObject* hit = r->find(std::string_view(path).substr(slash + 1))) return hit;
-  }
-  fail("no object at '" + path + "'");
+  for (size_t i = named->index; i != SIZE_MAX; i = nextSameName_[i])
+    if (GameObject* hit = roots_[i]->find(path.substr(slash + 1))) return hit;
+  return nullptr;
 }
 
 namespace {
@@ -159,26 +161,39 @@ void LoadContext::buildRootTable() {
   while (capacity < roots_.size() * 2) capacity *= 2;
   rootTable_.assign(capacity, RootSlot{});
   nextSameName_.assign(roots_.size(), SIZE_MAX);
-  std::vector<size_t> lastSameName(roots_.size(), SIZE_MAX);  // by first root of a name
-  const size_t mask = capacity - 1;
-  for (size_t i = 0; i < roots_.size(); ++i) {
-    const std::string& name = roots_[i]->name();
-    const size_t h = nameHash(name);
-    const auto bits = static_cast<uint32_t>(h >> 32);
-    for (size_t at = h & mask;; at = (at + 1) & mask) {
-      RootSlot& slot = rootTable_[at];
-      if (slot.index == UINT32_MAX) {
-        slot = RootSlot{bits, static_cast<uint32_t>(i)};
-        lastSameName[i] = i;
-        break;
-      }
-      if (slot.hashBits == bits && roots_[slot.index]->name() == name) {
-        nextSameName_[lastSameName[slot.index]] = i;
-        lastSameName[slot.index] = i;
-        break;
-      }
+  lastSameName_.assign(roots_.size(), SIZE_MAX);
+  for (size_t i = 0; i < roots_.size(); ++i) insertRoot(i);
+}
+
+void LoadContext::insertRoot(size_t i) {
+  const std::string& name = roots_[i]->name();
+  const size_t h = nameHash(name);
+  const auto bits = static_cast<uint32_t>(h >> 32);
+  const size_t mask = rootTable_.size() - 1;
+  for (size_t at = h & mask;; at = (at + 1) & mask) {
+    RootSlot& slot = rootTable_[at];
+    if (slot.index == UINT32_MAX) {
+      slot = RootSlot{bits, static_cast<uint32_t>(i)};
+      lastSameName_[i] = i;
+      return;
+    }
+    if (slot.hashBits == bits && roots_[slot.index]->name() == name) {
+      nextSameName_[lastSameName_[slot.index]] = i;
+      lastSameName_[slot.index] = i;
+      return;
     }
   }
+}
+
+void LoadContext::addRoot(GameObject* root) {
+  roots_.push_back(root);
+  if (rootTable_.empty()) return;  // built on first use
+  nextSameName_.push_back(SIZE_MAX);
+  lastSameName_.push_back(SIZE_MAX);
+  if (roots_.size() * 2 > rootTable_.size())
+    buildRootTable();
+  else
+    insertRoot(roots_.size() - 1);
 }
 
 const LoadContext::RootSlot* LoadContext::findRoot(std::string_view name) const {
@@ -208,7 +223,14 @@ std::string LoadContext::referencePath(const Json& value) const {
 }
 
 void LoadContext::deferReference(const Json& value, Ref<GameObject>* slot) {
-  references_.push_back(ObjectReference{here(), slot, field_, referencePath(value)});
+  std::string path = referencePath(value);
+  // A root made earlier in the file (or an object in one) is there already.
+  if (!path.empty() && path[0] != '@' && !roots_.empty())
+    if (GameObject* hit = findPath(path)) {
+      *slot = hit;
+      return;
+    }
+  references_.push_back(ObjectReference{here(), slot, field_, std::move(path)});
 }
 
 void LoadContext::deferReference(const Json& value, std::function<void(GameObject*)> assign) {

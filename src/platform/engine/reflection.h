@@ -77,7 +77,11 @@ class LoadContext {
     roots_ = std::move(roots);
     rootTable_.clear();
     nextSameName_.clear();
+    lastSameName_.clear();
   }
+  // One more root, as soon as it is complete: a reference to it from later
+  // in the file is then resolved on the spot instead of after the file.
+  void addRoot(GameObject* root);
   // A path from one of the file's roots ("Canvas/Panel"), a template
   // ("@cars/sedan"), or null for none. Fails on a dangling reference.
   GameObject* resolveObject(const Json& value);
@@ -136,8 +140,11 @@ class LoadContext {
     uint32_t index = UINT32_MAX;  // UINT32_MAX: empty
   };
   std::vector<RootSlot> rootTable_;
+  std::vector<size_t> lastSameName_;  // by the first root of a name: the last root of that name
   void buildRootTable();
+  void insertRoot(size_t index);
   const RootSlot* findRoot(std::string_view name) const;
+  GameObject* findPath(std::string_view path);  // a path from a root; null if there is none
   std::vector<size_t> nextSameName_;  // the next root of the same name, in file order
   std::vector<Deferred> deferred_;
 };
