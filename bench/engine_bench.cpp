@@ -4,7 +4,8 @@
 // - Per-frame dispatch: a world frame with N behaviours that have an Update
 //   hook, beside a bare loop of virtual calls on the same behaviours. Target:
 //   the world frame costs at most 1.5x the bare loop, and the cost per
-//   behaviour at 100k stays within 2x of the cost at 10k.
+//   behaviour at 100k stays within 2x of the cost at 10k. A plain loop over
+//   an array of the same state is the floor of both.
 // - A frame with one spawn and one destroy costs at most 2x a frame without,
 //   at 10,000 objects.
 // - Tearing down a scene is linear: 100,000 roots, or 30,000 objects each
@@ -73,6 +74,21 @@ void BM_BareVirtualLoop(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The floor of both: the same arithmetic on a plain array of the same
+// state, walked in order with no call in between.
+void BM_ContiguousLoop(benchmark::State& state) {
+  struct State {
+    float angle = 0;
+    float speed = 1.5f;
+  };
+  std::vector<State> all(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    for (State& s : all) s.angle = s.angle * 0.999f + s.speed;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // A behaviour holding a scene-set reference, like most of the game's.
@@ -167,6 +183,7 @@ void BM_SceneLoadWithReferences(benchmark::State& state) {
 
 BENCHMARK(BM_WorldFrame)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_BareVirtualLoop)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ContiguousLoop)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_FrameWithSpawnAndDestroy)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneTeardown)->Args({10000, 0})->Args({100000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoadWithReferences)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(5);

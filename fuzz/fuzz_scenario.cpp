@@ -10,7 +10,7 @@
 #include "platform/scenario/scenario_runner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::GameWorld g;
+  fuzz::GameWorld& g = fuzz::GameWorld::booted();
   if (!g.world.scenes().loadNow(game::firstScene(g.world))) std::abort();
   std::ostringstream out;
   platform::ScenarioRunner runner(g.world, out);

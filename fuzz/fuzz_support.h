@@ -1,7 +1,9 @@
 #pragma once
-// What the fuzz targets share: a fresh world per input, booted from the
-// shipped content as the game runner boots it, and a scratch folder for
-// inputs that have to come from a file.
+// What the fuzz targets share: one world per process, booted from the
+// shipped content as the game runner boots it and brought back to an empty
+// scene and a fresh profile after each input (booting per input would cost
+// most of the run), and a scratch folder for inputs that have to come from
+// a file.
 
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include <system_error>
 
 #include "game/boot.h"
+#include "platform/net/network_service.h"
+#include "platform/store/profile_store.h"
 #include "platform/engine/world.h"
 
 namespace fuzz {
@@ -25,7 +29,30 @@ struct GameWorld {
   platform::ManualClock clock;
   platform::World world{clock};
   GameWorld() {
+    world.log().setKeepLines(false);
     if (!game::boot(world, KX_CONTENT_DIR)) std::abort();
+    world.scenes().registerScene("FuzzIdle", [](platform::Scene&) {});
+  }
+
+  // The world booted once for this process, reset from the last input.
+  static GameWorld& booted() {
+    static GameWorld* g = new GameWorld;  // never destroyed: the process ends with it
+    g->reset();
+    return *g;
+  }
+
+  // What an input may have left: its scene, objects kept across scene
+  // loads, stored values, a changed clock speed, a connection (which would
+  // make every later input play in real time).
+  void reset() {
+    auto& net = world.service<platform::NetworkService>();
+    if (net.state() != platform::ClientState::Disconnected) net.disconnect();
+    platform::Scene& kept = world.persistentScene();
+    for (size_t i = 0; i < kept.rootCount(); ++i) world.destroy(&kept.root(i));
+    if (!world.scenes().loadNow("FuzzIdle")) std::abort();
+    world.runFrames(1);  // the end of the frame takes the destroyed objects away
+    world.store().DeleteAll();
+    world.time().setTimeScale(1);
   }
 };
 

@@ -18,20 +18,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fs::exists(r / "cars")) fs::create_directory_symlink(fs::path(KX_CONTENT_DIR) / "cars", r / "cars");
     return r;
   }();
+  fuzz::GameWorld& g = fuzz::GameWorld::booted();
+  static const bool rooted = (g.world.templates().setRoot(root.string()), true);
+  (void)rooted;
+  g.world.templates().forget("fuzzed");  // the last input's
   fuzz::writeScratch("templates/fuzzed.json", data, size);
-
-  fuzz::GameWorld g;
-  g.world.templates().setRoot(root.string());
   try {
     g.world.templates().get("fuzzed");
   } catch (const platform::ContentError&) {
     return 0;
   }
   platform::World& world = g.world;
-  world.scenes().registerScene("Placed", [&world](platform::Scene& s) {
-    platform::buildScene(platform::Json::parse(R"({"objects": [{"name": "A", "template": "@fuzzed"}, {"name": "B", "template": "@fuzzed"}]})"), s,
-                         world, "placed.json");
-  });
+  static const bool registered = [&world] {
+    world.scenes().registerScene("Placed", [&world](platform::Scene& s) {
+      platform::buildScene(platform::Json::parse(R"({"objects": [{"name": "A", "template": "@fuzzed"}, {"name": "B", "template": "@fuzzed"}]})"), s,
+                           world, "placed.json");
+    });
+    return true;
+  }();
+  (void)registered;
   if (world.scenes().loadNow("Placed")) world.runFrames(3);
   return 0;
 }

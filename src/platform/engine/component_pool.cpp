@@ -2,6 +2,7 @@
 // from large blocks. Freed memory goes back to its pool, not to the system,
 // so a scene that is loaded again reuses it.
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -27,6 +28,9 @@ constexpr bool kPooled = true;
 #endif
 constexpr std::size_t kGrain = 16;         // every size class is a multiple of this
 constexpr std::size_t kLargest = 2048;     // bigger components go to the system allocator
+// A class's first block is small and each next one twice the last, up to
+// the largest: most types have a handful of components, a few have thousands.
+constexpr std::size_t kFirstBlockBytes = 1 << 12;
 constexpr std::size_t kBlockBytes = 1 << 16;
 constexpr std::size_t kClasses = kLargest / kGrain;
 
@@ -39,6 +43,7 @@ struct Pools {
   FreeSlot* free[kClasses] = {};
   char* cursor[kClasses] = {};  // the unused rest of each class's newest block
   char* end[kClasses] = {};
+  std::size_t nextBlock[kClasses] = {};
   std::vector<void*> blocks;
 };
 
@@ -62,7 +67,10 @@ void* Component::operator new(std::size_t size) {
     return s;
   }
   if (p.cursor[k] == p.end[k]) {
-    const std::size_t bytes = std::max(kBlockBytes, slot * 16);
+    std::size_t& grow = p.nextBlock[k];
+    if (grow == 0) grow = kFirstBlockBytes;
+    const std::size_t bytes = std::max(grow, slot * 16);
+    grow = std::min(grow * 2, kBlockBytes);
     char* block = static_cast<char*>(::operator new(bytes));
     p.blocks.push_back(block);
     p.cursor[k] = block;

@@ -38,6 +38,7 @@ constexpr int kMaxValueDepth = 32;
 
 // Walks without recursion: the value may be nested far deeper than the stack allows.
 bool nestedDeeperThan(const Json& value, int limit) {
+  if (!value.is_structured()) return false;  // most fields: a number, a text, a reference
   std::vector<std::pair<const Json*, int>> todo{{&value, 0}};
   while (!todo.empty()) {
     auto [j, depth] = todo.back();
@@ -210,13 +211,11 @@ void buildScene(const Json& document, Scene& scene, World& world, const std::str
   if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
     ctx.fail("a scene file needs an \"objects\" list");
   std::vector<std::unique_ptr<GameObject>> roots;
-  std::vector<GameObject*> raw;
   FileCounts counts;
   for (const Json& j : document["objects"]) {
     roots.push_back(buildObject(j, ctx, "", 1, &world.templates(), world.log(), counts));
-    raw.push_back(roots.back().get());
+    ctx.addRoot(roots.back().get());
   }
-  ctx.setRoots(raw);
   ctx.runDeferred();
   // Only a complete scene is handed over; on any failure above, the objects
   // built so far are dropped without ever having run.

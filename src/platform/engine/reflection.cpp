@@ -159,36 +159,86 @@ GameObject* LoadContext::resolvePath(const std::string& path) {
       fail(std::string("template '") + path.substr(1) + "' failed to load: " + e.what());
     }
   }
-  if (firstRoot_.empty()) {
-    firstRoot_.reserve(roots_.size());
-    nextSameName_.assign(roots_.size(), SIZE_MAX);
-    for (size_t i = 0; i < roots_.size(); ++i) {
-      auto [it, fresh] = firstRoot_.try_emplace(roots_[i]->name(), i, i);
-      if (!fresh) {
-        nextSameName_[it->second.second] = i;
-        it->second.second = i;
-      }
-    }
-  }
-  size_t slash = path.find('/');
-  std::string_view first = std::string_view(path).substr(0, slash);
-  auto named = firstRoot_.find(first);
-  if (named == firstRoot_.end()) fail("no object at '" + path + "'");
-  if (slash == std::string::npos) return roots_[named->second.first];
-  // Roots may share a name: try them in file order.
-  for (size_t i = named->second.first; i != SIZE_MAX; i = nextSameName_[i]) {
-    GameObject* r = roots_[i];
-    if (GameObject* hit = r->find(std::string_view(path).substr(slash + 1))) return hit;
-  }
+  if (GameObject* hit = findPath(path)) return hit;
   fail("no object at '" + path + "'");
 }
 
-std::shared_ptr<const LoadContext::Where> LoadContext::here() const {
-  if (!here_) here_ = std::make_shared<const Where>(Where{object_, component_});
+GameObject* LoadContext::findPath(std::string_view path) {
+  if (rootTable_.empty()) buildRootTable();
+  size_t slash = path.find('/');
+  const RootSlot* named = findRoot(path.substr(0, slash));
+  if (!named) return nullptr;
+  if (slash == std::string_view::npos) return roots_[named->index];
+  // Roots may share a name: try them in file order.
+  for (size_t i = named->index; i != SIZE_MAX; i = nextSameName_[i])
+    if (GameObject* hit = roots_[i]->find(path.substr(slash + 1))) return hit;
+  return nullptr;
+}
+
+namespace {
+size_t nameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+}  // namespace
+
+void LoadContext::buildRootTable() {
+  size_t capacity = 16;
+  while (capacity < roots_.size() * 2) capacity *= 2;
+  rootTable_.assign(capacity, RootSlot{});
+  nextSameName_.assign(roots_.size(), SIZE_MAX);
+  lastSameName_.assign(roots_.size(), SIZE_MAX);
+  for (size_t i = 0; i < roots_.size(); ++i) insertRoot(i);
+}
+
+void LoadContext::insertRoot(size_t i) {
+  const std::string& name = roots_[i]->name();
+  const size_t h = nameHash(name);
+  const auto bits = static_cast<uint32_t>(h >> 32);
+  const size_t mask = rootTable_.size() - 1;
+  for (size_t at = h & mask;; at = (at + 1) & mask) {
+    RootSlot& slot = rootTable_[at];
+    if (slot.index == UINT32_MAX) {
+      slot = RootSlot{bits, static_cast<uint32_t>(i)};
+      lastSameName_[i] = i;
+      return;
+    }
+    if (slot.hashBits == bits && roots_[slot.index]->name() == name) {
+      nextSameName_[lastSameName_[slot.index]] = i;
+      lastSameName_[slot.index] = i;
+      return;
+    }
+  }
+}
+
+void LoadContext::addRoot(GameObject* root) {
+  roots_.push_back(root);
+  if (rootTable_.empty()) return;  // built on first use
+  nextSameName_.push_back(SIZE_MAX);
+  lastSameName_.push_back(SIZE_MAX);
+  if (roots_.size() * 2 > rootTable_.size())
+    buildRootTable();
+  else
+    insertRoot(roots_.size() - 1);
+}
+
+const LoadContext::RootSlot* LoadContext::findRoot(std::string_view name) const {
+  const size_t mask = rootTable_.size() - 1;
+  const size_t h = nameHash(name);
+  const auto bits = static_cast<uint32_t>(h >> 32);
+  for (size_t at = h & mask;; at = (at + 1) & mask) {
+    const RootSlot& slot = rootTable_[at];
+    if (slot.index == UINT32_MAX) return nullptr;
+    if (slot.hashBits == bits && roots_[slot.index]->name() == name) return &slot;
+  }
+}
+
+size_t LoadContext::here() const {
+  if (here_ == kNowhere) {
+    wheres_.push_back(Where{object_, component_});
+    here_ = wheres_.size() - 1;
+  }
   return here_;
 }
 
-void LoadContext::defer(std::function<void()> fixup) { deferred_.push_back(Deferred{here(), field_, std::move(fixup), {}, nullptr, {}}); }
+void LoadContext::defer(std::function<void()> fixup) { deferred_.push_back(Deferred{here(), field_, std::move(fixup), {}, {}}); }
 
 std::string LoadContext::referencePath(const Json& value) const {
   if (!value.is_null() && !value.is_string()) fail("expected a reference (a path text or null)");
@@ -196,23 +246,34 @@ std::string LoadContext::referencePath(const Json& value) const {
 }
 
 void LoadContext::deferReference(const Json& value, Ref<GameObject>* slot) {
-  deferred_.push_back(Deferred{here(), field_, {}, {}, slot, referencePath(value)});
+  std::string path = referencePath(value);
+  // A root made earlier in the file (or an object in one) is there already.
+  if (!path.empty() && path[0] != '@' && !roots_.empty())
+    if (GameObject* hit = findPath(path)) {
+      *slot = hit;
+      return;
+    }
+  references_.push_back(ObjectReference{here(), slot, field_, std::move(path)});
 }
 
 void LoadContext::deferReference(const Json& value, std::function<void(GameObject*)> assign) {
-  deferred_.push_back(Deferred{here(), field_, {}, std::move(assign), nullptr, referencePath(value)});
+  deferred_.push_back(Deferred{here(), field_, {}, std::move(assign), referencePath(value)});
 }
 
 void LoadContext::runDeferred() {
   // Each fixup reports errors at the field it came from.
+  for (ObjectReference& r : references_) {
+    here_ = r.where;
+    field_ = std::move(r.field);
+    *r.slot = resolvePath(r.path);
+  }
+  references_.clear();
   for (size_t i = 0; i < deferred_.size(); ++i) {
     Deferred d = std::move(deferred_[i]);
-    here_ = std::move(d.where);  // where() reads the object and component from it
+    here_ = d.where;  // where() reads the object and component from it
     field_ = std::move(d.field);
     if (d.fn)
       d.fn();
-    else if (d.slot)
-      *d.slot = resolvePath(d.path);
     else
       d.assign(resolvePath(d.path));
   }
@@ -223,12 +284,12 @@ void LoadContext::at(std::string objectPath, std::string component, std::string 
   object_ = std::move(objectPath);
   component_ = std::move(component);
   field_ = std::move(field);
-  here_.reset();
+  here_ = kNowhere;
 }
 
 std::string LoadContext::where() const {
-  const std::string& object = here_ ? here_->object : object_;
-  const std::string& component = here_ ? here_->component : component_;
+  const std::string& object = here_ != kNowhere ? wheres_[here_].object : object_;
+  const std::string& component = here_ != kNowhere ? wheres_[here_].component : component_;
   std::string w = file_;
   if (!object.empty()) w += ": object '" + object + "'";
   if (!component.empty()) w += ", component '" + component + "'";

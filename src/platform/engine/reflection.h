@@ -75,9 +75,13 @@ class LoadContext {
   // The objects paths are resolved against (the file's roots).
   void setRoots(std::vector<GameObject*> roots) {
     roots_ = std::move(roots);
-    firstRoot_.clear();
+    rootTable_.clear();
     nextSameName_.clear();
+    lastSameName_.clear();
   }
+  // One more root, as soon as it is complete: a reference to it from later
+  // in the file is then resolved on the spot instead of after the file.
+  void addRoot(GameObject* root);
   // A path from one of the file's roots ("Canvas/Panel"), a template
   // ("@cars/sedan"), or null for none. Fails on a dangling reference.
   GameObject* resolveObject(const Json& value);
@@ -105,27 +109,42 @@ class LoadContext {
     std::string object, component;
   };
   struct Deferred {
-    std::shared_ptr<const Where> where;
+    size_t where;  // in wheres_
     std::string field;
     std::function<void()> fn;                  // general work, or
-    std::function<void(GameObject*)> assign;   // a reference to resolve into assign,
-    Ref<GameObject>* slot = nullptr;           // or straight into a slot;
-    std::string path;                          // its path ("" for none)
+    std::function<void(GameObject*)> assign;   // a reference to resolve into assign
+    std::string path;                          // (its path, "" for none)
   };
-  std::shared_ptr<const Where> here() const;
+  // An object reference straight into its field: most of a file's
+  // references, so kept lean and resolved in one pass before other work.
+  struct ObjectReference {
+    size_t where;  // in wheres_
+    Ref<GameObject>* slot;
+    std::string field, path;
+  };
+  std::vector<ObjectReference> references_;
+  static constexpr size_t kNowhere = SIZE_MAX;
+  size_t here() const;
   std::string referencePath(const Json& value) const;  // "" for null
   GameObject* resolvePath(const std::string& path);
 
   std::string file_, object_, component_, field_;
-  mutable std::shared_ptr<const Where> here_;
+  mutable std::vector<Where> wheres_;
+  mutable size_t here_ = kNowhere;  // in wheres_: where the deferred work now running came from
   std::vector<GameObject*> roots_;
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  // The first root of each name, by open addressing on the name's hash,
+  // built on first use: a slot holds the hash's high bits beside the root's
+  // index, so a probe reads a root's name only when the bits match.
+  struct RootSlot {
+    uint32_t hashBits = 0;
+    uint32_t index = UINT32_MAX;  // UINT32_MAX: empty
   };
-  // The first root of each name, built on first use (names are copied in, so
-  // a lookup touches the table only).
-  std::unordered_map<std::string, std::pair<size_t, size_t>, NameHash, std::equal_to<>> firstRoot_;  // first, last
+  std::vector<RootSlot> rootTable_;
+  std::vector<size_t> lastSameName_;  // by the first root of a name: the last root of that name
+  void buildRootTable();
+  void insertRoot(size_t index);
+  const RootSlot* findRoot(std::string_view name) const;
+  GameObject* findPath(std::string_view path);  // a path from a root; null if there is none
   std::vector<size_t> nextSameName_;  // the next root of the same name, in file order
   std::vector<Deferred> deferred_;
 };

@@ -32,9 +32,9 @@ int SceneManager::add(Entry entry) {
   return static_cast<int>(entries_.size()) - 1;
 }
 
-int SceneManager::registerScene(std::string name, std::string file) { return add(Entry{std::move(name), std::move(file), {}}); }
+int SceneManager::registerScene(std::string name, std::string file) { return add(Entry{std::move(name), std::move(file), {}, {}}); }
 
-int SceneManager::registerScene(std::string name, SceneBuilder builder) { return add(Entry{std::move(name), {}, std::move(builder)}); }
+int SceneManager::registerScene(std::string name, SceneBuilder builder) { return add(Entry{std::move(name), {}, std::move(builder), {}}); }
 
 int SceneManager::indexOf(std::string_view name) const {
   for (size_t i = 0; i < entries_.size(); ++i)
@@ -138,7 +138,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return op;
   }
   const Entry& e = entries_[static_cast<size_t>(op->buildIndex_)];
-  if (e.file.empty()) {
+  if (e.file.empty() || e.document) {
     op->readProgress_ = 1.0f;
     op->ready_ = true;
   } else {
@@ -149,17 +149,17 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   return op;
 }
 
-std::unique_ptr<Scene> SceneManager::build(int index, const Json* parsed, std::string& error) {
-  const Entry& e = entries_[static_cast<size_t>(index)];
+std::unique_ptr<Scene> SceneManager::build(int index, std::shared_ptr<const Json> parsed, std::string& error) {
+  Entry& e = entries_[static_cast<size_t>(index)];
   auto scene = std::make_unique<Scene>(&world_, e.name, index);
   try {
     if (e.builder) {
       e.builder(*scene);
-    } else if (parsed) {
-      buildScene(*parsed, *scene, world_, e.file);
     } else {
-      Json doc = readJsonFile(e.file);
-      buildScene(doc, *scene, world_, e.file);
+      if (!parsed) parsed = e.document;
+      if (!parsed) parsed = std::make_shared<const Json>(readJsonFile(e.file));
+      buildScene(*parsed, *scene, world_, e.file);
+      e.document = std::move(parsed);
     }
   } catch (const std::exception& ex) {
     error = ex.what();
@@ -202,7 +202,7 @@ void SceneManager::endOfFrame() {
     }
     if (!op->allowSceneActivation) continue;
     std::string error;
-    auto scene = build(op->buildIndex_, op->document_.get(), error);
+    auto scene = build(op->buildIndex_, std::move(op->document_), error);
     op->document_.reset();
     op->done_ = true;
     if (!scene) {

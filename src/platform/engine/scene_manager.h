@@ -3,7 +3,9 @@
 // scene at the end of the frame. LoadSceneAsync reads and parses a scene
 // file off the main thread and reports real progress: 0 to 0.9 while it is
 // read and parsed, 0.9 while activation is held back, 1 once the scene has
-// replaced the active one. Objects marked to survive scene loads stay.
+// replaced the active one. Objects marked to survive scene loads stay. A scene
+// file is read and parsed once per run: loading the scene again builds it from
+// the document kept then.
 
 #include <atomic>
 #include <functional>
@@ -82,9 +84,11 @@ class SceneManager {
     std::string name;
     std::string file;
     SceneBuilder builder;
+    std::shared_ptr<const nlohmann::json> document;  // the file once read and built without fault
   };
   int add(Entry entry);
-  std::unique_ptr<Scene> build(int index, const nlohmann::json* parsed, std::string& error);
+  // `parsed`: the file as a background read left it, if it did.
+  std::unique_ptr<Scene> build(int index, std::shared_ptr<const nlohmann::json> parsed, std::string& error);
   void endOfFrame();
 
   World& world_;

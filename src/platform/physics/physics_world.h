@@ -78,7 +78,16 @@ struct WorldImpl {
   bool shapesDirty = false;  // some body's shape waits to be made
   int hook = 0;  // the Physics phase hook, once installed
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4,096 contacts and pair algorithms (4 MiB,
+  // most of a garage's memory); a scene of ours has a few dozen, and past
+  // the pools Bullet allocates as it goes.
+  static btDefaultCollisionConstructionInfo pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{pools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

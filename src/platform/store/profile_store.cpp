@@ -34,11 +34,13 @@ bool ProfileStore::HasKey(std::string_view key) const { return find(key) != null
 void ProfileStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;  // nothing stored, nothing to tell the disk
+  forgetLastFound();
   values_.erase(it);
   if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
 void ProfileStore::DeleteAll() {
+  forgetLastFound();
   values_.clear();
   dirty_.clear();
   cleared_ = true;
@@ -82,8 +84,12 @@ void ProfileStore::set(std::string_view key, StoredValue value) {
 }
 
 const StoredValue* ProfileStore::find(std::string_view key) const {
+  if (lastFound_ && lastKey_ == key) return lastFound_;
   auto it = values_.find(key);
-  return it != values_.end() ? &it->second : nullptr;
+  if (it == values_.end()) return nullptr;
+  lastKey_ = it->first;
+  lastFound_ = &it->second;
+  return lastFound_;
 }
 
 std::string defaultStorePath() {

@@ -79,6 +79,13 @@ class ProfileStore {
  private:
   void set(std::string_view key, StoredValue value);
   const StoredValue* find(std::string_view key) const;
+  void forgetLastFound() const { lastFound_ = nullptr; }
+
+  // The entry found last: a read usually asks whether a key is there and
+  // then for its value, so the second question costs no hashing. Entries of
+  // the map stay put until erased.
+  mutable std::string_view lastKey_;
+  mutable const StoredValue* lastFound_ = nullptr;
 
   std::unordered_map<std::string, StoredValue, StoreKeyHash, std::equal_to<>> values_;
   std::unordered_set<std::string, StoreKeyHash, std::equal_to<>> dirty_;

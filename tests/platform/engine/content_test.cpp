@@ -73,6 +73,29 @@ TEST_F(ContentFixture, BuildsObjectsFieldsAndReferences) {
   EXPECT_FALSE(world.find("Room/Bulb", true)->activeInHierarchy());
 }
 
+// References to roots made before the referring object are resolved while
+// the file loads, the others after it: both must find what the whole file
+// says, roots sharing a name tried in file order.
+TEST_F(ContentFixture, ReferencesBackwardAndForwardFindTheFirstMatchInFileOrder) {
+  ASSERT_TRUE(load("Order", R"({"objects": [
+    {"name": "Shelf", "children": [{"name": "Left"}]},
+    {"name": "Shelf", "children": [{"name": "Right"}, {"name": "Left"}]},
+    {"name": "User", "components": [{"type": "Lamp", "bulb": "Shelf/Right", "extras": ["Shelf", "Shelf/Left", "Later", "Later/Inside"]}]},
+    {"name": "Later", "children": [{"name": "Inside"}]}
+  ]})"));
+  const Scene& scene = world.activeScene();
+  GameObject& first = scene.root(0);
+  GameObject& second = scene.root(1);
+  Lamp* lamp = world.find("User")->getComponent<Lamp>();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->bulb, second.find("Right"));  // the first shelf has no Right
+  ASSERT_EQ(lamp->extras.size(), 4u);
+  EXPECT_EQ(lamp->extras[0], &first);
+  EXPECT_EQ(lamp->extras[1], first.find("Left"));
+  EXPECT_EQ(lamp->extras[2], world.find("Later"));
+  EXPECT_EQ(lamp->extras[3], world.find("Later/Inside"));
+}
+
 struct BrokenCase {
   const char* what;
   const char* objects;

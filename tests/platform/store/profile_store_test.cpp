@@ -75,6 +75,23 @@ const std::vector<ReadCase>& readCases() {
          s.SetFloat("coins", 2.5f);
        },
        "coins", {}, 2.5f, {}},
+      // Reads between the writes: what was read last must not be answered again.
+      {"read, then deleted",
+       [](ProfileStore& s) {
+         s.SetInt("coins", 5);
+         EXPECT_TRUE(s.HasKey("coins"));
+         s.DeleteKey("coins");
+       },
+       "coins", {}, {}, {}},
+      {"read, then rewritten", [](ProfileStore& s) { s.SetInt("coins", 1); EXPECT_EQ(s.GetInt("coins"), 1); s.SetInt("coins", 2); }, "coins", 2, {}, {}},
+      {"read, then all deleted and written again as another type",
+       [](ProfileStore& s) {
+         s.SetInt("coins", 5);
+         EXPECT_EQ(s.GetInt("coins"), 5);
+         s.DeleteAll();
+         s.SetFloat("coins", 2.5f);
+       },
+       "coins", {}, 2.5f, {}},
       {"keys differ by case",
        [](ProfileStore& s) {
          s.SetInt("Coins", 1);
