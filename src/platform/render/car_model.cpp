@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 constexpr float kCarPi = 3.14159265f;
-constexpr int kSections = 56;  // along the car, closer together at its ends
 constexpr int kHalf = 10;      // profile points from the floor's middle round to the roof's
 constexpr int kRing = 2 * kHalf - 2;
 
@@ -159,13 +158,13 @@ void faceOutwards(std::vector<MeshVertex>& mesh) {
   }
 }
 
-void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
-  std::vector<Section> sections(kSections);
-  for (int j = 0; j < kSections; ++j)
-    sections[j] = sectionAt(c, 0.5f - 0.5f * std::cos(kCarPi * static_cast<float>(j) / (kSections - 1)));
+void lowerShell(const CarShape& c, int sectionCount, std::vector<MeshVertex>& out) {
+  std::vector<Section> sections(sectionCount);
+  for (int j = 0; j < sectionCount; ++j)
+    sections[j] = sectionAt(c, 0.5f - 0.5f * std::cos(kCarPi * static_cast<float>(j) / (sectionCount - 1)));
   // The grid of points: sections by the ring round each.
-  std::vector<Vec3> grid(kSections * kRing);
-  for (int j = 0; j < kSections; ++j) {
+  std::vector<Vec3> grid(sectionCount * kRing);
+  for (int j = 0; j < sectionCount; ++j) {
     const std::array<Vec2, kHalf> h = halfProfile(sections[j]);
     for (int i = 0; i < kRing; ++i) {
       const Vec2 p = i < kHalf ? h[i] : Vec2(-h[kRing - i].x, h[kRing - i].y);
@@ -175,7 +174,7 @@ void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
   auto at = [&](int j, int i) { return grid[j * kRing + ((i % kRing) + kRing) % kRing]; };
   // Smooth normals: each point's four neighbouring faces, the ends' own.
   std::vector<Vec3> normal(grid.size(), Vec3(0));
-  for (int j = 0; j + 1 < kSections; ++j)
+  for (int j = 0; j + 1 < sectionCount; ++j)
     for (int i = 0; i < kRing; ++i) {
       const Vec3 f = glm::cross(at(j, i + 1) - at(j, i), at(j + 1, i) - at(j, i)) + glm::cross(at(j + 1, i) - at(j + 1, i + 1), at(j, i + 1) - at(j + 1, i + 1));
       for (int dj = 0; dj < 2; ++dj)
@@ -191,7 +190,7 @@ void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
     const int k = j * kRing + (i % kRing);
     return MeshVertex{grid[k], normal[k], static_cast<float>(material)};
   };
-  for (int j = 0; j + 1 < kSections; ++j)
+  for (int j = 0; j + 1 < sectionCount; ++j)
     for (int i = 0; i < kRing; ++i) {
       const int segment = i < kHalf - 1 ? i : kRing - 1 - i;
       const int m = stripMaterial(c, sections[j], sections[j + 1], segment);
@@ -199,7 +198,7 @@ void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
       addTriangle(out, vertex(j + 1, i, m), vertex(j, i + 1, m), vertex(j + 1, i + 1, m));
     }
   // The ends: a fan from the middle of the end section, flat.
-  for (int j : {0, kSections - 1}) {
+  for (int j : {0, sectionCount - 1}) {
     Vec3 centre(0);
     for (int i = 0; i < kRing; ++i) centre += at(j, i) / static_cast<float>(kRing);
     for (int i = 0; i < kRing; ++i) {
@@ -215,8 +214,8 @@ void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
   faceOutwards(out);
   // Lamps, bumpers, grille and mirrors, sunk into the shell.
   const Section& nose = sections[1];
-  const Section& tail = sections[kSections - 2];
-  const float front = sections[0].z, back = sections[kSections - 1].z;
+  const Section& tail = sections[sectionCount - 2];
+  const float front = sections[0].z, back = sections[sectionCount - 1].z;
   for (float side : {-1.0f, 1.0f}) {
     addBox(out, {side * nose.half * 0.58f, nose.belt - 0.07f, front - 0.03f}, {nose.half * 0.2f, 0.045f, 0.05f}, kHeadlightMaterial);
     addBox(out, {side * tail.half * 0.62f, tail.belt - 0.08f, back + 0.03f}, {tail.half * 0.2f, 0.05f, 0.05f}, kTaillightMaterial);
@@ -278,10 +277,10 @@ std::string CarShape::problem() const {
   return {};
 }
 
-CarModel buildCarModel(const CarShape& shape) {
+CarModel buildCarModel(const CarShape& shape, int sections) {
   CarModel model;
-  lowerShell(shape, model.body);
-  cabin(shape, model.cabin);
+  lowerShell(shape, std::max(sections, 8), model.body);
+  if (sections >= kCarSections) cabin(shape, model.cabin);
   return model;
 }
 

@@ -57,7 +57,10 @@ struct CarModel {
   std::vector<MeshVertex> cabin;  // seen from the driver's seat: facing inwards where it lines the body
 };
 
-CarModel buildCarModel(const CarShape& shape);
+// Cross-sections along the car: the full model's, and a far one's (no
+// cabin, coarser curves) for cars too far off to show the difference.
+inline constexpr int kCarSections = 44, kFarCarSections = 10;
+CarModel buildCarModel(const CarShape& shape, int sections = kCarSections);
 
 // Materials a vertex can have (MeshVertex::material).
 enum CarMaterial : int {

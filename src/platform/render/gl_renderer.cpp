@@ -167,6 +167,9 @@ void main() {}
 constexpr int kMaxCascades = 4;
 constexpr int kShadowSize = 1024;
 
+// Metres from the camera beyond which cars get their far models.
+constexpr float kFarDetail = 15;
+
 // One part as the shader takes it.
 struct Instance {
   std::array<float, 16> model;
@@ -257,11 +260,11 @@ struct GlRenderer::Impl {
   // Broken parts already logged, so a bad one is reported once, not each frame.
   std::set<std::pair<uint32_t, uint32_t>> reported;
 
-  int carBatch(const CarShape& shape) {
-    const std::string key = shape.key();
+  int carBatch(const CarShape& shape, bool far) {
+    const std::string key = shape.key() + (far ? " far" : "");
     auto it = cars.find(key);
     if (it != cars.end()) return it->second;
-    CarModel model = buildCarModel(shape);
+    CarModel model = buildCarModel(shape, far ? kFarCarSections : kCarSections);
     model.body.insert(model.body.end(), model.cabin.begin(), model.cabin.end());
     batches.emplace_back().upload(model.body);
     return cars[key] = static_cast<int>(batches.size()) - 1;
@@ -406,9 +409,11 @@ void GlRenderer::draw(World& world, int width, int height) {
     if (!part->isActiveAndEnabled()) continue;
     MeshKind kind{};
     std::string problem = MeshRenderer::problem(*part, "");
-    const CarBody* body = part->gameObject().getComponent<CarBody>();
-    if (problem.empty() && meshKindOf(part->mesh, &kind) && kind == MeshKind::Car)
+    const CarBody* body = nullptr;
+    if (problem.empty() && meshKindOf(part->mesh, &kind) && kind == MeshKind::Car) {
+      body = part->gameObject().getComponent<CarBody>();
       problem = body ? body->problem() : "a car mesh needs a CarBody beside it";
+    }
     if (!problem.empty() || !meshKindOf(part->mesh, &kind)) {
       ++stats_.skipped;
       const Handle h = part->handle();
@@ -416,21 +421,25 @@ void GlRenderer::draw(World& world, int width, int height) {
         world.log().error("MeshRenderer on '" + part->gameObject().path() + "': " + problem + "; not drawn");
       continue;
     }
-    const int batch = kind == MeshKind::Car ? d.carBatch(*body) : static_cast<int>(kind);
     Vec3 size = part->size;
     if (kind == MeshKind::Plane) size.y = 1;  // flat anyway; keeps its normal
     glm::mat4 model = glm::scale(worldMatrix(part->gameObject()), size);
+    // Far off, cars and wheels are drawn with fewer triangles.
+    const bool far = glm::length(Vec3(model[3]) - eye) > kFarDetail;
+    if (far && kind == MeshKind::Wheel) kind = MeshKind::Cylinder;
+    const int batch = kind == MeshKind::Car ? d.carBatch(*body, far) : static_cast<int>(kind);
     // A mirroring scale would turn the triangles' winding round; every shape
     // is symmetric left to right, so mirror it back and keep it the same.
     if (glm::determinant(glm::mat3(model)) < 0) model = glm::scale(model, Vec3(-1, 1, 1));
     const Vec3 centre(model[3]);
     const float reach = d.batches[batch].radius *
                         std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    // Out of view parts still cast shadows into it; only those that cast none are left out.
+    // Parts out of view but within the shadows' reach still cast into it.
     const bool caster = part->castShadows && !part->emissive.on && part->color.a >= 1;
     bool inView = true;
     for (const glm::vec4& p : planes) inView = inView && glm::dot(Vec3(p), centre) + p.w > -reach;
-    if (!inView && !(caster && cascades > 0)) continue;
+    const bool shadowsInto = caster && cascades > 0 && glm::length(centre - eye) < quality.shadowDistance + reach;
+    if (!inView && !shadowsInto) continue;
     Entry e;
     const float* m = glm::value_ptr(model);
     std::copy(m, m + 16, e.in.model.begin());
