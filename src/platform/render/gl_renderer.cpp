@@ -51,6 +51,11 @@ out vec3 vWorld;
 out vec4 vColor;
 out vec4 vEmission;
 flat out int vMaterial;
+#ifdef KX_SHADOWS
+// Where the point falls in each cascade's square of the shadow maps.
+uniform mat4 uShadowMatrix[4];
+out vec3 vShadow0, vShadow1, vShadow2, vShadow3;
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -64,6 +69,12 @@ void main() {
   vEmission = aEmission;
   vMaterial = int(aMaterial + 0.5);
   gl_Position = uViewProjection * world;
+#ifdef KX_SHADOWS
+  vShadow0 = (uShadowMatrix[0] * world).xyz;
+  vShadow1 = (uShadowMatrix[1] * world).xyz;
+  vShadow2 = (uShadowMatrix[2] * world).xyz;
+  vShadow3 = (uShadowMatrix[3] * world).xyz;
+#endif
 }
 )";
 
@@ -81,23 +92,27 @@ uniform vec4 uFogColor;
 uniform vec3 uSkyColor;
 uniform vec3 uFog;
 uniform vec3 uCameraForward;
-uniform mat4 uShadowMatrix[4];
-uniform vec4 uCascadeEnd;
-uniform int uCascades;
+uniform vec4 uCascadeEnd;  // each cascade's far end along the view; past the used ones, far away
+uniform float uShadowEnd;  // the last cascade's
 uniform sampler2DShadow uShadowMap;
+#ifdef KX_SHADOWS
+in vec3 vShadow0, vShadow1, vShadow2, vShadow3;
+#endif
 layout(location = 0) out vec4 fragColor;
 // 1 in the sun, 0 in the shadow of a part; beyond the shadow distance all sun.
 float sunlight() {
-  if (uCascades == 0) return 1.0;
+#ifndef KX_SHADOWS
+  return 1.0;  // the program without shadows never pays for their lookup
+#else
   float depth = dot(vWorld - uCameraPosition, uCameraForward);
-  if (depth > uCascadeEnd[uCascades - 1]) return 1.0;
-  int c = 0;
-  for (int i = 0; i < 3; ++i)
-    if (i < uCascades - 1 && depth > uCascadeEnd[i]) c = i + 1;
-  vec4 p = uShadowMatrix[c] * vec4(vWorld, 1.0);
-  vec3 q = p.xyz / p.w;
+  if (depth > uShadowEnd) return 1.0;
+  vec3 q = vShadow0;
+  if (depth > uCascadeEnd.x) q = vShadow1;
+  if (depth > uCascadeEnd.y) q = vShadow2;
+  if (depth > uCascadeEnd.z) q = vShadow3;
   if (q.z >= 1.0) return 1.0;
   return texture(uShadowMap, q);
+#endif
 }
 // The sky as paint, glass and chrome mirror it: the scene's sky overhead,
 // its haze at the horizon, dark ground below.
@@ -190,6 +205,39 @@ glm::mat4 worldMatrix(const GameObject& object) {
 
 }  // namespace
 
+// The scene's program, built twice: with the shadow maps' lookup, and
+// without it for frames that have no shadows (on a software renderer the
+// lookup costs even when it is skipped).
+struct SceneProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, skyColor = -1, fog = -1;
+  GLint cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, shadowEnd = -1;
+
+  bool build(bool shadows, std::string* error) {
+    std::string vertex = kVertexShader, fragment = kFragmentShader;
+    if (shadows)
+      for (std::string* source : {&vertex, &fragment}) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
+    id = linkProgram(vertex.c_str(), fragment.c_str(), error);
+    if (!id) return false;
+    viewProjection = glGetUniformLocation(id, "uViewProjection");
+    toLight = glGetUniformLocation(id, "uToLight");
+    lightColor = glGetUniformLocation(id, "uLightColor");
+    ambient = glGetUniformLocation(id, "uAmbient");
+    cameraPosition = glGetUniformLocation(id, "uCameraPosition");
+    fogColor = glGetUniformLocation(id, "uFogColor");
+    skyColor = glGetUniformLocation(id, "uSkyColor");
+    fog = glGetUniformLocation(id, "uFog");
+    cameraForward = glGetUniformLocation(id, "uCameraForward");
+    shadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
+    cascadeEnd = glGetUniformLocation(id, "uCascadeEnd");
+    shadowEnd = glGetUniformLocation(id, "uShadowEnd");
+    glUseProgram(id);
+    glUniform1i(glGetUniformLocation(id, "uShadowMap"), 0);
+    glUseProgram(0);
+    return true;
+  }
+};
+
 // One shape's draw calls: its triangles, and this frame's parts in one
 // buffer: the shadow casters first (the shadow pass draws that prefix),
 // then the other solid parts, then the see-through ones.
@@ -250,9 +298,9 @@ struct Batch {
 struct GlRenderer::Impl {
   GlInterface interface;
   GlParticles particles;
-  GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;
-  GLint lightViewProjection = -1, cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, cascades = -1;
-  GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, fog = -1, skyColor = -1;
+  std::array<SceneProgram, 2> scene;  // without shadows, with them
+  GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;  // program: the first scene program's
+  GLint lightViewProjection = -1;
   // The unit shapes by MeshKind (the car's slot unused), then each car
   // shape as it is first met, by its key.
   std::vector<Batch> batches;
@@ -272,7 +320,7 @@ struct GlRenderer::Impl {
 
   ~Impl() {
     if (!program) return;
-    glDeleteProgram(program);
+    for (const SceneProgram& p : scene) glDeleteProgram(p.id);
     glDeleteProgram(shadowProgram);
     glDeleteTextures(1, &shadowMap);
     if (shadowTarget) glDeleteFramebuffers(1, &shadowTarget);
@@ -296,25 +344,21 @@ bool GlRenderer::ready() const { return impl_->program != 0; }
 
 bool GlRenderer::init(std::string* error) {
   if (ready()) return true;
-  GLuint program = linkProgram(kVertexShader, kFragmentShader, error);
-  if (!program) return false;
-  GLuint shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error);
-  if (!shadowProgram || !impl_->interface.init(error) || !impl_->particles.init(error)) {
-    glDeleteProgram(program);
+  Impl& d = *impl_;
+  GLuint shadowProgram = 0;
+  if (!d.scene[0].build(false, error) || !d.scene[1].build(true, error) ||
+      !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) || !d.interface.init(error) ||
+      !d.particles.init(error)) {
+    for (SceneProgram& p : d.scene) {
+      if (p.id) glDeleteProgram(p.id);
+      p.id = 0;
+    }
     if (shadowProgram) glDeleteProgram(shadowProgram);
     return false;
   }
-  Impl& d = *impl_;
-  d.program = program;
+  d.program = d.scene[0].id;
   d.shadowProgram = shadowProgram;
   d.lightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
-  d.cameraForward = glGetUniformLocation(program, "uCameraForward");
-  d.shadowMatrix = glGetUniformLocation(program, "uShadowMatrix");
-  d.cascadeEnd = glGetUniformLocation(program, "uCascadeEnd");
-  d.cascades = glGetUniformLocation(program, "uCascades");
-  glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, "uShadowMap"), 0);
-  glUseProgram(0);
 
   glGenTextures(1, &d.shadowMap);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
@@ -341,15 +385,6 @@ bool GlRenderer::init(std::string* error) {
     glDeleteFramebuffers(1, &d.shadowTarget);
     d.shadowTarget = 0;
   }
-  d.viewProjection = glGetUniformLocation(program, "uViewProjection");
-  d.toLight = glGetUniformLocation(program, "uToLight");
-  d.lightColor = glGetUniformLocation(program, "uLightColor");
-  d.ambient = glGetUniformLocation(program, "uAmbient");
-  d.cameraPosition = glGetUniformLocation(program, "uCameraPosition");
-  d.fogColor = glGetUniformLocation(program, "uFogColor");
-  d.fog = glGetUniformLocation(program, "uFog");
-
-  d.skyColor = glGetUniformLocation(program, "uSkyColor");
   d.batches.resize(kMeshKinds);
   for (int k = 0; k < kMeshKinds; ++k)
     if (k != static_cast<int>(MeshKind::Car)) d.batches[k].upload(unitMesh(static_cast<MeshKind>(k)));
@@ -495,7 +530,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   // Shadow maps: the view out to the shadow distance cut into slices, each
   // seen from the sun in its own square of the depth texture.
   std::array<glm::mat4, kMaxCascades> shadowMatrix{};
-  Vec4 cascadeEnd(0);
+  Vec4 cascadeEnd(1e30f);
   if (cascades > 0) {
     const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
     const float farPlane = std::min(quality.shadowDistance, std::max(camera->farClipPlane, nearPlane * 2));
@@ -508,6 +543,9 @@ void GlRenderer::draw(World& world, int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(d.shadowProgram);
+    // The sun sees the casters' far sides: no acne on lit faces, and the
+    // ground (one-sided, facing up) costs the shadow maps nothing.
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     float from = nearPlane;
@@ -557,6 +595,7 @@ void GlRenderer::draw(World& world, int width, int height) {
       from = to;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   }
 
@@ -565,20 +604,21 @@ void GlRenderer::draw(World& world, int width, int height) {
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
-  glUseProgram(d.program);
-  glUniformMatrix4fv(d.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(d.toLight, 1, glm::value_ptr(toLight));
-  glUniform3fv(d.lightColor, 1, glm::value_ptr(lightColor));
+  const SceneProgram& p = d.scene[cascades > 0 ? 1 : 0];
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
+  glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
-  glUniform3fv(d.ambient, 1, glm::value_ptr(ambient));
-  glUniform3fv(d.cameraPosition, 1, glm::value_ptr(eye));
-  glUniform3fv(d.cameraForward, 1, glm::value_ptr(ahead));
-  glUniform4fv(d.fogColor, 1, glm::value_ptr(look.fogColor));
-  glUniform3fv(d.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
-  glUniform3f(d.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
-  glUniform1i(d.cascades, cascades);
-  glUniform4fv(d.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
-  glUniformMatrix4fv(d.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
+  glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
+  glUniform3fv(p.cameraForward, 1, glm::value_ptr(ahead));
+  glUniform4fv(p.fogColor, 1, glm::value_ptr(look.fogColor));
+  glUniform3fv(p.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
+  glUniform3f(p.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
+  glUniform1f(p.shadowEnd, cascades > 0 ? cascadeEnd[cascades - 1] : 0.0f);
+  glUniform4fv(p.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
+  glUniformMatrix4fv(p.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
