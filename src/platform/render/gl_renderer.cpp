@@ -130,6 +130,9 @@ void main() {
     float lambert = max(dot(n, uToLight), 0.0);
     float sun = lambert > 0.0 ? sunlight() : 0.0;
     lambert *= sun;
+#ifndef KX_CAR_MATERIALS
+    color = vColor.rgb * (uAmbient + uLightColor * lambert);
+#else
     if (vMaterial == 0) {
       color = vColor.rgb * (uAmbient + uLightColor * lambert);
     } else if (vMaterial >= 5 && vMaterial <= 6) {
@@ -152,6 +155,7 @@ void main() {
       float reflectance = shine + (1.0 - shine) * fresnel * gloss;
       color = base * (uAmbient + uLightColor * lambert) * (1.0 - reflectance) + mirror * reflectance + uLightColor * highlight * gloss;
     }
+#endif
   }
   if (uFog.z > 0.5) {
     float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -205,18 +209,21 @@ glm::mat4 worldMatrix(const GameObject& object) {
 
 }  // namespace
 
-// The scene's program, built twice: with the shadow maps' lookup, and
-// without it for frames that have no shadows (on a software renderer the
-// lookup costs even when it is skipped).
+// The scene's programs: with the shadow maps' lookup or without it (for
+// frames that have no shadows), and with the cars' materials or only the
+// plain one. On a software renderer every branch of a shader costs, taken
+// or not, so each draw gets the least program that draws it.
 struct SceneProgram {
   GLuint id = 0;
   GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, skyColor = -1, fog = -1;
   GLint cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, shadowEnd = -1;
 
-  bool build(bool shadows, std::string* error) {
+  bool build(bool shadows, bool carMaterials, std::string* error) {
     std::string vertex = kVertexShader, fragment = kFragmentShader;
-    if (shadows)
-      for (std::string* source : {&vertex, &fragment}) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
+    for (std::string* source : {&vertex, &fragment}) {
+      if (shadows) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
+      if (carMaterials) source->insert(source->find('\n') + 1, "#define KX_CAR_MATERIALS\n");
+    }
     id = linkProgram(vertex.c_str(), fragment.c_str(), error);
     if (!id) return false;
     viewProjection = glGetUniformLocation(id, "uViewProjection");
@@ -298,7 +305,7 @@ struct Batch {
 struct GlRenderer::Impl {
   GlInterface interface;
   GlParticles particles;
-  std::array<SceneProgram, 2> scene;  // without shadows, with them
+  std::array<SceneProgram, 4> scene;  // by 2 * shadows + car materials
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;  // program: the first scene program's
   GLint lightViewProjection = -1;
   // The unit shapes by MeshKind (the car's slot unused), then each car
@@ -346,7 +353,8 @@ bool GlRenderer::init(std::string* error) {
   if (ready()) return true;
   Impl& d = *impl_;
   GLuint shadowProgram = 0;
-  if (!d.scene[0].build(false, error) || !d.scene[1].build(true, error) ||
+  if (!d.scene[0].build(false, false, error) || !d.scene[1].build(false, true, error) || !d.scene[2].build(true, false, error) ||
+      !d.scene[3].build(true, true, error) ||
       !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) || !d.interface.init(error) ||
       !d.particles.init(error)) {
     for (SceneProgram& p : d.scene) {
@@ -604,21 +612,23 @@ void GlRenderer::draw(World& world, int width, int height) {
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
-  const SceneProgram& p = d.scene[cascades > 0 ? 1 : 0];
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
-  glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
-  glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
-  glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
-  glUniform3fv(p.cameraForward, 1, glm::value_ptr(ahead));
-  glUniform4fv(p.fogColor, 1, glm::value_ptr(look.fogColor));
-  glUniform3fv(p.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
-  glUniform3f(p.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
-  glUniform1f(p.shadowEnd, cascades > 0 ? cascadeEnd[cascades - 1] : 0.0f);
-  glUniform4fv(p.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
-  glUniformMatrix4fv(p.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
+  for (int car = 0; car < 2; ++car) {
+    const SceneProgram& p = d.scene[(cascades > 0 ? 2 : 0) + car];
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(p.cameraForward, 1, glm::value_ptr(ahead));
+    glUniform4fv(p.fogColor, 1, glm::value_ptr(look.fogColor));
+    glUniform3fv(p.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
+    glUniform3f(p.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
+    glUniform1f(p.shadowEnd, cascades > 0 ? cascadeEnd[cascades - 1] : 0.0f);
+    glUniform4fv(p.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
+    glUniformMatrix4fv(p.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
@@ -632,16 +642,27 @@ void GlRenderer::draw(World& world, int width, int height) {
     stats_.instances += count;
     stats_.triangles += count * b.vertexCount / 3;
   };
-  // Solid batches: cars first (they stand nearest and hide the most), the
-  // ground last (nearly everything stands in front of it).
+  // Solid batches: cars and wheels first, with the cars' materials (they
+  // stand nearest and hide the most), then the plain shapes, the ground
+  // last (nearly everything stands in front of it).
+  auto carMaterials = [](int batch) { return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel); };
+  auto useProgram = [&](bool car) { glUseProgram(d.scene[(cascades > 0 ? 2 : 0) + (car ? 1 : 0)].id); };
   const int ground = static_cast<int>(MeshKind::Plane);
-  for (int i = static_cast<int>(d.batches.size()) - 1; i >= 0; --i)
-    if (i != ground) drawBatch(d.batches[i], 0, d.batches[i].solid);
+  const int batchCount = static_cast<int>(d.batches.size());
+  for (bool car : {true, false}) {
+    useProgram(car);
+    for (int i = batchCount - 1; i >= 0; --i)
+      if (i != ground && carMaterials(i) == car) drawBatch(d.batches[i], 0, d.batches[i].solid);
+  }
   drawBatch(d.batches[ground], 0, d.batches[ground].solid);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Batch& b : d.batches) drawBatch(b, b.solid, static_cast<int>(b.parts.size()) - b.solid);
+  for (bool car : {true, false}) {
+    useProgram(car);
+    for (int i = 0; i < batchCount; ++i)
+      if (carMaterials(i) == car) drawBatch(d.batches[i], d.batches[i].solid, static_cast<int>(d.batches[i].parts.size()) - d.batches[i].solid);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
