@@ -301,7 +301,8 @@ void CarBody::reflect(Reflect<CarBody>& r) {
       .field("rearWindowAt", &CarBody::rearWindowAt)
       .field("noseRound", &CarBody::noseRound)
       .field("tailRound", &CarBody::tailRound)
-      .field("tumblehome", &CarBody::tumblehome);
+      .field("tumblehome", &CarBody::tumblehome)
+      .field("lightsOn", &CarBody::lightsOn);
 }
 
 }  // namespace platform

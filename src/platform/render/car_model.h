@@ -49,6 +49,8 @@ struct CarShape {
 
 class CarBody : public Component, public CarShape {
  public:
+  bool lightsOn = false;  // the head and tail lamps glow (the car's light switch sets it)
+
   static void reflect(Reflect<CarBody>& r);
 };
 

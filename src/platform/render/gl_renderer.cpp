@@ -136,7 +136,10 @@ void main() {
     if (vMaterial == 0) {
       color = vColor.rgb * (uAmbient + uLightColor * lambert);
     } else if (vMaterial >= 5 && vMaterial <= 6) {
-      color = vMaterial == 5 ? vec3(1.0, 0.97, 0.88) : vec3(0.85, 0.04, 0.03);  // lamps glow
+      // Lamps: lit lenses glow (x of a car's emission is its light switch),
+      // unlit ones are pale glass.
+      float lit = vEmission.x;
+      color = vMaterial == 5 ? mix(vec3(0.55, 0.56, 0.58), vec3(1.0, 0.97, 0.88), lit) : mix(vec3(0.3, 0.02, 0.02), vec3(1.0, 0.06, 0.04), lit);
     } else {
       // Car materials: a base lit by the sun and the sky, a mirror of the sky
       // that grows towards grazing angles, and the sun's highlight.
@@ -488,6 +491,7 @@ void GlRenderer::draw(World& world, int width, int height) {
     std::copy(m, m + 16, e.in.model.begin());
     e.in.color = part->color;
     e.in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
+    if (body && !part->emissive.on) e.in.emission.x = body->lightsOn ? 1.0f : 0.0f;  // a car's lamps: x is the switch
     e.depth = glm::dot(centre - eye, ahead);
     e.order = part->color.a < 1 ? 2 : caster ? 0 : 1;
     e.batch = batch;
