@@ -185,6 +185,32 @@ const char* const kShadowFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
+// The sky behind everything, with fog: the scene's fog colour at the
+// horizon deepening to its sky colour overhead. One triangle over the
+// screen at the far plane, so only pixels nothing else covers are shaded.
+const char* const kSkyVertexShader = R"(#version 330 core
+out vec2 vScreen;
+void main() {
+  vScreen = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(vScreen, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 330 core
+in vec2 vScreen;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vScreen, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - uCameraPosition);
+  float up = clamp(d.y, 0.0, 1.0);
+  fragColor = vec4(mix(uHorizonColor, uSkyColor, sqrt(up)), 1.0);
+}
+)";
+
 // The shadow maps: one square per cascade, side by side in one depth texture.
 constexpr int kMaxCascades = 4;
 constexpr int kShadowSize = 1024;
@@ -310,6 +336,8 @@ struct GlRenderer::Impl {
   GlParticles particles;
   std::array<SceneProgram, 4> scene;  // by 2 * shadows + car materials
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;  // program: the first scene program's
+  GLuint skyProgram = 0, skyVao = 0;
+  GLint skyInverseViewProjection = -1, skyCameraPosition = -1, skyColor = -1, skyHorizon = -1;
   GLint lightViewProjection = -1;
   // The unit shapes by MeshKind (the car's slot unused), then each car
   // shape as it is first met, by its key.
@@ -332,6 +360,8 @@ struct GlRenderer::Impl {
     if (!program) return;
     for (const SceneProgram& p : scene) glDeleteProgram(p.id);
     glDeleteProgram(shadowProgram);
+    glDeleteProgram(skyProgram);
+    glDeleteVertexArrays(1, &skyVao);
     glDeleteTextures(1, &shadowMap);
     if (shadowTarget) glDeleteFramebuffers(1, &shadowTarget);
     for (Batch& b : batches) b.release();
@@ -358,15 +388,23 @@ bool GlRenderer::init(std::string* error) {
   GLuint shadowProgram = 0;
   if (!d.scene[0].build(false, false, error) || !d.scene[1].build(false, true, error) || !d.scene[2].build(true, false, error) ||
       !d.scene[3].build(true, true, error) ||
-      !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) || !d.interface.init(error) ||
+      !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) ||
+      !(d.skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, error)) || !d.interface.init(error) ||
       !d.particles.init(error)) {
     for (SceneProgram& p : d.scene) {
       if (p.id) glDeleteProgram(p.id);
       p.id = 0;
     }
     if (shadowProgram) glDeleteProgram(shadowProgram);
+    if (d.skyProgram) glDeleteProgram(d.skyProgram);
+    d.skyProgram = 0;
     return false;
   }
+  d.skyInverseViewProjection = glGetUniformLocation(d.skyProgram, "uInverseViewProjection");
+  d.skyCameraPosition = glGetUniformLocation(d.skyProgram, "uCameraPosition");
+  d.skyColor = glGetUniformLocation(d.skyProgram, "uSkyColor");
+  d.skyHorizon = glGetUniformLocation(d.skyProgram, "uHorizonColor");
+  glGenVertexArrays(1, &d.skyVao);
   d.program = d.scene[0].id;
   d.shadowProgram = shadowProgram;
   d.lightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
@@ -481,7 +519,9 @@ void GlRenderer::draw(World& world, int width, int height) {
     const float reach = d.batches[batch].radius *
                         std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     // Parts out of view but within the shadows' reach still cast into it.
-    const bool caster = part->castShadows && !part->emissive.on && part->color.a >= 1;
+    // A car's body is solid whatever its paint's alpha (its glass is its own).
+    const bool seeThrough = part->color.a < 1 && kind != MeshKind::Car;
+    const bool caster = part->castShadows && !part->emissive.on && !seeThrough;
     bool inView = true;
     for (const glm::vec4& p : planes) inView = inView && glm::dot(Vec3(p), centre) + p.w > -reach;
     const bool shadowsInto = caster && cascades > 0 && glm::length(centre - eye) < quality.shadowDistance + reach;
@@ -493,7 +533,7 @@ void GlRenderer::draw(World& world, int width, int height) {
     e.in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
     if (body && !part->emissive.on) e.in.emission.x = body->lightsOn ? 1.0f : 0.0f;  // a car's lamps: x is the switch
     e.depth = glm::dot(centre - eye, ahead);
-    e.order = part->color.a < 1 ? 2 : caster ? 0 : 1;
+    e.order = seeThrough ? 2 : caster ? 0 : 1;
     e.batch = batch;
     entries.push_back(e);
   }
@@ -659,9 +699,24 @@ void GlRenderer::draw(World& world, int width, int height) {
       if (i != ground && carMaterials(i) == car) drawBatch(d.batches[i], 0, d.batches[i].solid);
   }
   drawBatch(d.batches[ground], 0, d.batches[ground].solid);
+  glDepthMask(GL_FALSE);
+  if (look.fog) {
+    glUseProgram(d.skyProgram);
+    const glm::mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(d.skyInverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(d.skyCameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(d.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
+    glUniform3fv(d.skyHorizon, 1, glm::value_ptr(Vec3(look.fogColor)));
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    ++stats_.drawCalls;
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
   for (bool car : {true, false}) {
     useProgram(car);
     for (int i = 0; i < batchCount; ++i)
