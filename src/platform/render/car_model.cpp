@@ -227,6 +227,15 @@ void lowerShell(const CarShape& c, int sectionCount, std::vector<MeshVertex>& ou
   addBox(out, {0, nose.belt - 0.15f, front - 0.02f}, {nose.half * 0.32f, 0.05f, 0.04f}, kTrimMaterial);
 }
 
+struct Seat {
+  float x, z, backTop;
+};
+
+Seat seatOf(const CarShape& c) {
+  const float floorY = c.rideHeight + 0.12f;
+  return {0.38f, sectionAt(c, c.roofFrontAt + 0.3f * (c.roofBackAt - c.roofFrontAt)).z, std::min(floorY + 0.85f, c.roofHeight - 0.12f)};
+}
+
 void cabin(const CarShape& c, std::vector<MeshVertex>& out) {
   const Section mid = sectionAt(c, (c.roofFrontAt + c.roofBackAt) / 2);
   const Section dash = sectionAt(c, c.windshieldAt + 0.02f);
@@ -245,15 +254,17 @@ void cabin(const CarShape& c, std::vector<MeshVertex>& out) {
   // Dashboard, seats and the wheel.
   addBox(out, {0, c.beltHeight - 0.08f, from - 0.22f}, {inner, 0.1f, 0.22f}, kCabinMaterial);
   // Seats under the roof, their backs clear of the glass.
-  const float seatZ = sectionAt(c, c.roofFrontAt + 0.3f * (c.roofBackAt - c.roofFrontAt)).z;
-  const float backTop = std::min(floorY + 0.85f, c.roofHeight - 0.12f), backFrom = floorY + 0.28f;
+  const Seat seat = seatOf(c);
   for (float side : {-1.0f, 1.0f}) {
-    addBox(out, {side * 0.38f, floorY + 0.2f, seatZ}, {0.24f, 0.08f, 0.25f}, kCabinMaterial);
-    addBox(out, {side * 0.38f, (backTop + backFrom) / 2, seatZ - 0.25f}, {0.24f, (backTop - backFrom) / 2, 0.06f}, kCabinMaterial);
+    addBox(out, {side * seat.x, floorY + 0.2f, seat.z}, {0.24f, 0.08f, 0.25f}, kCabinMaterial);
+    addBox(out, {side * seat.x, (seat.backTop + floorY + 0.28f) / 2, seat.z - 0.25f}, {0.24f, (seat.backTop - floorY - 0.28f) / 2, 0.06f}, kCabinMaterial);
   }
-  // The steering wheel in front of the driver's eye, and its column.
-  addBox(out, {0, c.beltHeight + 0.02f, from - 0.5f}, {0.18f, 0.02f, 0.02f}, kTrimMaterial);
-  addBox(out, {0, c.beltHeight - 0.09f, from - 0.45f}, {0.02f, 0.1f, 0.05f}, kTrimMaterial);
+  // The steering wheel in front of the driver, and its column.
+  const Vec3 eye = driverEye(c);
+  const float wheelZ = std::min(eye.z + 0.45f, from - 0.47f);  // behind the dashboard
+  addBox(out, {-seat.x, eye.y - 0.3f, wheelZ}, {0.18f, 0.02f, 0.02f}, kTrimMaterial);
+  addBox(out, {-seat.x, eye.y - 0.3f, wheelZ}, {0.02f, 0.16f, 0.02f}, kTrimMaterial);
+  addBox(out, {-seat.x, eye.y - 0.42f, wheelZ + 0.12f}, {0.03f, 0.03f, 0.12f}, kTrimMaterial);
 }
 
 }  // namespace
@@ -275,6 +286,11 @@ std::string CarShape::problem() const {
     return "a car's heights rise from the floor to the nose, the belt and the roof";
   if (wheelbase >= length) return "a car's wheelbase is shorter than the car";
   return {};
+}
+
+Vec3 driverEye(const CarShape& shape) {
+  const Seat seat = seatOf(shape);
+  return {-seat.x, std::min(seat.backTop - 0.02f, shape.roofHeight - 0.15f), seat.z - 0.05f};
 }
 
 CarModel buildCarModel(const CarShape& shape, int sections) {

@@ -64,6 +64,10 @@ struct CarModel {
 inline constexpr int kCarSections = 44, kFarCarSections = 10;
 CarModel buildCarModel(const CarShape& shape, int sections = kCarSections);
 
+// Where the driver's eyes are, in the car's metres: on the driver's seat
+// (the left one), under the roof, behind the wheel.
+Vec3 driverEye(const CarShape& shape);
+
 // Materials a vertex can have (MeshVertex::material).
 enum CarMaterial : int {
   kPlainMaterial = 0,  // the part's colour, matt
