@@ -51,6 +51,7 @@ out vec3 vWorld;
 out vec4 vColor;
 out vec4 vEmission;
 flat out int vMaterial;
+out float vShade;  // the material number's fraction: a contact shadow's darkness
 #ifdef KX_SHADOWS
 // Where the point falls in each cascade's square of the shadow maps.
 uniform mat4 uShadowMatrix[4];
@@ -68,6 +69,7 @@ void main() {
   vColor = aColor;
   vEmission = aEmission;
   vMaterial = int(aMaterial + 0.5);
+  vShade = aMaterial - float(vMaterial);
   gl_Position = uViewProjection * world;
 #ifdef KX_SHADOWS
   vShadow0 = (uShadowMatrix[0] * world).xyz;
@@ -84,6 +86,7 @@ in vec3 vWorld;
 in vec4 vColor;
 in vec4 vEmission;
 flat in int vMaterial;
+in float vShade;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -135,6 +138,8 @@ void main() {
 #else
     if (vMaterial == 0) {
       color = vColor.rgb * (uAmbient + uLightColor * lambert);
+    } else if (vMaterial == 8) {
+      color = vec3(0.0);
     } else if (vMaterial >= 5 && vMaterial <= 6) {
       // Lamps: lit lenses glow (x of a car's emission is its light switch),
       // unlit ones are pale glass.
@@ -164,7 +169,12 @@ void main() {
     float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor.rgb, f);
   }
-  fragColor = vec4(color, vColor.a);
+  float alpha = vColor.a;
+#ifdef KX_CAR_MATERIALS
+  // The soft shadow under a car: darkest in the middle, gone at its rim.
+  if (vMaterial == 8) { color = vec3(0.0); alpha = 0.6 * clamp(vShade / 0.4, 0.0, 1.0); }
+#endif
+  fragColor = vec4(color, alpha);
 }
 )";
 
@@ -214,6 +224,35 @@ void main() {
 // The shadow maps: one square per cascade, side by side in one depth texture.
 constexpr int kMaxCascades = 4;
 constexpr int kShadowSize = 1024;
+
+// The batch after the unit shapes: the soft shadows under cars, one quad
+// each (drawn see-through, after the solid parts), then each car model.
+constexpr int kContactShadow = kMeshKinds;
+
+// A unit square on the ground (X-Z, facing up) that is dark inside and fades
+// to nothing at its rim: a middle square and a ring round it.
+std::vector<MeshVertex> contactShadowMesh() {
+  auto at = [](float x, float z, float darkness) { return MeshVertex{{x, 0, z}, kUp, 8 + 0.4f * darkness}; };
+  std::vector<MeshVertex> v;
+  auto up = [&](MeshVertex a, MeshVertex b, MeshVertex c) {
+    if (glm::cross(b.position - a.position, c.position - a.position).y < 0) std::swap(b, c);
+    v.insert(v.end(), {a, b, c});
+  };
+  auto quad = [&](MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d) {
+    up(a, b, c);
+    up(a, c, d);
+  };
+  constexpr float kInner = 0.32f, kOuter = 0.5f;
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const float* p = corners[i];
+    const float* q = corners[(i + 1) % 4];
+    quad(at(p[0] * kInner, p[1] * kInner, 1), at(q[0] * kInner, q[1] * kInner, 1), at(q[0] * kOuter, q[1] * kOuter, 0),
+         at(p[0] * kOuter, p[1] * kOuter, 0));
+  }
+  quad(at(-kInner, -kInner, 1), at(kInner, -kInner, 1), at(kInner, kInner, 1), at(-kInner, kInner, 1));
+  return v;
+}
 
 // Metres from the camera beyond which cars get their far models.
 constexpr float kFarDetail = 15;
@@ -434,7 +473,8 @@ bool GlRenderer::init(std::string* error) {
     glDeleteFramebuffers(1, &d.shadowTarget);
     d.shadowTarget = 0;
   }
-  d.batches.resize(kMeshKinds);
+  d.batches.resize(kContactShadow + 1);
+  d.batches[kContactShadow].upload(contactShadowMesh());
   for (int k = 0; k < kMeshKinds; ++k)
     if (k != static_cast<int>(MeshKind::Car)) d.batches[k].upload(unitMesh(static_cast<MeshKind>(k)));
   glBindVertexArray(0);
@@ -536,6 +576,16 @@ void GlRenderer::draw(World& world, int width, int height) {
     e.order = seeThrough ? 2 : caster ? 0 : 1;
     e.batch = batch;
     entries.push_back(e);
+    if (body && inView) {
+      // Its soft shadow on the ground under it, a little larger than the car.
+      Entry shadow = e;
+      const glm::mat4 under = glm::scale(glm::translate(model, Vec3(0, 0.02f, 0)), Vec3(body->width + 0.5f, 1, body->length + 0.6f));
+      const float* u = glm::value_ptr(under);
+      std::copy(u, u + 16, shadow.in.model.begin());
+      shadow.order = 2;
+      shadow.batch = kContactShadow;
+      entries.push_back(shadow);
+    }
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.batch != b.batch) return a.batch < b.batch;

@@ -122,4 +122,37 @@ TEST(GlRendererCars, TheLightSwitchMakesTheLampsGlow) {
   EXPECT_GT(on, off + 20) << off << " glowing pixels with the lights off, " << on << " on";
 }
 
+TEST(GlRendererCars, ACarDarkensTheGroundRightUnderItsEdges) {
+  testing_support::GlContext gl;
+  KX_NEED_GL(gl);
+  testing_support::TestWorld t;
+  t.world.service<Screen>().setSize(kCarWidth, kCarHeight);
+  t.world.service<QualitySettings>().shadows = ShadowQuality::Disable;  // the sun's shadows aside
+  GameObject& eye = t.world.createObject("Eye");
+  eye.setTag("MainCamera");
+  Camera& camera = eye.addComponent<Camera>();
+  eye.transform().setPosition({0, 12, 0.01f});
+  eye.transform().lookAt({0, 0, 0});
+  GameObject& ground = t.world.createObject("Ground");
+  MeshRenderer& floor = ground.addComponent<MeshRenderer>();
+  floor.mesh = "plane";
+  floor.size = Vec3(40, 0, 40);
+  floor.color = Vec4(0.8f, 0.8f, 0.8f, 1);
+  GameObject& car = t.world.createObject("Car");
+  car.addComponent<MeshRenderer>().mesh = "car";
+  const CarShape& shape = car.addComponent<CarBody>();
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kCarWidth, kCarHeight);
+  renderer.draw(t.world, kCarWidth, kCarHeight);
+  auto brightness = [&](Vec3 at) {
+    const Vec3 p = camera.worldToScreenPoint(at);
+    const auto px = fb.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    return px[0] + px[1] + px[2];
+  };
+  const int beside = brightness({shape.width / 2 + 0.1f, 0, 0}), away = brightness({shape.width / 2 + 3, 0, 0});
+  EXPECT_LT(beside, away * 0.8f) << beside << " beside the car, " << away << " away from it";
+}
+
 }  // namespace
