@@ -220,7 +220,7 @@ void lowerShell(const CarShape& c, int sectionCount, std::vector<MeshVertex>& ou
     addBox(out, {side * nose.half * 0.58f, nose.belt - 0.07f, front - 0.03f}, {nose.half * 0.2f, 0.045f, 0.05f}, kHeadlightMaterial);
     addBox(out, {side * tail.half * 0.62f, tail.belt - 0.08f, back + 0.03f}, {tail.half * 0.2f, 0.05f, 0.05f}, kTaillightMaterial);
     const Section mirror = sectionAt(c, c.windshieldAt + 0.03f);
-    addBox(out, {side * (mirror.half + 0.06f), mirror.belt + 0.07f, mirror.z}, {0.08f, 0.045f, 0.035f}, kPaintMaterial);
+    addBox(out, {side * (mirror.half * 0.92f + 0.06f), mirror.belt + 0.05f, mirror.z}, {0.09f, 0.045f, 0.035f}, kPaintMaterial);
   }
   addBox(out, {0, nose.floor + 0.1f, front - 0.04f}, {nose.half * 0.96f, 0.07f, 0.08f}, kTrimMaterial);
   addBox(out, {0, tail.floor + 0.1f, back + 0.04f}, {tail.half * 0.96f, 0.07f, 0.08f}, kTrimMaterial);
