@@ -184,7 +184,7 @@ void BM_DrawFloor(benchmark::State& state) {
   glDeleteProgram(program);
 }
 // The garage's and the race's triangle counts, rounded up.
-BENCHMARK(BM_DrawFloor)->Arg(2000)->Arg(40000)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFloor)->Arg(4000)->Arg(70000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_DrawGarageFrame(benchmark::State& state) { frames(state, "MainMenu", true, false); }
 BENCHMARK(BM_DrawGarageFrame)->Iterations(60)->Unit(benchmark::kMillisecond);

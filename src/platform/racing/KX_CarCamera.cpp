@@ -1,5 +1,7 @@
 #include "platform/racing/KX_CarCamera.h"
 
+#include "platform/render/car_model.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,7 +31,9 @@ void KX_CarCamera::LateUpdate() {
   const Vec3 carPos = at.position();
 
   if (cameraMode == CameraMode::FPS) {
-    me.setPosition(at.transformPoint(fpsOffset));
+    // A car made by code seats the driver in its own cabin.
+    const CarBody* body = car->getComponentInChildren<CarBody>();
+    me.setPosition(at.transformPoint(body ? driverEye(*body) : fpsOffset));
     me.setRotation(at.rotation());
     placed_ = true;
     return;

@@ -6,7 +6,8 @@
 //   TPS  behind and above the car, looking at it, easing towards its place
 //        (followRate per second: the share of the gap closed is
 //        1 - e^(-rate × dt), the same for the same frame times)
-//   FPS  in the cabin at fpsOffset, facing where the car faces
+//   FPS  in the cabin, facing where the car faces: at the driver's eye of a car
+//        made by code (CarBody), else at fpsOffset
 //   TOP  high above the car, looking straight down, car's forward up
 // WHEEL, FIXED and CINEMATIC are not built yet and show TPS.
 //

@@ -9,6 +9,7 @@
 #include "platform/racing/player_car_input.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_scene_manager.h"
+#include "platform/render/car_model.h"
 
 namespace platform {
 
@@ -131,6 +132,8 @@ void VehicleController::resolveBehavior() {
 // Driving --------------------------------------------------------------------------
 
 void VehicleController::FixedUpdate() {
+  // The lamps on the body glow while either beam is on.
+  if (CarBody* look = gameObject().getComponentInChildren<CarBody>()) look->lightsOn = lowBeamHeadLightsOn || highBeamHeadLightsOn;
   Rigidbody* body = body_.get();
   if (!body) {
     body = gameObject().getComponent<Rigidbody>();

@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 constexpr float kCarPi = 3.14159265f;
-constexpr int kSections = 56;  // along the car, closer together at its ends
 constexpr int kHalf = 10;      // profile points from the floor's middle round to the roof's
 constexpr int kRing = 2 * kHalf - 2;
 
@@ -159,13 +158,13 @@ void faceOutwards(std::vector<MeshVertex>& mesh) {
   }
 }
 
-void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
-  std::vector<Section> sections(kSections);
-  for (int j = 0; j < kSections; ++j)
-    sections[j] = sectionAt(c, 0.5f - 0.5f * std::cos(kCarPi * static_cast<float>(j) / (kSections - 1)));
+void lowerShell(const CarShape& c, int sectionCount, std::vector<MeshVertex>& out) {
+  std::vector<Section> sections(sectionCount);
+  for (int j = 0; j < sectionCount; ++j)
+    sections[j] = sectionAt(c, 0.5f - 0.5f * std::cos(kCarPi * static_cast<float>(j) / (sectionCount - 1)));
   // The grid of points: sections by the ring round each.
-  std::vector<Vec3> grid(kSections * kRing);
-  for (int j = 0; j < kSections; ++j) {
+  std::vector<Vec3> grid(sectionCount * kRing);
+  for (int j = 0; j < sectionCount; ++j) {
     const std::array<Vec2, kHalf> h = halfProfile(sections[j]);
     for (int i = 0; i < kRing; ++i) {
       const Vec2 p = i < kHalf ? h[i] : Vec2(-h[kRing - i].x, h[kRing - i].y);
@@ -175,7 +174,7 @@ void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
   auto at = [&](int j, int i) { return grid[j * kRing + ((i % kRing) + kRing) % kRing]; };
   // Smooth normals: each point's four neighbouring faces, the ends' own.
   std::vector<Vec3> normal(grid.size(), Vec3(0));
-  for (int j = 0; j + 1 < kSections; ++j)
+  for (int j = 0; j + 1 < sectionCount; ++j)
     for (int i = 0; i < kRing; ++i) {
       const Vec3 f = glm::cross(at(j, i + 1) - at(j, i), at(j + 1, i) - at(j, i)) + glm::cross(at(j + 1, i) - at(j + 1, i + 1), at(j, i + 1) - at(j + 1, i + 1));
       for (int dj = 0; dj < 2; ++dj)
@@ -191,7 +190,7 @@ void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
     const int k = j * kRing + (i % kRing);
     return MeshVertex{grid[k], normal[k], static_cast<float>(material)};
   };
-  for (int j = 0; j + 1 < kSections; ++j)
+  for (int j = 0; j + 1 < sectionCount; ++j)
     for (int i = 0; i < kRing; ++i) {
       const int segment = i < kHalf - 1 ? i : kRing - 1 - i;
       const int m = stripMaterial(c, sections[j], sections[j + 1], segment);
@@ -199,7 +198,7 @@ void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
       addTriangle(out, vertex(j + 1, i, m), vertex(j, i + 1, m), vertex(j + 1, i + 1, m));
     }
   // The ends: a fan from the middle of the end section, flat.
-  for (int j : {0, kSections - 1}) {
+  for (int j : {0, sectionCount - 1}) {
     Vec3 centre(0);
     for (int i = 0; i < kRing; ++i) centre += at(j, i) / static_cast<float>(kRing);
     for (int i = 0; i < kRing; ++i) {
@@ -215,17 +214,26 @@ void lowerShell(const CarShape& c, std::vector<MeshVertex>& out) {
   faceOutwards(out);
   // Lamps, bumpers, grille and mirrors, sunk into the shell.
   const Section& nose = sections[1];
-  const Section& tail = sections[kSections - 2];
-  const float front = sections[0].z, back = sections[kSections - 1].z;
+  const Section& tail = sections[sectionCount - 2];
+  const float front = sections[0].z, back = sections[sectionCount - 1].z;
   for (float side : {-1.0f, 1.0f}) {
     addBox(out, {side * nose.half * 0.58f, nose.belt - 0.07f, front - 0.03f}, {nose.half * 0.2f, 0.045f, 0.05f}, kHeadlightMaterial);
     addBox(out, {side * tail.half * 0.62f, tail.belt - 0.08f, back + 0.03f}, {tail.half * 0.2f, 0.05f, 0.05f}, kTaillightMaterial);
     const Section mirror = sectionAt(c, c.windshieldAt + 0.03f);
-    addBox(out, {side * (mirror.half + 0.06f), mirror.belt + 0.07f, mirror.z}, {0.08f, 0.045f, 0.035f}, kPaintMaterial);
+    addBox(out, {side * (mirror.half * 0.92f + 0.06f), mirror.belt + 0.05f, mirror.z}, {0.09f, 0.045f, 0.035f}, kPaintMaterial);
   }
   addBox(out, {0, nose.floor + 0.1f, front - 0.04f}, {nose.half * 0.96f, 0.07f, 0.08f}, kTrimMaterial);
   addBox(out, {0, tail.floor + 0.1f, back + 0.04f}, {tail.half * 0.96f, 0.07f, 0.08f}, kTrimMaterial);
   addBox(out, {0, nose.belt - 0.15f, front - 0.02f}, {nose.half * 0.32f, 0.05f, 0.04f}, kTrimMaterial);
+}
+
+struct Seat {
+  float x, z, backTop;
+};
+
+Seat seatOf(const CarShape& c) {
+  const float floorY = c.rideHeight + 0.12f;
+  return {0.38f, sectionAt(c, c.roofFrontAt + 0.3f * (c.roofBackAt - c.roofFrontAt)).z, std::min(floorY + 0.85f, c.roofHeight - 0.12f)};
 }
 
 void cabin(const CarShape& c, std::vector<MeshVertex>& out) {
@@ -246,15 +254,17 @@ void cabin(const CarShape& c, std::vector<MeshVertex>& out) {
   // Dashboard, seats and the wheel.
   addBox(out, {0, c.beltHeight - 0.08f, from - 0.22f}, {inner, 0.1f, 0.22f}, kCabinMaterial);
   // Seats under the roof, their backs clear of the glass.
-  const float seatZ = sectionAt(c, c.roofFrontAt + 0.3f * (c.roofBackAt - c.roofFrontAt)).z;
-  const float backTop = std::min(floorY + 0.85f, c.roofHeight - 0.12f), backFrom = floorY + 0.28f;
+  const Seat seat = seatOf(c);
   for (float side : {-1.0f, 1.0f}) {
-    addBox(out, {side * 0.38f, floorY + 0.2f, seatZ}, {0.24f, 0.08f, 0.25f}, kCabinMaterial);
-    addBox(out, {side * 0.38f, (backTop + backFrom) / 2, seatZ - 0.25f}, {0.24f, (backTop - backFrom) / 2, 0.06f}, kCabinMaterial);
+    addBox(out, {side * seat.x, floorY + 0.2f, seat.z}, {0.24f, 0.08f, 0.25f}, kCabinMaterial);
+    addBox(out, {side * seat.x, (seat.backTop + floorY + 0.28f) / 2, seat.z - 0.25f}, {0.24f, (seat.backTop - floorY - 0.28f) / 2, 0.06f}, kCabinMaterial);
   }
-  // The steering wheel in front of the driver's eye, and its column.
-  addBox(out, {0, c.beltHeight + 0.02f, from - 0.5f}, {0.18f, 0.02f, 0.02f}, kTrimMaterial);
-  addBox(out, {0, c.beltHeight - 0.09f, from - 0.45f}, {0.02f, 0.1f, 0.05f}, kTrimMaterial);
+  // The steering wheel in front of the driver, and its column.
+  const Vec3 eye = driverEye(c);
+  const float wheelZ = std::min(eye.z + 0.45f, from - 0.47f);  // behind the dashboard
+  addBox(out, {-seat.x, eye.y - 0.3f, wheelZ}, {0.18f, 0.02f, 0.02f}, kTrimMaterial);
+  addBox(out, {-seat.x, eye.y - 0.3f, wheelZ}, {0.02f, 0.16f, 0.02f}, kTrimMaterial);
+  addBox(out, {-seat.x, eye.y - 0.42f, wheelZ + 0.12f}, {0.03f, 0.03f, 0.12f}, kTrimMaterial);
 }
 
 }  // namespace
@@ -278,10 +288,15 @@ std::string CarShape::problem() const {
   return {};
 }
 
-CarModel buildCarModel(const CarShape& shape) {
+Vec3 driverEye(const CarShape& shape) {
+  const Seat seat = seatOf(shape);
+  return {-seat.x, std::min(seat.backTop - 0.02f, shape.roofHeight - 0.15f), seat.z - 0.05f};
+}
+
+CarModel buildCarModel(const CarShape& shape, int sections) {
   CarModel model;
-  lowerShell(shape, model.body);
-  cabin(shape, model.cabin);
+  lowerShell(shape, std::max(sections, 8), model.body);
+  if (sections >= kCarSections) cabin(shape, model.cabin);
   return model;
 }
 
@@ -302,7 +317,8 @@ void CarBody::reflect(Reflect<CarBody>& r) {
       .field("rearWindowAt", &CarBody::rearWindowAt)
       .field("noseRound", &CarBody::noseRound)
       .field("tailRound", &CarBody::tailRound)
-      .field("tumblehome", &CarBody::tumblehome);
+      .field("tumblehome", &CarBody::tumblehome)
+      .field("lightsOn", &CarBody::lightsOn);
 }
 
 }  // namespace platform

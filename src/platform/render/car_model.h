@@ -49,6 +49,8 @@ struct CarShape {
 
 class CarBody : public Component, public CarShape {
  public:
+  bool lightsOn = false;  // the head and tail lamps glow (the car's light switch sets it)
+
   static void reflect(Reflect<CarBody>& r);
 };
 
@@ -57,7 +59,14 @@ struct CarModel {
   std::vector<MeshVertex> cabin;  // seen from the driver's seat: facing inwards where it lines the body
 };
 
-CarModel buildCarModel(const CarShape& shape);
+// Cross-sections along the car: the full model's, and a far one's (no
+// cabin, coarser curves) for cars too far off to show the difference.
+inline constexpr int kCarSections = 44, kFarCarSections = 10;
+CarModel buildCarModel(const CarShape& shape, int sections = kCarSections);
+
+// Where the driver's eyes are, in the car's metres: on the driver's seat
+// (the left one), under the roof, behind the wheel.
+Vec3 driverEye(const CarShape& shape);
 
 // Materials a vertex can have (MeshVertex::material).
 enum CarMaterial : int {

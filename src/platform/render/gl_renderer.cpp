@@ -51,6 +51,12 @@ out vec3 vWorld;
 out vec4 vColor;
 out vec4 vEmission;
 flat out int vMaterial;
+out float vShade;  // the material number's fraction: a contact shadow's darkness
+#ifdef KX_SHADOWS
+// Where the point falls in each cascade's square of the shadow maps.
+uniform mat4 uShadowMatrix[4];
+out vec3 vShadow0, vShadow1, vShadow2, vShadow3;
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -63,7 +69,14 @@ void main() {
   vColor = aColor;
   vEmission = aEmission;
   vMaterial = int(aMaterial + 0.5);
+  vShade = aMaterial - float(vMaterial);
   gl_Position = uViewProjection * world;
+#ifdef KX_SHADOWS
+  vShadow0 = (uShadowMatrix[0] * world).xyz;
+  vShadow1 = (uShadowMatrix[1] * world).xyz;
+  vShadow2 = (uShadowMatrix[2] * world).xyz;
+  vShadow3 = (uShadowMatrix[3] * world).xyz;
+#endif
 }
 )";
 
@@ -73,6 +86,7 @@ in vec3 vWorld;
 in vec4 vColor;
 in vec4 vEmission;
 flat in int vMaterial;
+in float vShade;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -81,23 +95,27 @@ uniform vec4 uFogColor;
 uniform vec3 uSkyColor;
 uniform vec3 uFog;
 uniform vec3 uCameraForward;
-uniform mat4 uShadowMatrix[4];
-uniform vec4 uCascadeEnd;
-uniform int uCascades;
+uniform vec4 uCascadeEnd;  // each cascade's far end along the view; past the used ones, far away
+uniform float uShadowEnd;  // the last cascade's
 uniform sampler2DShadow uShadowMap;
+#ifdef KX_SHADOWS
+in vec3 vShadow0, vShadow1, vShadow2, vShadow3;
+#endif
 layout(location = 0) out vec4 fragColor;
 // 1 in the sun, 0 in the shadow of a part; beyond the shadow distance all sun.
 float sunlight() {
-  if (uCascades == 0) return 1.0;
+#ifndef KX_SHADOWS
+  return 1.0;  // the program without shadows never pays for their lookup
+#else
   float depth = dot(vWorld - uCameraPosition, uCameraForward);
-  if (depth > uCascadeEnd[uCascades - 1]) return 1.0;
-  int c = 0;
-  for (int i = 0; i < 3; ++i)
-    if (i < uCascades - 1 && depth > uCascadeEnd[i]) c = i + 1;
-  vec4 p = uShadowMatrix[c] * vec4(vWorld, 1.0);
-  vec3 q = p.xyz / p.w;
+  if (depth > uShadowEnd) return 1.0;
+  vec3 q = vShadow0;
+  if (depth > uCascadeEnd.x) q = vShadow1;
+  if (depth > uCascadeEnd.y) q = vShadow2;
+  if (depth > uCascadeEnd.z) q = vShadow3;
   if (q.z >= 1.0) return 1.0;
   return texture(uShadowMap, q);
+#endif
 }
 // The sky as paint, glass and chrome mirror it: the scene's sky overhead,
 // its haze at the horizon, dark ground below.
@@ -115,10 +133,18 @@ void main() {
     float lambert = max(dot(n, uToLight), 0.0);
     float sun = lambert > 0.0 ? sunlight() : 0.0;
     lambert *= sun;
+#ifndef KX_CAR_MATERIALS
+    color = vColor.rgb * (uAmbient + uLightColor * lambert);
+#else
     if (vMaterial == 0) {
       color = vColor.rgb * (uAmbient + uLightColor * lambert);
+    } else if (vMaterial == 8) {
+      color = vec3(0.0);
     } else if (vMaterial >= 5 && vMaterial <= 6) {
-      color = vMaterial == 5 ? vec3(1.0, 0.97, 0.88) : vec3(0.85, 0.04, 0.03);  // lamps glow
+      // Lamps: lit lenses glow (x of a car's emission is its light switch),
+      // unlit ones are pale glass.
+      float lit = vEmission.x;
+      color = vMaterial == 5 ? mix(vec3(0.55, 0.56, 0.58), vec3(1.0, 0.97, 0.88), lit) : mix(vec3(0.3, 0.02, 0.02), vec3(1.0, 0.06, 0.04), lit);
     } else {
       // Car materials: a base lit by the sun and the sky, a mirror of the sky
       // that grows towards grazing angles, and the sun's highlight.
@@ -137,12 +163,18 @@ void main() {
       float reflectance = shine + (1.0 - shine) * fresnel * gloss;
       color = base * (uAmbient + uLightColor * lambert) * (1.0 - reflectance) + mirror * reflectance + uLightColor * highlight * gloss;
     }
+#endif
   }
   if (uFog.z > 0.5) {
     float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor.rgb, f);
   }
-  fragColor = vec4(color, vColor.a);
+  float alpha = vColor.a;
+#ifdef KX_CAR_MATERIALS
+  // The soft shadow under a car: darkest in the middle, gone at its rim.
+  if (vMaterial == 8) { color = vec3(0.0); alpha = 0.6 * clamp(vShade / 0.4, 0.0, 1.0); }
+#endif
+  fragColor = vec4(color, alpha);
 }
 )";
 
@@ -163,9 +195,67 @@ const char* const kShadowFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
+// The sky behind everything, with fog: the scene's fog colour at the
+// horizon deepening to its sky colour overhead. One triangle over the
+// screen at the far plane, so only pixels nothing else covers are shaded.
+const char* const kSkyVertexShader = R"(#version 330 core
+out vec2 vScreen;
+void main() {
+  vScreen = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(vScreen, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 330 core
+in vec2 vScreen;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vScreen, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - uCameraPosition);
+  float up = clamp(d.y, 0.0, 1.0);
+  fragColor = vec4(mix(uHorizonColor, uSkyColor, sqrt(up)), 1.0);
+}
+)";
+
 // The shadow maps: one square per cascade, side by side in one depth texture.
 constexpr int kMaxCascades = 4;
 constexpr int kShadowSize = 1024;
+
+// The batch after the unit shapes: the soft shadows under cars, one quad
+// each (drawn see-through, after the solid parts), then each car model.
+constexpr int kContactShadow = kMeshKinds;
+
+// A unit square on the ground (X-Z, facing up) that is dark inside and fades
+// to nothing at its rim: a middle square and a ring round it.
+std::vector<MeshVertex> contactShadowMesh() {
+  auto at = [](float x, float z, float darkness) { return MeshVertex{{x, 0, z}, kUp, 8 + 0.4f * darkness}; };
+  std::vector<MeshVertex> v;
+  auto up = [&](MeshVertex a, MeshVertex b, MeshVertex c) {
+    if (glm::cross(b.position - a.position, c.position - a.position).y < 0) std::swap(b, c);
+    v.insert(v.end(), {a, b, c});
+  };
+  auto quad = [&](MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d) {
+    up(a, b, c);
+    up(a, c, d);
+  };
+  constexpr float kInner = 0.32f, kOuter = 0.5f;
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const float* p = corners[i];
+    const float* q = corners[(i + 1) % 4];
+    quad(at(p[0] * kInner, p[1] * kInner, 1), at(q[0] * kInner, q[1] * kInner, 1), at(q[0] * kOuter, q[1] * kOuter, 0),
+         at(p[0] * kOuter, p[1] * kOuter, 0));
+  }
+  quad(at(-kInner, -kInner, 1), at(kInner, -kInner, 1), at(kInner, kInner, 1), at(-kInner, kInner, 1));
+  return v;
+}
+
+// Metres from the camera beyond which cars get their far models.
+constexpr float kFarDetail = 15;
 
 // One part as the shader takes it.
 struct Instance {
@@ -186,6 +276,42 @@ glm::mat4 worldMatrix(const GameObject& object) {
 
 
 }  // namespace
+
+// The scene's programs: with the shadow maps' lookup or without it (for
+// frames that have no shadows), and with the cars' materials or only the
+// plain one. On a software renderer every branch of a shader costs, taken
+// or not, so each draw gets the least program that draws it.
+struct SceneProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, skyColor = -1, fog = -1;
+  GLint cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, shadowEnd = -1;
+
+  bool build(bool shadows, bool carMaterials, std::string* error) {
+    std::string vertex = kVertexShader, fragment = kFragmentShader;
+    for (std::string* source : {&vertex, &fragment}) {
+      if (shadows) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
+      if (carMaterials) source->insert(source->find('\n') + 1, "#define KX_CAR_MATERIALS\n");
+    }
+    id = linkProgram(vertex.c_str(), fragment.c_str(), error);
+    if (!id) return false;
+    viewProjection = glGetUniformLocation(id, "uViewProjection");
+    toLight = glGetUniformLocation(id, "uToLight");
+    lightColor = glGetUniformLocation(id, "uLightColor");
+    ambient = glGetUniformLocation(id, "uAmbient");
+    cameraPosition = glGetUniformLocation(id, "uCameraPosition");
+    fogColor = glGetUniformLocation(id, "uFogColor");
+    skyColor = glGetUniformLocation(id, "uSkyColor");
+    fog = glGetUniformLocation(id, "uFog");
+    cameraForward = glGetUniformLocation(id, "uCameraForward");
+    shadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
+    cascadeEnd = glGetUniformLocation(id, "uCascadeEnd");
+    shadowEnd = glGetUniformLocation(id, "uShadowEnd");
+    glUseProgram(id);
+    glUniform1i(glGetUniformLocation(id, "uShadowMap"), 0);
+    glUseProgram(0);
+    return true;
+  }
+};
 
 // One shape's draw calls: its triangles, and this frame's parts in one
 // buffer: the shadow casters first (the shadow pass draws that prefix),
@@ -247,9 +373,11 @@ struct Batch {
 struct GlRenderer::Impl {
   GlInterface interface;
   GlParticles particles;
-  GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;
-  GLint lightViewProjection = -1, cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, cascades = -1;
-  GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, fog = -1, skyColor = -1;
+  std::array<SceneProgram, 4> scene;  // by 2 * shadows + car materials
+  GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;  // program: the first scene program's
+  GLuint skyProgram = 0, skyVao = 0;
+  GLint skyInverseViewProjection = -1, skyCameraPosition = -1, skyColor = -1, skyHorizon = -1;
+  GLint lightViewProjection = -1;
   // The unit shapes by MeshKind (the car's slot unused), then each car
   // shape as it is first met, by its key.
   std::vector<Batch> batches;
@@ -257,11 +385,11 @@ struct GlRenderer::Impl {
   // Broken parts already logged, so a bad one is reported once, not each frame.
   std::set<std::pair<uint32_t, uint32_t>> reported;
 
-  int carBatch(const CarShape& shape) {
-    const std::string key = shape.key();
+  int carBatch(const CarShape& shape, bool far) {
+    const std::string key = shape.key() + (far ? " far" : "");
     auto it = cars.find(key);
     if (it != cars.end()) return it->second;
-    CarModel model = buildCarModel(shape);
+    CarModel model = buildCarModel(shape, far ? kFarCarSections : kCarSections);
     model.body.insert(model.body.end(), model.cabin.begin(), model.cabin.end());
     batches.emplace_back().upload(model.body);
     return cars[key] = static_cast<int>(batches.size()) - 1;
@@ -269,8 +397,10 @@ struct GlRenderer::Impl {
 
   ~Impl() {
     if (!program) return;
-    glDeleteProgram(program);
+    for (const SceneProgram& p : scene) glDeleteProgram(p.id);
     glDeleteProgram(shadowProgram);
+    glDeleteProgram(skyProgram);
+    glDeleteVertexArrays(1, &skyVao);
     glDeleteTextures(1, &shadowMap);
     if (shadowTarget) glDeleteFramebuffers(1, &shadowTarget);
     for (Batch& b : batches) b.release();
@@ -293,25 +423,30 @@ bool GlRenderer::ready() const { return impl_->program != 0; }
 
 bool GlRenderer::init(std::string* error) {
   if (ready()) return true;
-  GLuint program = linkProgram(kVertexShader, kFragmentShader, error);
-  if (!program) return false;
-  GLuint shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error);
-  if (!shadowProgram || !impl_->interface.init(error) || !impl_->particles.init(error)) {
-    glDeleteProgram(program);
+  Impl& d = *impl_;
+  GLuint shadowProgram = 0;
+  if (!d.scene[0].build(false, false, error) || !d.scene[1].build(false, true, error) || !d.scene[2].build(true, false, error) ||
+      !d.scene[3].build(true, true, error) ||
+      !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) ||
+      !(d.skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, error)) || !d.interface.init(error) ||
+      !d.particles.init(error)) {
+    for (SceneProgram& p : d.scene) {
+      if (p.id) glDeleteProgram(p.id);
+      p.id = 0;
+    }
     if (shadowProgram) glDeleteProgram(shadowProgram);
+    if (d.skyProgram) glDeleteProgram(d.skyProgram);
+    d.skyProgram = 0;
     return false;
   }
-  Impl& d = *impl_;
-  d.program = program;
+  d.skyInverseViewProjection = glGetUniformLocation(d.skyProgram, "uInverseViewProjection");
+  d.skyCameraPosition = glGetUniformLocation(d.skyProgram, "uCameraPosition");
+  d.skyColor = glGetUniformLocation(d.skyProgram, "uSkyColor");
+  d.skyHorizon = glGetUniformLocation(d.skyProgram, "uHorizonColor");
+  glGenVertexArrays(1, &d.skyVao);
+  d.program = d.scene[0].id;
   d.shadowProgram = shadowProgram;
   d.lightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
-  d.cameraForward = glGetUniformLocation(program, "uCameraForward");
-  d.shadowMatrix = glGetUniformLocation(program, "uShadowMatrix");
-  d.cascadeEnd = glGetUniformLocation(program, "uCascadeEnd");
-  d.cascades = glGetUniformLocation(program, "uCascades");
-  glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, "uShadowMap"), 0);
-  glUseProgram(0);
 
   glGenTextures(1, &d.shadowMap);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
@@ -338,16 +473,8 @@ bool GlRenderer::init(std::string* error) {
     glDeleteFramebuffers(1, &d.shadowTarget);
     d.shadowTarget = 0;
   }
-  d.viewProjection = glGetUniformLocation(program, "uViewProjection");
-  d.toLight = glGetUniformLocation(program, "uToLight");
-  d.lightColor = glGetUniformLocation(program, "uLightColor");
-  d.ambient = glGetUniformLocation(program, "uAmbient");
-  d.cameraPosition = glGetUniformLocation(program, "uCameraPosition");
-  d.fogColor = glGetUniformLocation(program, "uFogColor");
-  d.fog = glGetUniformLocation(program, "uFog");
-
-  d.skyColor = glGetUniformLocation(program, "uSkyColor");
-  d.batches.resize(kMeshKinds);
+  d.batches.resize(kContactShadow + 1);
+  d.batches[kContactShadow].upload(contactShadowMesh());
   for (int k = 0; k < kMeshKinds; ++k)
     if (k != static_cast<int>(MeshKind::Car)) d.batches[k].upload(unitMesh(static_cast<MeshKind>(k)));
   glBindVertexArray(0);
@@ -406,9 +533,11 @@ void GlRenderer::draw(World& world, int width, int height) {
     if (!part->isActiveAndEnabled()) continue;
     MeshKind kind{};
     std::string problem = MeshRenderer::problem(*part, "");
-    const CarBody* body = part->gameObject().getComponent<CarBody>();
-    if (problem.empty() && meshKindOf(part->mesh, &kind) && kind == MeshKind::Car)
+    const CarBody* body = nullptr;
+    if (problem.empty() && meshKindOf(part->mesh, &kind) && kind == MeshKind::Car) {
+      body = part->gameObject().getComponent<CarBody>();
       problem = body ? body->problem() : "a car mesh needs a CarBody beside it";
+    }
     if (!problem.empty() || !meshKindOf(part->mesh, &kind)) {
       ++stats_.skipped;
       const Handle h = part->handle();
@@ -416,30 +545,47 @@ void GlRenderer::draw(World& world, int width, int height) {
         world.log().error("MeshRenderer on '" + part->gameObject().path() + "': " + problem + "; not drawn");
       continue;
     }
-    const int batch = kind == MeshKind::Car ? d.carBatch(*body) : static_cast<int>(kind);
     Vec3 size = part->size;
     if (kind == MeshKind::Plane) size.y = 1;  // flat anyway; keeps its normal
     glm::mat4 model = glm::scale(worldMatrix(part->gameObject()), size);
+    // Far off, cars and wheels are drawn with fewer triangles.
+    const bool far = glm::length(Vec3(model[3]) - eye) > kFarDetail;
+    if (far && kind == MeshKind::Wheel) kind = MeshKind::Cylinder;
+    const int batch = kind == MeshKind::Car ? d.carBatch(*body, far) : static_cast<int>(kind);
     // A mirroring scale would turn the triangles' winding round; every shape
     // is symmetric left to right, so mirror it back and keep it the same.
     if (glm::determinant(glm::mat3(model)) < 0) model = glm::scale(model, Vec3(-1, 1, 1));
     const Vec3 centre(model[3]);
     const float reach = d.batches[batch].radius *
                         std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    // Out of view parts still cast shadows into it; only those that cast none are left out.
-    const bool caster = part->castShadows && !part->emissive.on && part->color.a >= 1;
+    // Parts out of view but within the shadows' reach still cast into it.
+    // A car's body is solid whatever its paint's alpha (its glass is its own).
+    const bool seeThrough = part->color.a < 1 && kind != MeshKind::Car;
+    const bool caster = part->castShadows && !part->emissive.on && !seeThrough;
     bool inView = true;
     for (const glm::vec4& p : planes) inView = inView && glm::dot(Vec3(p), centre) + p.w > -reach;
-    if (!inView && !(caster && cascades > 0)) continue;
+    const bool shadowsInto = caster && cascades > 0 && glm::length(centre - eye) < quality.shadowDistance + reach;
+    if (!inView && !shadowsInto) continue;
     Entry e;
     const float* m = glm::value_ptr(model);
     std::copy(m, m + 16, e.in.model.begin());
     e.in.color = part->color;
     e.in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
+    if (body && !part->emissive.on) e.in.emission.x = body->lightsOn ? 1.0f : 0.0f;  // a car's lamps: x is the switch
     e.depth = glm::dot(centre - eye, ahead);
-    e.order = part->color.a < 1 ? 2 : caster ? 0 : 1;
+    e.order = seeThrough ? 2 : caster ? 0 : 1;
     e.batch = batch;
     entries.push_back(e);
+    if (body && inView) {
+      // Its soft shadow on the ground under it, a little larger than the car.
+      Entry shadow = e;
+      const glm::mat4 under = glm::scale(glm::translate(model, Vec3(0, 0.02f, 0)), Vec3(body->width + 0.5f, 1, body->length + 0.6f));
+      const float* u = glm::value_ptr(under);
+      std::copy(u, u + 16, shadow.in.model.begin());
+      shadow.order = 2;
+      shadow.batch = kContactShadow;
+      entries.push_back(shadow);
+    }
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.batch != b.batch) return a.batch < b.batch;
@@ -486,7 +632,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   // Shadow maps: the view out to the shadow distance cut into slices, each
   // seen from the sun in its own square of the depth texture.
   std::array<glm::mat4, kMaxCascades> shadowMatrix{};
-  Vec4 cascadeEnd(0);
+  Vec4 cascadeEnd(1e30f);
   if (cascades > 0) {
     const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
     const float farPlane = std::min(quality.shadowDistance, std::max(camera->farClipPlane, nearPlane * 2));
@@ -499,6 +645,9 @@ void GlRenderer::draw(World& world, int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(d.shadowProgram);
+    // The sun sees the casters' far sides: no acne on lit faces, and the
+    // ground (one-sided, facing up) costs the shadow maps nothing.
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     float from = nearPlane;
@@ -548,6 +697,7 @@ void GlRenderer::draw(World& world, int width, int height) {
       from = to;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   }
 
@@ -556,20 +706,23 @@ void GlRenderer::draw(World& world, int width, int height) {
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
-  glUseProgram(d.program);
-  glUniformMatrix4fv(d.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(d.toLight, 1, glm::value_ptr(toLight));
-  glUniform3fv(d.lightColor, 1, glm::value_ptr(lightColor));
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
-  glUniform3fv(d.ambient, 1, glm::value_ptr(ambient));
-  glUniform3fv(d.cameraPosition, 1, glm::value_ptr(eye));
-  glUniform3fv(d.cameraForward, 1, glm::value_ptr(ahead));
-  glUniform4fv(d.fogColor, 1, glm::value_ptr(look.fogColor));
-  glUniform3fv(d.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
-  glUniform3f(d.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
-  glUniform1i(d.cascades, cascades);
-  glUniform4fv(d.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
-  glUniformMatrix4fv(d.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
+  for (int car = 0; car < 2; ++car) {
+    const SceneProgram& p = d.scene[(cascades > 0 ? 2 : 0) + car];
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(p.cameraForward, 1, glm::value_ptr(ahead));
+    glUniform4fv(p.fogColor, 1, glm::value_ptr(look.fogColor));
+    glUniform3fv(p.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
+    glUniform3f(p.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
+    glUniform1f(p.shadowEnd, cascades > 0 ? cascadeEnd[cascades - 1] : 0.0f);
+    glUniform4fv(p.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
+    glUniformMatrix4fv(p.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
@@ -583,16 +736,42 @@ void GlRenderer::draw(World& world, int width, int height) {
     stats_.instances += count;
     stats_.triangles += count * b.vertexCount / 3;
   };
-  // Solid batches: cars first (they stand nearest and hide the most), the
-  // ground last (nearly everything stands in front of it).
+  // Solid batches: cars and wheels first, with the cars' materials (they
+  // stand nearest and hide the most), then the plain shapes, the ground
+  // last (nearly everything stands in front of it).
+  auto carMaterials = [](int batch) { return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel); };
+  auto useProgram = [&](bool car) { glUseProgram(d.scene[(cascades > 0 ? 2 : 0) + (car ? 1 : 0)].id); };
   const int ground = static_cast<int>(MeshKind::Plane);
-  for (int i = static_cast<int>(d.batches.size()) - 1; i >= 0; --i)
-    if (i != ground) drawBatch(d.batches[i], 0, d.batches[i].solid);
+  const int batchCount = static_cast<int>(d.batches.size());
+  for (bool car : {true, false}) {
+    useProgram(car);
+    for (int i = batchCount - 1; i >= 0; --i)
+      if (i != ground && carMaterials(i) == car) drawBatch(d.batches[i], 0, d.batches[i].solid);
+  }
   drawBatch(d.batches[ground], 0, d.batches[ground].solid);
+  glDepthMask(GL_FALSE);
+  if (look.fog) {
+    glUseProgram(d.skyProgram);
+    const glm::mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(d.skyInverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(d.skyCameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(d.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
+    glUniform3fv(d.skyHorizon, 1, glm::value_ptr(Vec3(look.fogColor)));
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    ++stats_.drawCalls;
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (const Batch& b : d.batches) drawBatch(b, b.solid, static_cast<int>(b.parts.size()) - b.solid);
+  for (bool car : {true, false}) {
+    useProgram(car);
+    for (int i = 0; i < batchCount; ++i)
+      if (carMaterials(i) == car) drawBatch(d.batches[i], d.batches[i].solid, static_cast<int>(d.batches[i].parts.size()) - d.batches[i].solid);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

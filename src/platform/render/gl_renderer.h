@@ -7,10 +7,13 @@
 //   if (!renderer.init(&error)) ...       // compiles the shaders
 //   renderer.draw(world, width, height);  // every frame, before the swap
 //
-// Every live MeshRenderer is drawn; one instanced draw call per mesh kind,
-// and one per mesh kind and cascade for the sun's shadow maps (cascade
-// count and distance from QualitySettings; parts with castShadows off or
-// that glow cast none).
+// Every live MeshRenderer in view is drawn; one instanced draw call per
+// mesh kind and per car shape (near and far models), and one per those and
+// cascade for the sun's shadow maps (cascade count and distance from
+// QualitySettings; parts with castShadows off or that glow cast none).
+// Back faces are culled; solid parts are drawn nearest first, cars first
+// and the ground last, then the sky (with fog), then see-through parts
+// farthest first, blended, with the soft shadows under cars among them.
 // Destroy the renderer while its context is still current.
 
 #include <memory>

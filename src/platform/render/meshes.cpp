@@ -78,7 +78,7 @@ std::vector<MeshVertex> sphere() {
 // A tyre round a rim: a profile turned about the Y axis, the tread and
 // walls in the part's colour, the rim's dish dark with metal spokes.
 std::vector<MeshVertex> wheel() {
-  constexpr int kSides = 20;
+  constexpr int kSides = 16;
   struct Ring {
     float r, y;
     float material;
@@ -107,7 +107,7 @@ std::vector<MeshVertex> wheel() {
   for (int k = 0; k + 1 < kPoints; ++k)
     for (int side = 0; side < kSides; ++side) {
       const float m = profile[k].material;
-      // Ten spokes: the dish is metal where they run.
+      // Eight spokes: the dish is metal where they run.
       const bool spoke = m == 4 && side % 2 == 0;
       const float mat = spoke ? 2 : m;
       MeshVertex a{at(profile[k], side), normalAt(k, side), mat}, b{at(profile[k], side + 1), normalAt(k, side + 1), mat};

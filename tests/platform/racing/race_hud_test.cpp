@@ -8,6 +8,7 @@
 
 #include "platform/racing/KX_CarCamera.h"
 #include "platform/racing/race_menu.h"
+#include "platform/render/car_model.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "race_scene.h"
@@ -170,6 +171,19 @@ TEST_F(CarCamera, ChaseFpsAndTopViewsSitWhereTheyShould) {
       EXPECT_GT(looking.z, 0.9f);
     }
   }
+}
+
+TEST_F(CarCamera, InACarMadeByCodeTheCabinViewIsTheDriversSeat) {
+  GameObject& body = t.world.createObject("Body");
+  body.setParent(&car);
+  CarBody& shape = body.addComponent<CarBody>();
+  shape.roofHeight = 1.2f;  // a low roof: the eye stays under it, whatever the default offset says
+  camera.cameraMode = CameraMode::FPS;
+  t.frames(1);
+  const Vec3 eye = driverEye(shape);
+  EXPECT_NEAR(glm::distance(at(), Vec3(2, 0, 100) + eye), 0, 1e-3f);
+  EXPECT_LT(eye.y, shape.roofHeight - 0.1f);
+  EXPECT_LT(eye.x, 0) << "the driver sits on the left";
 }
 
 TEST_F(CarCamera, TheChaseEasesAfterTheCarTheSameEveryRun) {

@@ -15,6 +15,7 @@
 #include "platform/racing/vehicle_catalogue.h"
 #include "platform/racing/vehicle_scene_manager.h"
 #include "platform/input/input.h"
+#include "platform/render/car_model.h"
 #include "vehicle_track.h"
 
 using namespace vehicle_test;
@@ -131,6 +132,24 @@ TEST(VehicleTemplates, MakingATemplateDisplayOnlyLeavesItUnchanged) {
   EXPECT_FALSE(sedan.getComponent<Rigidbody>()->isKinematic);
   EXPECT_TRUE(sedan.getComponent<PlayerCarInput>()->enabled());
   EXPECT_TRUE(t.log().contains("makeDisplayOnly: 'Sedan' is not in a scene; left unchanged"));
+}
+
+TEST(VehicleTemplates, EitherBeamLightsTheBodysLamps) {
+  Showroom t;
+  VehicleController& c = t.spawn(0, true);
+  CarBody* body = c.gameObject().getComponentInChildren<CarBody>();
+  ASSERT_NE(body, nullptr);
+  t.seconds(0.1f);
+  EXPECT_FALSE(body->lightsOn);
+  for (bool high : {false, true}) {
+    SCOPED_TRACE(high ? "high beam" : "low beam");
+    (high ? c.highBeamHeadLightsOn : c.lowBeamHeadLightsOn) = true;
+    t.seconds(0.1f);
+    EXPECT_TRUE(body->lightsOn);
+    (high ? c.highBeamHeadLightsOn : c.lowBeamHeadLightsOn) = false;
+    t.seconds(0.1f);
+    EXPECT_FALSE(body->lightsOn);
+  }
 }
 
 }  // namespace

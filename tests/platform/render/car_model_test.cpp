@@ -52,6 +52,9 @@ TEST(CarModel, EveryCatalogueCarHasItsOwnClosedOutwardBodyWithinBudget) {
     EXPECT_EQ(meshProblem(model.body, true), "");
     EXPECT_EQ(meshProblem(model.cabin, false), "");
     EXPECT_LE((model.body.size() + model.cabin.size()) / 3, kCarTriangles);
+    const CarModel far = buildCarModel(*body, kFarCarSections);
+    EXPECT_EQ(meshProblem(far.body, true), "");
+    EXPECT_LT(far.body.size(), model.body.size() / 2);
     shapes.insert(body->key());
   }
   EXPECT_EQ(shapes.size(), catalogue.cars.size()) << "two cars share a body";

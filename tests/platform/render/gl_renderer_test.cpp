@@ -167,6 +167,32 @@ TEST_F(GlRendererTest, ASeeThroughPartIsBlendedOverTheSceneAndHidesNothing) {
   EXPECT_TRUE(sky(fb.pixel(0, 0)));
 }
 
+TEST_F(GlRendererTest, SeeThroughPartsBlendOverWhatIsBehindAndMirroredPartsStillShow) {
+  RenderSettings& look = t.world.service<RenderSettings>();
+  look.ambientLight = Vec4(1, 1, 1, 1);
+  t.world.createObject("Sun").addComponent<Light>().intensity = 0;
+  part("Wall", {0, 0, 10}, {1, 0, 0, 1}).size = Vec3(4, 4, 0.2f);
+  // Drawn after the wall whatever the order they were made in: half of each.
+  part("Pane", {0, 0, 6}, {0, 0, 1, 0.5f}).size = Vec3(1, 1, 0.1f);
+  // A mirroring scale keeps its near faces towards the camera: seen from
+  // inside out, the red card within would show instead.
+  MeshRenderer& mirrored = part("Mirrored", {-1.5f, 0, 6}, {0, 1, 0, 1});
+  mirrored.gameObject().transform().setLocalScale({-1, 1, 1});
+  mirrored.size = Vec3(0.6f, 0.6f, 0.6f);
+  part("Inside", {-1.5f, 0, 6.1f}, {1, 0, 0, 1}).size = Vec3(0.3f, 0.3f, 0.02f);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  const auto pane = pixelAt(fb, {0, 0, 6});
+  EXPECT_NEAR(pane[0], 128, 4);
+  EXPECT_NEAR(pane[2], 128, 4);
+  const auto green = pixelAt(fb, {-1.5f, 0, 6});
+  EXPECT_EQ(green[1], 255);
+  EXPECT_EQ(green[0], 0);
+}
+
 TEST_F(GlRendererTest, LightingFromTheSunAndGlowingPartsUnlit) {
   RenderSettings& look = t.world.service<RenderSettings>();
   look.ambientLight = Vec4(0, 0, 0, 1);
