@@ -22,6 +22,7 @@
 
 #include "online_clients.h"
 #include "platform/net/network_components.h"
+#include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 
 namespace online_test {
