@@ -244,7 +244,7 @@ struct Range {
   bool aboveLeast = false;  // the least value itself is refused
 
   bool contains(double v) const { return (aboveLeast ? v > least : v >= least) && v <= most; }
-  std::string describe() const;  // "at least 0", "above 0", "from 0 to 1"
+  std::string describe() const;  // "at least 0", "above 0", "from 0 to 1", "above 0 and at most 5"
 };
 constexpr Range atLeast(double least) { return Range{least, std::numeric_limits<double>::infinity(), false}; }
 constexpr Range above(double least) { return Range{least, std::numeric_limits<double>::infinity(), true}; }

@@ -229,17 +229,22 @@ TEST_F(ContentFixture, TemplatesCountTowardsTheNestingLimit) {
   EXPECT_TRUE(world.log().contains("TooDeep.json: object '" + pathOf(30) + "/Car': template 'nest/forty' puts objects more than 64 levels deep"));
 }
 
-TEST_F(ContentFixture, BackgroundLoadReportsProgressAndHoldsActivation) {
+// A scene file of `count` objects "O0", "O1", ..., each with a Lamp of its
+// number as level and `moreLamp` (more of the Lamp's fields) besides.
+std::string writeLampMap(const std::string& name, int count, const std::string& moreLamp = "") {
   auto dir = std::filesystem::temp_directory_path() / "kx_content_test";
   std::filesystem::create_directories(dir);
-  auto file = (dir / "map.json").string();
-  {
-    std::ofstream out(file);
-    out << R"({"objects": [)";
-    for (int i = 0; i < 2000; ++i) out << (i ? "," : "") << R"({"name": "O)" << i << R"(", "components": [{"type": "Lamp", "level": )" << i << "}]}";
-    out << "]}";
-  }
-  world.scenes().registerScene("Map", file);
+  auto file = (dir / (name + ".json")).string();
+  std::ofstream out(file);
+  out << R"({"objects": [)";
+  for (int i = 0; i < count; ++i)
+    out << (i ? "," : "") << R"({"name": "O)" << i << R"(", "components": [{"type": "Lamp", "level": )" << i << moreLamp << "}]}";
+  out << "]}";
+  return file;
+}
+
+TEST_F(ContentFixture, BackgroundLoadReportsProgressAndHoldsActivation) {
+  world.scenes().registerScene("Map", writeLampMap("map", 2000));
   auto op = world.scenes().LoadSceneAsync("Map");
   op->allowSceneActivation = false;
   float last = 0;
@@ -264,17 +269,7 @@ TEST_F(ContentFixture, BackgroundLoadReportsProgressAndHoldsActivation) {
 // The bar must keep moving while a big map is parsed, not sit at the end of
 // reading and jump when the parse is done.
 TEST_F(ContentFixture, BackgroundLoadProgressRisesWhileTheFileIsParsed) {
-  auto dir = std::filesystem::temp_directory_path() / "kx_content_test";
-  std::filesystem::create_directories(dir);
-  auto file = (dir / "big_map.json").string();
-  {
-    std::ofstream out(file);
-    out << R"({"objects": [)";
-    for (int i = 0; i < 20000; ++i)
-      out << (i ? "," : "") << R"({"name": "O)" << i << R"(", "components": [{"type": "Lamp", "level": )" << i
-          << R"(, "steps": [1, 2, 3, 4, 5, 6, 7, 8], "offset": [0.5, 1.5, 2.5]}]})";
-    out << "]}";
-  }
+  const std::string file = writeLampMap("big_map", 20000, R"(, "steps": [1, 2, 3, 4, 5, 6, 7, 8], "offset": [0.5, 1.5, 2.5])");
   world.scenes().registerScene("BigMap", file);
   float highestBeforeReady = 0;
   // A poller held off the processor for the whole end of a parse would see
