@@ -123,6 +123,8 @@ constexpr StepForm kStepForms[] = {
     {"set race distance METRES", "the lead that wins an online race"},
     {nullptr, "Checks:"},
     {"expect text PATH \"TEXT\"", "the text shown (also a text drawn in the scene, a plate's letters)"},
+    {"expect text PATH key NAME", "the text shown is the stored key's value, as a whole number (a figure\n"
+                                  "on screen against the profile)"},
     {"expect active PATH true|false", "whether the object is on screen"},
     {"expect interactable PATH true|false", "a button's own interactable flag"},
     {"expect slider PATH VALUE [TOLERANCE]", "a slider's value"},
@@ -860,6 +862,18 @@ bool ScenarioRunner::expect(const std::vector<std::string>& w) {
     if (w.size() < 4) return fail("usage: expect text PATH \"TEXT\"");
     GameObject* o = findOrFail(bare(w[2]));
     if (!o) return false;
+    if (w.size() == 5 && w[3] == "key") {
+      const std::string key = bare(w[4]);
+      auto found = world_.store().values().find(key);
+      if (found == world_.store().values().end()) return fail("key '" + key + "' has no value");
+      const int* number = std::get_if<int>(&found->second);
+      if (!number) return fail("key '" + key + "' is not a whole number");
+      Text* shown = textOf(*o);
+      if (!shown || !o->activeInHierarchy()) return fail("'" + bare(w[2]) + "' shows no text on screen");
+      if (shown->text != std::to_string(*number))
+        return mismatch("text of '" + bare(w[2]) + "'", "\"" + std::to_string(*number) + "\" (key '" + key + "')", "\"" + shown->text + "\"");
+      return true;
+    }
     // A text drawn in the scene (a plate's letters) is checked the same way.
     if (auto* mesh = o->getComponent<TextMesh>()) {
       if (!o->activeInHierarchy()) return mismatch("text of '" + bare(w[2]) + "'", "\"" + bare(w[3]) + "\" on screen", "an inactive object");
