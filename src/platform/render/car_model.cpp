@@ -300,6 +300,23 @@ CarModel buildCarModel(const CarShape& shape, int sections) {
   return model;
 }
 
+void checkCarBodyOnLoad(TypeInfo& type) {
+  // The numbers only make a car together, so the whole shape is checked
+  // once the file's objects all exist.
+  for (FieldInfo& f : type.fields)
+    f.load = [load = f.load](Component& c, const Json& j, LoadContext& ctx) {
+      load(c, j, ctx);
+      const CarBody* body = static_cast<const CarBody*>(&c);
+      LoadContext* context = &ctx;
+      ctx.defer([body, context] {
+        if (const std::string problem = body->problem(); !problem.empty()) {
+          context->atField("");
+          context->fail(problem);
+        }
+      });
+    };
+}
+
 void CarBody::reflect(Reflect<CarBody>& r) {
   r.field("length", &CarBody::length)
       .field("width", &CarBody::width)

@@ -54,6 +54,10 @@ class CarBody : public Component, public CarShape {
   static void reflect(Reflect<CarBody>& r);
 };
 
+// Makes a content file whose CarBody numbers make no car fail to load,
+// naming the file, the object and what is wrong.
+void checkCarBodyOnLoad(TypeInfo& type);
+
 struct CarModel {
   std::vector<MeshVertex> body;   // the outside: closed, facing outwards
   std::vector<MeshVertex> cabin;  // seen from the driver's seat: facing inwards where it lines the body

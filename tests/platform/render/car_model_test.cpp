@@ -15,6 +15,7 @@
 #include "platform/render/car_model.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/meshes.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -80,6 +81,20 @@ TEST(CarModel, BrokenShapesAreNamed) {
     c.spoil(shape);
     EXPECT_NE(shape.problem().find(c.says), std::string::npos) << shape.problem();
   }
+}
+
+TEST(CarModel, ContentWhoseNumbersMakeNoCarFailsToLoadNamingTheObject) {
+  testing_support::TestWorld t;
+  auto scene = [](const std::string& values) {
+    return R"({"objects": [{"name": "Car", "children": [{"name": "Body", "components": [{"type": "CarBody", )" + values + "}]}]}]}";
+  };
+  ASSERT_TRUE(t.loadSceneText("Good", scene(R"("length": 4.6, "roofHeight": 1.2, "rearWindowAt": 1.0)")));
+  EXPECT_FLOAT_EQ(t.world.find("Car/Body")->getComponent<CarBody>()->length, 4.6f);
+  EXPECT_FALSE(t.loadSceneText("Broken", scene(R"("length": 4.6, "roofFrontAt": 0.1)")));
+  ASSERT_FALSE(t.log().lines().empty());
+  const std::string error = t.log().lines().back().text;
+  EXPECT_NE(error.find("Broken.json: object 'Car/Body', component 'CarBody'"), std::string::npos) << error;
+  EXPECT_NE(error.find("stations run from the nose"), std::string::npos) << error;
 }
 
 }  // namespace
