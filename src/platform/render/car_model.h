@@ -72,6 +72,11 @@ CarModel buildCarModel(const CarShape& shape, int sections = kCarSections);
 // (the left one), under the roof, behind the wheel.
 Vec3 driverEye(const CarShape& shape);
 
+// The car seen from its side, nose to the right, as a polygon in the square
+// from -1 to 1 (y up): the roof line, the nose, the wheels under the body
+// and the tail. The interface draws it where a car's picture goes.
+std::vector<Vec2> carSideOutline(const CarShape& shape);
+
 // Materials a vertex can have (MeshVertex::material).
 enum CarMaterial : int {
   kPlainMaterial = 0,  // the part's colour, matt
