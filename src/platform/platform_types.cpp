@@ -64,7 +64,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<AnimationEvents>();
   // Drawing (an unknown mesh or a negative size fails the load naming the field)
   checkMeshOnLoad(registry.add<MeshRenderer>());
-  registry.add<CarBody>();
+  checkCarBodyOnLoad(registry.add<CarBody>());
   // Physics (a bad size, mass or grid fails the load naming the field)
   checkOnLoad(registry.add<Rigidbody>());
   checkOnLoad(registry.add<BoxCollider>());

@@ -288,6 +288,31 @@ std::string CarShape::problem() const {
   return {};
 }
 
+std::vector<Vec2> carSideOutline(const CarShape& c) {
+  constexpr int kSteps = 40;
+  std::vector<Vec2> metres;  // x along the car (nose +), y up
+  // Over the top from the tail to the nose.
+  for (int i = 0; i <= kSteps; ++i) {
+    const Section x = sectionAt(c, 1 - static_cast<float>(i) / kSteps);
+    metres.emplace_back(x.z, x.top + 0.025f * x.half);
+  }
+  // Under it from the nose back to the tail, round each wheel's lower half.
+  const float front = c.length / 2, axle = c.wheelbase / 2, r = c.wheelRadius;
+  metres.emplace_back(front, c.rideHeight + 0.1f);
+  for (float centre : {axle, -axle}) {
+    for (int k = 0; k <= 12; ++k) {
+      const float a = kCarPi * static_cast<float>(k) / 12;  // from ahead of the wheel round under it to behind
+      metres.emplace_back(centre + r * std::cos(a), r - r * std::sin(a));
+    }
+  }
+  metres.emplace_back(-front, c.rideHeight + 0.1f);
+  // Into the square, keeping the proportions, resting on its lower part.
+  const float scale = 1.9f / std::max(c.length, 1e-3f);
+  std::vector<Vec2> out;
+  for (const Vec2& p : metres) out.emplace_back(p.x * scale, p.y * scale - 0.6f);
+  return out;
+}
+
 Vec3 driverEye(const CarShape& shape) {
   const Seat seat = seatOf(shape);
   return {-seat.x, std::min(seat.backTop - 0.02f, shape.roofHeight - 0.15f), seat.z - 0.05f};
@@ -298,6 +323,23 @@ CarModel buildCarModel(const CarShape& shape, int sections) {
   lowerShell(shape, std::max(sections, 8), model.body);
   if (sections >= kCarSections) cabin(shape, model.cabin);
   return model;
+}
+
+void checkCarBodyOnLoad(TypeInfo& type) {
+  // The numbers only make a car together, so the whole shape is checked
+  // once the file's objects all exist.
+  for (FieldInfo& f : type.fields)
+    f.load = [load = f.load](Component& c, const Json& j, LoadContext& ctx) {
+      load(c, j, ctx);
+      const CarBody* body = static_cast<const CarBody*>(&c);
+      LoadContext* context = &ctx;
+      ctx.defer([body, context] {
+        if (const std::string problem = body->problem(); !problem.empty()) {
+          context->atField("");
+          context->fail(problem);
+        }
+      });
+    };
 }
 
 void CarBody::reflect(Reflect<CarBody>& r) {

@@ -54,6 +54,10 @@ class CarBody : public Component, public CarShape {
   static void reflect(Reflect<CarBody>& r);
 };
 
+// Makes a content file whose CarBody numbers make no car fail to load,
+// naming the file, the object and what is wrong.
+void checkCarBodyOnLoad(TypeInfo& type);
+
 struct CarModel {
   std::vector<MeshVertex> body;   // the outside: closed, facing outwards
   std::vector<MeshVertex> cabin;  // seen from the driver's seat: facing inwards where it lines the body
@@ -67,6 +71,11 @@ CarModel buildCarModel(const CarShape& shape, int sections = kCarSections);
 // Where the driver's eyes are, in the car's metres: on the driver's seat
 // (the left one), under the roof, behind the wheel.
 Vec3 driverEye(const CarShape& shape);
+
+// The car seen from its side, nose to the right, as a polygon in the square
+// from -1 to 1 (y up): the roof line, the nose, the wheels under the body
+// and the tail. The interface draws it where a car's picture goes.
+std::vector<Vec2> carSideOutline(const CarShape& shape);
 
 // Materials a vertex can have (MeshVertex::material).
 enum CarMaterial : int {

@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/car_model.h"
 #include "platform/render/gl_shader.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/log.h"
@@ -170,6 +173,21 @@ struct GlInterface::Impl {
     push(corners, solid, page, false);
   }
   void fill(const Rect& r, Vec4 color) { quad(r, {0, 0}, {0, 0}, color, true, kAnyPage); }
+
+  // A car's picture ("cars/sedan") is its model's outline when the car's
+  // template is loaded and made by code; looked at once per name.
+  std::set<std::string> carsLooked;
+  void carPicture(World& world, const std::string& name) {
+    if (!pictures || name.rfind("cars/", 0) != 0 || !carsLooked.insert(name).second) return;
+    if (!world.templates().has(name)) return;
+    const CarBody* body = world.templates().get(name).getComponentInChildren<CarBody>(true);
+    if (!body || !body->problem().empty()) return;
+    PictureRecipe recipe;
+    recipe.shape = PictureRecipe::Shape::Polygon;
+    recipe.polygon = carSideOutline(*body);
+    recipe.size = 128;
+    pictures->add(name, recipe);
+  }
 
   // The picture tinted by the colour, or a plain rectangle without one.
   void picture(const std::string& name, const Rect& r, Vec4 color, Log& log) {
@@ -352,6 +370,7 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
     if (auto* image = object->getComponent<Image>(); image && image->enabled()) {
       Vec4 color = image->color * fade;
       if (auto* button = object->getComponent<Button>(); button && !button->isInteractable()) color *= kDisabledTint;
+      d.carPicture(world, image->sprite.name);
       d.picture(image->sprite.name, e.rect, color, world.log());
     }
     if (auto* slider = object->getComponent<Slider>(); slider && slider->enabled()) {

@@ -161,4 +161,10 @@ const PictureMask* PictureBook::find(const std::string& name) {
   return &masks_.emplace(name, rasterize(recipe->second)).first->second;
 }
 
+void PictureBook::add(const std::string& name, const PictureRecipe& recipe) {
+  recipes_[name] = recipe;
+  masks_.erase(name);
+  missing_.erase(name);
+}
+
 }  // namespace platform

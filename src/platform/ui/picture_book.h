@@ -55,6 +55,10 @@ class PictureBook {
   static std::unique_ptr<PictureBook> load(const std::string& path, Log& log);
   // The mask for a name, drawn on first use; null when the book has none.
   const PictureMask* find(const std::string& name);
+  // A recipe made by code (a car's outline from its model) under a name,
+  // in place of the file's for it.
+  void add(const std::string& name, const PictureRecipe& recipe);
+  bool has(const std::string& name) const { return recipes_.count(name) != 0; }
   size_t size() const { return recipes_.size(); }
 
  private:

@@ -15,6 +15,8 @@
 #include "platform/render/car_model.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/meshes.h"
+#include "platform/ui/picture_book.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -80,6 +82,57 @@ TEST(CarModel, BrokenShapesAreNamed) {
     c.spoil(shape);
     EXPECT_NE(shape.problem().find(c.says), std::string::npos) << shape.problem();
   }
+}
+
+TEST(CarModel, ContentWhoseNumbersMakeNoCarFailsToLoadNamingTheObject) {
+  testing_support::TestWorld t;
+  auto scene = [](const std::string& values) {
+    return R"({"objects": [{"name": "Car", "children": [{"name": "Body", "components": [{"type": "CarBody", )" + values + "}]}]}]}";
+  };
+  ASSERT_TRUE(t.loadSceneText("Good", scene(R"("length": 4.6, "roofHeight": 1.2, "rearWindowAt": 1.0)")));
+  EXPECT_FLOAT_EQ(t.world.find("Car/Body")->getComponent<CarBody>()->length, 4.6f);
+  EXPECT_FALSE(t.loadSceneText("Broken", scene(R"("length": 4.6, "roofFrontAt": 0.1)")));
+  ASSERT_FALSE(t.log().lines().empty());
+  const std::string error = t.log().lines().back().text;
+  EXPECT_NE(error.find("Broken.json: object 'Car/Body', component 'CarBody'"), std::string::npos) << error;
+  EXPECT_NE(error.find("stations run from the nose"), std::string::npos) << error;
+}
+
+// A car's picture for the interface: its outline from the side.
+PictureMask sidePicture(const CarShape& shape) {
+  PictureRecipe recipe;
+  recipe.shape = PictureRecipe::Shape::Polygon;
+  recipe.polygon = carSideOutline(shape);
+  recipe.size = 128;
+  return rasterize(recipe);
+}
+
+TEST(CarModel, ACarsPictureIsItsOwnOutline) {
+  platform::ManualClock clock;
+  World world{clock};
+  ASSERT_TRUE(game::boot(world, KX_CONTENT_DIR));
+  auto shapeOf = [&](const char* name) { return static_cast<CarShape>(*world.templates().get(name).getComponentInChildren<CarBody>(true)); };
+  const PictureMask hatch = sidePicture(shapeOf("cars/hatchback")), pickup = sidePicture(shapeOf("cars/pickup"));
+  const PictureMask hyper = sidePicture(shapeOf("cars/hyper"));
+  auto covered = [](const PictureMask& m) {
+    int n = 0;
+    for (uint8_t c : m.coverage) n += c > 127;
+    return n;
+  };
+  auto overlap = [](const PictureMask& a, const PictureMask& b) {
+    int both = 0, either = 0;
+    for (size_t i = 0; i < a.coverage.size(); ++i) {
+      both += a.coverage[i] > 127 && b.coverage[i] > 127;
+      either += a.coverage[i] > 127 || b.coverage[i] > 127;
+    }
+    return static_cast<float>(both) / static_cast<float>(either);
+  };
+  // A car fills a fair part of its square, and the wheels show under it: the
+  // bottom row is covered only where they touch the ground.
+  EXPECT_GT(covered(hatch), 128 * 128 / 8);
+  EXPECT_LT(overlap(hatch, pickup), 0.8f);
+  EXPECT_LT(overlap(hyper, pickup), 0.8f);
+  EXPECT_LT(covered(hyper), covered(pickup)) << "the hypercar is the lower";
 }
 
 }  // namespace
