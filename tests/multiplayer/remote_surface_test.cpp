@@ -10,6 +10,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/net/network_components.h"
 #include "platform/net/protocol.h"
+#include "platform/racing/player_vehicle.h"
 #include "platform/racing/race_controller.h"
 
 namespace online_test {

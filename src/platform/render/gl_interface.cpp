@@ -22,6 +22,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/widgets.h"
 
 namespace platform {
@@ -364,9 +365,10 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
       d.fill(filled, slider->fillColor * fade);
     }
     if (auto* text = object->getComponent<Text>(); text && text->enabled() && !text->text.empty() && d.font && !d.font->empty()) {
-      const FittedText fitted = fitText(*d.font, text->text, e.rect, text->style(e.scale));
-      if (fitted.cut && d.cutReported.insert(text->text).second)
-        world.log().warning("text '" + text->text + "' on '" + object->path() + "' does not fit its box; cut to '" +
+      const std::string shown = text->translate ? world.service<Translations>().show(text->text) : text->text;
+      const FittedText fitted = fitText(*d.font, shown, e.rect, text->style(e.scale));
+      if (fitted.cut && d.cutReported.insert(shown).second)
+        world.log().warning("text '" + shown + "' on '" + object->path() + "' does not fit its box; cut to '" +
                             fitted.text + "'");
       d.text(fitted.text, e.rect, fitted.style, text->color * fade);
     }

@@ -27,6 +27,9 @@ class Text : public Component {
   static constexpr float kMinShare = 0.6f;
   TextAlignment alignment;
   bool wrap = true;
+  // Shown in the player's language (Translations); false for names of
+  // cars and players, figures and plates.
+  bool translate = true;
 
   void setText(std::string t) { text = std::move(t); }
   // The style for a rectangle on a canvas scaled by `canvasScale`.
@@ -42,6 +45,7 @@ class Text : public Component {
         .field("minFontSize", &Text::minFontSize)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
+        .field("translate", &Text::translate)
         .op("SetText", &Text::setText);
   }
 };
