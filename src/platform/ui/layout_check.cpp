@@ -46,6 +46,25 @@ bool covers(const Rect& outer, const Rect& inner) {
          outer.yMax() >= inner.yMax() - kSlack;
 }
 
+const Text* shownText(const GameObject& object) {
+  const auto* text = object.getComponent<Text>();
+  return text && text->enabled() && !text->text.empty() && text->color.a > 0 ? text : nullptr;
+}
+
+// Where the letters of a fitted text are drawn.
+Rect inkOf(Font& font, const FittedText& fitted, const Rect& box) {
+  const TextLayout laid = layoutText(font, fitted.text, box, fitted.style);
+  if (laid.quads.empty()) return {};
+  float x0 = laid.quads[0].rect.x, y0 = laid.quads[0].rect.y, x1 = x0, y1 = y0;
+  for (const GlyphQuad& q : laid.quads) {
+    x0 = std::min(x0, q.rect.x);
+    y0 = std::min(y0, q.rect.y);
+    x1 = std::max(x1, q.rect.xMax());
+    y1 = std::max(y1, q.rect.yMax());
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 std::string size(const Rect& r) { return std::to_string(int(r.width)) + "x" + std::to_string(int(r.height)); }
 
 }  // namespace
@@ -72,12 +91,21 @@ std::vector<LayoutFault> checkElements(const std::vector<LaidOutElement>& elemen
     const std::string path = object->path();
     if (!covers(whole, e.rect)) faults.push_back({path, -1, "lies off the screen (" + size(e.rect) + ")"});
 
-    const auto* text = object->getComponent<Text>();
-    if (text && text->enabled() && !text->text.empty() && text->color.a > 0)
+    if (const Text* text = shownText(*object))
       for (int language : check.languages) {
         const std::string shown = text->translate ? check.translations.show(text->text, language) : text->text;
-        if (fitText(check.font, shown, e.rect, text->style(e.scale)).cut)
-          faults.push_back({path, language, "text \"" + shown + "\" does not fit its box (" + size(e.rect) + ")"});
+        const FittedText fitted = fitText(check.font, shown, e.rect, text->style(e.scale));
+        if (fitted.cut) faults.push_back({path, language, "text \"" + shown + "\" does not fit its box (" + size(e.rect) + ")"});
+        // Another text printed into this one (a caption into its figure).
+        const Rect ink = inkOf(check.font, fitted, e.rect);
+        for (size_t j = i + 1; j < elements.size(); ++j) {
+          const LaidOutElement& o = elements[j];
+          const Text* otherText = o.object ? shownText(*o.object) : nullptr;
+          if (!otherText || !visible(o) || hidden[j] || under(o.object.get(), object) || under(object, o.object.get())) continue;
+          const std::string otherShown = otherText->translate ? check.translations.show(otherText->text, language) : otherText->text;
+          if (overlap(ink, inkOf(check.font, fitText(check.font, otherShown, o.rect, otherText->style(o.scale)), o.rect)))
+            faults.push_back({path, language, "text \"" + shown + "\" runs into the text of " + o.object->path()});
+        }
         if (!text->translate) break;  // the same in every language
       }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The interface checked as a player would see it: every visible text fits
-// its box (at its smallest size, without an ellipsis), no element lies off
-// the screen, and no two controls overlap where both could take a press,
+// its box (at its smallest size, without an ellipsis) and runs into no
+// other text, no element lies off the screen, and no two controls overlap where both could take a press,
 // unless the content marks one of them (RectTransform mayOverlap).
 //
 // A scene is checked in every state its canvases can show: as it stands,

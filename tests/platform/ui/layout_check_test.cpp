@@ -1,6 +1,7 @@
 // The layout check finds what a player would see wrong: a label whose text
 // does not fit, an element off the screen, two controls over each other
-// (unless one is marked), each with its path, in a panel hidden at start too.
+// (unless one is marked), a text printed into another, each with its path,
+// in a panel hidden at start too.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ constexpr const char* kScene = R"({"objects": [{"name": "Canvas", "components": 
    "children": [
     {"name": "Title", "components": [{"type": "RectTransform", "sizeDelta": [400, 60]},
                                      {"type": "Text", "text": "TITLE", "fontSize": 40, "wrap": false}]},
+    {"name": "Price", "components": [{"type": "RectTransform", "anchoredPosition": [0, -100], "sizeDelta": [400, 60]},
+                                     {"type": "Text", "text": "3000", "fontSize": 40, "translate": false}]},
     {"name": "Buy", "components": [{"type": "RectTransform", "anchoredPosition": [-150, -200], "sizeDelta": [280, 80]},
                                    {"type": "Button"}]},
     {"name": "Rent", "components": [{"type": "RectTransform", "anchoredPosition": [150, -200], "sizeDelta": [280, 80]},
@@ -70,6 +73,8 @@ TEST(LayoutCheck, EachPlantedFaultIsFoundWithItsPath) {
       {"an overflowing label",
        [](Planted& p) { p.at("Canvas/Panel/Title").getComponent<platform::Text>()->text = "A TITLE FAR TOO LONG FOR ITS BOX ON ANY SCREEN"; },
        "Canvas/Panel/Title", "does not fit"},
+      {"a text into another", [](Planted& p) { p.rect("Canvas/Panel/Price").anchoredPosition.y = 10; }, "Canvas/Panel/Title",
+       "runs into the text of Canvas/Panel/Price"},
       {"off the screen", [](Planted& p) { p.rect("Canvas/Panel/Rent").anchoredPosition.x = 900; }, "Canvas/Panel/Rent",
        "off the screen"},
       {"two controls over each other", [](Planted& p) { p.rect("Canvas/Panel/Rent").anchoredPosition.x = -50; },
