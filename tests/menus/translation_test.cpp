@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -104,29 +106,56 @@ void collectTexts(const platform::Json& j, const std::string& file, std::set<std
   }
 }
 
-// Every scene loaded once (so its language switches add their rows), then
-// every Text of every scene and panel file is looked up.
+// Each scene is loaded on its own (its language switches add their rows for
+// its labels only) and every Text in it, shown or hidden, is looked up;
+// panels the game makes at run time (not placed by any scene) are read from
+// their files and need the shared table.
 TEST(ShippedTexts, EveryWordedLabelHasFiveTranslationsOrIsMarkedNotTranslated) {
-  platform::ManualClock clock;
-  platform::World world(clock);
-  ASSERT_TRUE(game::boot(world, KX_CONTENT_DIR));
-  for (size_t i = 0; i < world.scenes().sceneCount(); ++i) {
-    ASSERT_TRUE(world.scenes().loadNow(world.scenes().nameAt(i)));
-    world.runFrames(1);
-  }
-  const Translations& t = world.service<Translations>();
   std::set<std::string> missing;
+  std::unique_ptr<platform::World> last;
+  platform::ManualClock clock;
+  size_t scenes = 0;
+  for (size_t i = 0;; ++i) {
+    auto world = std::make_unique<platform::World>(clock);
+    ASSERT_TRUE(game::boot(*world, KX_CONTENT_DIR));
+    scenes = world->scenes().sceneCount();
+    if (i >= scenes) {
+      last = std::move(world);
+      break;
+    }
+    const std::string scene = world->scenes().nameAt(i);
+    ASSERT_TRUE(world->scenes().loadNow(scene));
+    world->runFrames(1);
+    const Translations& t = world->service<Translations>();
+    for (platform::Text* text : world->findObjectsOfType<platform::Text>(true))
+      if (text->translate && worded(text->text) && !t.find(text->text))
+        missing.insert(scene + " " + text->gameObject().path() + ": \"" + text->text + "\"");
+    // No entry of one row is taken for another row's: every entry shows as
+    // itself in its own language.
+    for (const Translations::Row& row : t.rows())
+      for (int x = 0; x < Translations::kLanguages; ++x) EXPECT_EQ(t.show(row[size_t(x)], x), row[size_t(x)]) << row[1];
+  }
+  ASSERT_GT(scenes, 0u);
+
+  std::set<std::string> placed;  // files some scene or panel places by name
+  std::function<void(const platform::Json&)> collect = [&](const platform::Json& j) {
+    if (j.is_object()) {
+      if (j.contains("template") && j["template"].is_string()) placed.insert(j["template"].get<std::string>().substr(1) + ".json");
+      for (const auto& [key, value] : j.items()) collect(value);
+    } else if (j.is_array()) {
+      for (const auto& value : j) collect(value);
+    }
+  };
+  std::vector<std::pair<std::string, platform::Json>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(KX_CONTENT_DIR)) {
     if (entry.path().extension() != ".json") continue;
-    const std::string file = std::filesystem::relative(entry.path(), KX_CONTENT_DIR).string();
-    collectTexts(platform::readJsonFile(entry.path().string()), file, missing, t);
+    files.emplace_back(std::filesystem::relative(entry.path(), KX_CONTENT_DIR).string(), platform::readJsonFile(entry.path().string()));
+    collect(files.back().second);
   }
+  const Translations& t = last->service<Translations>();
+  for (const auto& [file, json] : files)
+    if (!file.starts_with("scenes/") && !placed.count(file)) collectTexts(json, file, missing, t);
   for (const std::string& m : missing) ADD_FAILURE() << "not in the language tables: " << m;
-
-  // No entry of one row is taken for another row's: every entry shows as
-  // itself in its own language.
-  for (const Translations::Row& row : t.rows())
-    for (int x = 0; x < Translations::kLanguages; ++x) EXPECT_EQ(t.show(row[size_t(x)], x), row[size_t(x)]) << row[1];
 
   // Texts the game's code puts on labels.
   for (const char* text : {"НЕДОСТАТОЧНО СРЕДСТВ !", "ПОДКЛЮЧИТЕСЬ К ИНТЕРНЕТУ !", "РЕКЛАМА ГРУЗИТСЯ !", "СИСТЕМНАЯ ОШИБКА !",
