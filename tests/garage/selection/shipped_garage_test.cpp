@@ -163,5 +163,18 @@ TEST_F(ShippedGarage, TheResetQuestionIsAskedInEveryLanguage) {
   }
 }
 
+// A free car shown for the first time is owned and ticked on the strip at
+// once; paging on hides the "not enough coins" message about the car before.
+TEST_F(ShippedGarage, AFreeCarIsTickedWhenShownAndAStaleAlertGoesWithThePage) {
+  openGarage();
+  EXPECT_FALSE(object("Canvas/CarSelection/Strip/Car3/Bought").activeSelf());
+  play("tap Canvas/CarSelection/Strip/Car3\n");
+  EXPECT_TRUE(object("Canvas/CarSelection/Strip/Car3/Bought").activeSelf()) << "the free wagon is ticked as it is shown";
+
+  play("set key Currency 100\ntap Canvas/CarSelection/Strip/Car5\ntap Canvas/CarSelection/Buy\n"
+       "expect active Canvas/Alert true\ntap Canvas/CarSelection/Strip/Car4\nexpect active Canvas/Alert false\n");
+  EXPECT_EQ(get<platform::Text>("Canvas/CarSelection/Buy/Word").text, "BUY");
+}
+
 }  // namespace
 }  // namespace shipped_garage
