@@ -164,6 +164,20 @@ TEST(ShippedTexts, EveryWordedLabelHasFiveTranslationsOrIsMarkedNotTranslated) {
                            "OFF", "on", "off", "Win!", "Lose!", "Get Ready!", "GO!", "Overtaking!", "Falling Behind!", "WRECKED",
                            "TIME UP", "BOMB ARMED", "DAMAGE 40", "СПОРТ", "КОМФОРТ", "ДРИФТ"})
     EXPECT_NE(t.find(text), nullptr) << "not in the language tables: " << text;
+  // The car types the case reveal shows.
+  std::function<void(const platform::Json&)> types = [&](const platform::Json& j) {
+    if (j.is_object()) {
+      for (const auto& [key, value] : j.items()) {
+        if (key.ends_with("CarsType")) {
+          for (const platform::Json& type : value) EXPECT_NE(t.find(type.get<std::string>()), nullptr) << "car type " << type;
+        }
+        types(value);
+      }
+    } else if (j.is_array()) {
+      for (const auto& value : j) types(value);
+    }
+  };
+  types(platform::readJsonFile(std::string(KX_CONTENT_DIR) + "/garage/cases.json"));
 }
 
 }  // namespace
