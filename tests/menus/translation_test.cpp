@@ -31,6 +31,7 @@ TEST(Translations, ShowsTheRowOfAnyLanguageInTheChosenOneWithItsFigures) {
   t.add({"НАЗАД", "BACK", "VOLTAR", "ATRÁS", "KEMBALI"});
   t.add({"УРОВЕНЬ {}/{}", "LEVEL {}/{}", "NÍVEL {}/{}", "NIVEL {}/{}", "LEVEL {}/{}"});
   t.add({"+{} МОНЕТ", "+{} COINS", "+{} MOEDAS", "+{} MONEDAS", "+{} KOIN"});
+  t.add({"Выгнать {name}?", "Kick Player {name}?", "Expulsar {name}?", "¿Expulsar a {name}?", "Keluarkan {name}?"});
   struct Case {
     const char* text;
     int language;
@@ -39,6 +40,7 @@ TEST(Translations, ShowsTheRowOfAnyLanguageInTheChosenOneWithItsFigures) {
       {"BACK", 0, "НАЗАД"},          {"НАЗАД", 4, "KEMBALI"},      {"VOLTAR", 3, "ATRÁS"},
       {"LEVEL 2/5", 0, "УРОВЕНЬ 2/5"}, {"+25,000 COINS", 2, "+25,000 MOEDAS"}, {"UNKNOWN 3", 0, "UNKNOWN 3"},
       {"BACK", 7, "BACK"},           {"", 0, ""},
+      {"Kick Player Bob 2?", 3, "¿Expulsar a Bob 2?"}, {"Kick Player ?", 0, "Kick Player ?"},
   };
   for (const Case& c : cases) EXPECT_EQ(t.show(c.text, c.language), c.shown) << c.text;
 }
@@ -162,7 +164,7 @@ TEST(ShippedTexts, EveryWordedLabelHasFiveTranslationsOrIsMarkedNotTranslated) {
                            "АВТОМОБИЛИ ЗАКОНЧИЛИСЬ В ЭТОМ КЕЙСЕ !", "CHOOSE A MAP FIRST !", "THE MAP COULD NOT BE LOADED !",
                            "Car is already owned!", "Not Enough Coins", "UPGRADED", "FITTED", "NOT FITTED", "LEVEL 3/5", "ON",
                            "OFF", "on", "off", "Win!", "Lose!", "Get Ready!", "GO!", "Overtaking!", "Falling Behind!", "WRECKED",
-                           "TIME UP", "BOMB ARMED", "DAMAGE 40", "СПОРТ", "КОМФОРТ", "ДРИФТ"})
+                           "TIME UP", "BOMB ARMED", "DAMAGE 40", "СПОРТ", "КОМФОРТ", "ДРИФТ", "Kick Player Bob?", "Press Enter to continue"})
     EXPECT_NE(t.find(text), nullptr) << "not in the language tables: " << text;
   // The car types the case reveal shows.
   std::function<void(const platform::Json&)> types = [&](const platform::Json& j) {

@@ -3,6 +3,7 @@
 namespace platform {
 
 namespace {
+constexpr std::string_view kName = "{name}";
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
@@ -29,8 +30,21 @@ void Translations::add(const Row& row) {
   if (auto it = index_.find(row[0]); it != index_.end() && rows_[it->second] == row) return;
   const size_t at = rows_.size();
   rows_.push_back(row);
-  for (const std::string& entry : row)
-    if (!entry.empty()) index_.emplace(entry, at);
+  for (const std::string& entry : row) {
+    if (entry.empty()) continue;
+    index_.emplace(entry, at);
+    if (const size_t name = entry.find(kName); name != std::string::npos)
+      named_.push_back({at, entry.substr(0, name), entry.substr(name + kName.size())});
+  }
+}
+
+const Translations::Row* Translations::findNamed(std::string_view text, std::string* name) const {
+  for (const Named& n : named_)
+    if (text.size() > n.before.size() + n.after.size() && text.starts_with(n.before) && text.ends_with(n.after)) {
+      if (name) *name = std::string(text.substr(n.before.size(), text.size() - n.before.size() - n.after.size()));
+      return &rows_[n.row];
+    }
+  return nullptr;
 }
 
 bool Translations::load(const Json& doc, std::string& error) {
@@ -60,7 +74,7 @@ bool Translations::load(const Json& doc, std::string& error) {
 const Translations::Row* Translations::find(std::string_view text) const {
   auto it = index_.find(std::string(text));
   if (it == index_.end()) it = index_.find(figureTemplate(text));
-  return it == index_.end() ? nullptr : &rows_[it->second];
+  return it == index_.end() ? findNamed(text, nullptr) : &rows_[it->second];
 }
 
 std::string Translations::show(std::string_view text, int language) const {
@@ -69,7 +83,14 @@ std::string Translations::show(std::string_view text, int language) const {
   std::vector<std::string> figures;
   const std::string shape = figureTemplate(text, &figures);
   auto it = index_.find(shape);
-  if (figures.empty() || it == index_.end()) return std::string(text);
+  if (figures.empty() || it == index_.end()) {
+    std::string name;
+    const Row* row = findNamed(text, &name);
+    if (!row) return std::string(text);
+    std::string out = (*row)[size_t(language)];
+    if (const size_t at = out.find(kName); at != std::string::npos) out.replace(at, kName.size(), name);
+    return out;
+  }
   // The figures go back in their order into the translated row.
   const std::string& row = rows_[it->second][size_t(language)];
   std::string out;

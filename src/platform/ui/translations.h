@@ -3,7 +3,8 @@
 // parallel entries (0 RU, 1 EN, 2 POR, 3 SP, 4 IND). A label is shown in
 // the chosen language when its text is any entry of a row; figures in a
 // text stand for any figures ("LEVEL 2/5" is the row "LEVEL {}/{}" with 2
-// and 5 put back). A text found in no row is shown as it is.
+// and 5 put back), and "{name}" in a row stands for any text (a player's
+// name in "Kick Player {name}?"). A text found in no row is shown as it is.
 
 #include <array>
 #include <string>
@@ -42,9 +43,17 @@ class Translations {
   const std::vector<Row>& rows() const { return rows_; }
 
  private:
+  // An entry with a name in it: the text around the name.
+  struct Named {
+    size_t row;
+    std::string before, after;
+  };
+  const Row* findNamed(std::string_view text, std::string* name) const;
+
   int language_ = 0;
   std::vector<Row> rows_;
   std::unordered_map<std::string, size_t> index_;
+  std::vector<Named> named_;
 };
 
 // The text with each figure ("3000", "25,000", "0.5") made "{}", and the
