@@ -176,5 +176,25 @@ TEST_F(ShippedGarage, AFreeCarIsTickedWhenShownAndAStaleAlertGoesWithThePage) {
   EXPECT_EQ(get<platform::Text>("Canvas/CarSelection/Buy/Word").text, "BUY");
 }
 
+// The tuning shop marks the wheel the shown car has fitted, at once after
+// a purchase and after fitting another bought wheel.
+TEST_F(ShippedGarage, TheFittedWheelIsMarked) {
+  openGarage();
+  auto fitted = [&] {
+    std::string on;
+    for (int i = 0; i < 4; ++i)
+      if (object("Canvas/Mods/Shop/Wheels/Wheel" + std::to_string(i) + "/Fitted").activeSelf()) on += std::to_string(i);
+    return on;
+  };
+  play("set key Currency 100000\ntap Canvas/CarSelection/Tune\n");
+  EXPECT_EQ(fitted(), "") << "the stock wheel is none of the shop's";
+  play("tap Canvas/Mods/Shop/Wheels/Wheel2/Buy\n");
+  EXPECT_EQ(fitted(), "2");
+  play("tap Canvas/Mods/Shop/Wheels/Wheel0/Buy\n");
+  EXPECT_EQ(fitted(), "0");
+  play("tap Canvas/Mods/Shop/Wheels/Wheel2\n");
+  EXPECT_EQ(fitted(), "2") << "fitting a bought wheel again moves the mark back";
+}
+
 }  // namespace
 }  // namespace shipped_garage
