@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "game/boot.h"
+#include "menus/language_choice.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_device.h"
 #include "platform/core/command_line.h"
@@ -44,6 +45,7 @@ struct Options {
   bool quiet = false;
   bool scenarioHelp = false;
   std::optional<uint64_t> seed;
+  std::optional<int> language;
   std::string server;
   std::string scenario, store, screenshot, scene, replay, content, pictures;
 };
@@ -106,6 +108,12 @@ platform::CommandLine commandLine(Options& o, uint64_t& seed) {
            "runs to the race's end and exits 1 if it ended otherwise\nthan recorded. Keys in the window: Space pauses, 1 and 2\n"
            "pick the speed. Uses no profile: nothing is paid or stored",
            o.replay);
+  cli.option("--language", "CODE",
+             "show the game in this language: ru, en, pt, es or id (default:\nthe one chosen before, else the system's, else ru)",
+             [&o](const std::string& word) {
+               o.language = game::languageOfCode(word);
+               return o.language ? std::string() : std::string("ru, en, pt, es or id");
+             });
   cli.flag("--quiet", "print only warnings and errors", o.quiet);
   return cli;
 }
@@ -203,6 +211,8 @@ int main(int argc, char** argv) {
   }
 
   if (!game::boot(world, opt.content)) return 1;
+  // A scenario plays the same on every machine: it starts in Russian unless told.
+  game::chooseStartLanguage(world, opt.language, opt.scenario.empty());
   if (!opt.server.empty()) world.service<platform::NetworkService>().settings().parseAddress(opt.server);
   if (windowed) {
     window.attach(world);

@@ -30,6 +30,15 @@ void KX_UIModificationWheel::CheckPurchase() {
   }
 }
 
+void KX_UIModificationWheel::showFitted() {
+  platform::GameObject* mark = fittedMark.get();
+  if (!mark) return;
+  auto* manager = activeWheelManager(world());
+  const bool fitted =
+      manager && world().store().GetInt(wheelKey(platform::carIdentity(manager->gameObject())), -1) == wheelIndex;
+  if (mark->activeSelf() != fitted) mark->SetActive(fitted);
+}
+
 void KX_UIModificationWheel::Upgrade() {
   if (auto* manager = activeWheelManager(world())) manager->UpdateWheel(wheelIndex);
   CheckPurchase();
@@ -65,6 +74,7 @@ void KX_UIModificationWheel::reflect(platform::Reflect<KX_UIModificationWheel>& 
       .field("buyButton", &KX_UIModificationWheel::buyButton)
       .field("priceText", &KX_UIModificationWheel::priceText)
       .field("purchaseSound", &KX_UIModificationWheel::purchaseSound)
+      .field("fittedMark", &KX_UIModificationWheel::fittedMark)
       .op("CheckPurchase", &KX_UIModificationWheel::CheckPurchase)
       .op("Upgrade", &KX_UIModificationWheel::Upgrade)
       .op("Fit", &KX_UIModificationWheel::Fit)

@@ -23,8 +23,11 @@ class KX_UIModificationWheel : public platform::Component {
   platform::Ref<platform::GameObject> buyButton;
   platform::Ref<platform::Text> priceText;
   platform::AudioClip purchaseSound;
+  // Shown while the shown car has this wheel fitted (may be left empty).
+  platform::Ref<platform::GameObject> fittedMark;
 
   void OnEnable() override { CheckPurchase(); }
+  void Update() override { showFitted(); }
 
   void CheckPurchase();
   // Fits the wheel (free): the wheel manager also marks it bought.
@@ -33,6 +36,7 @@ class KX_UIModificationWheel : public platform::Component {
   // fitted (the fit control sits under the buy control).
   void Fit();
   void Buy();
+  void showFitted();
 
   static void reflect(platform::Reflect<KX_UIModificationWheel>& r);
 };

@@ -9,6 +9,9 @@
 #include "platform/platform_types.h"
 #include "platform/racing/racing_content.h"
 #include "platform/services.h"
+#include "platform/store/profile_store.h"
+#include "platform/ui/translations.h"
+#include "profile/keys.h"
 #include "profile/race_economy.h"
 
 namespace game {
@@ -37,6 +40,19 @@ bool registerScenes(platform::World& world, const std::string& contentDir) {
   }
   return true;
 }
+// content/languages.json: the interface's texts in the five languages. A
+// broken file leaves the texts as the scenes wrote them.
+void loadTranslations(platform::World& world, const std::string& contentDir) {
+  const std::string file = contentDir + "/languages.json";
+  auto& translations = world.service<platform::Translations>();
+  try {
+    std::string error;
+    if (!translations.load(platform::readJsonFile(file), error)) world.log().error(file + ": " + error);
+  } catch (const platform::ContentError& e) {
+    world.log().error(e.what());
+  }
+  translations.setLanguage(world.store().GetInt(kLanguage, 0));
+}
 }  // namespace
 
 bool boot(platform::World& world, const std::string& contentDir) {
@@ -47,6 +63,7 @@ bool boot(platform::World& world, const std::string& contentDir) {
   world.templates().setRoot(contentDir);
   if (!platform::installRacingContent(world)) return false;
   installNetworkTemplates(world);
+  loadTranslations(world, contentDir);
   return registerScenes(world, contentDir);
 }
 

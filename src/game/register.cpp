@@ -47,6 +47,7 @@
 #include "garage/UIInfos.h"
 #include "garage/UpdateLevels.h"
 #include "garage/scenery.h"
+#include "menus/ChoiceMarks.h"
 #include "menus/LanguageChanger.h"
 #include "menus/LoadingScreenSceneLoader.h"
 #include "menus/SceneLoading.h"
@@ -92,6 +93,7 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<StatsShower>();
   registry.add<UpdateLevels>();
   registry.add<MapChoiceMarks>();
+  registry.add<ChoiceMarks>();
   registry.add<AutoDisableAfterAWhile>();
   registry.add<GarageCamera>();
   registry.add<CameraDragController>();

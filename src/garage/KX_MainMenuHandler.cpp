@@ -197,7 +197,14 @@ void KX_MainMenuHandler::setPriceText(const std::string& text) {
 void KX_MainMenuHandler::showCar(int index) {
   const platform::VehicleEntry* entry = entryAt(index, "SpawnCar");
   if (!entry) return;
-  if (entry->price < 1 || entry->unlocked) KX_API::UnlockVehice(index);
+  if (entry->price < 1 || entry->unlocked) {
+    const bool owned = KX_API::OwnedVehicle(index);
+    KX_API::UnlockVehice(index);
+    // A free car is owned from the moment it is shown: its tick on the strip too.
+    if (!owned && CarSelSc) CarSelSc->SetTicks();
+  }
+  // A message about the car shown before ("not enough coins") is not about this one.
+  setActive(Alert, false);
 
   if (KX_API::OwnedVehicle(index)) {
     setPriceText("");

@@ -3,9 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "customisation/StatsSetter.h"
 #include "customisation/Tuning.h"
 #include "customisation/plate_layout.h"
+#include "platform/core/log.h"
+#include "platform/engine/content.h"
+#include "platform/ui/font.h"
+#include "platform/ui/text_layout.h"
 #include "profile/keys.h"
 #include "tuning_car.h"
 
@@ -235,6 +243,41 @@ TEST(StatsSetter, ResetsTheCarsStatsButKeepsItsUpgradesAndShowsTheChosenPlate) {
   EXPECT_FLOAT_EQ(car.maxEngineTorque, 600);  // the bought engine stays
   EXPECT_EQ(t.world.find("Car/Plates/F5Front/FirstLetter", true)->getComponent<platform::TextMesh>()->text, "09-BR-777");
   EXPECT_TRUE(t.world.find("Car/Plates/F5Rear", true)->activeInHierarchy());
+}
+
+// Each format's sample, laid out in the real font on the shipped plate: every
+// text stays on the plate and no two texts run into each other.
+TEST(PlateLayout, EveryFormatsCharactersSitInsideThePlate) {
+  platform::Log log;
+  auto font = platform::Font::load(platform::Font::defaultPath(), log);
+  ASSERT_FALSE(font->empty());
+  const platform::Json plates = platform::readJsonFile(std::string(KX_CONTENT_DIR) + "/customisation/plates.json")["object"];
+  constexpr float kPixels = 64;
+  for (const platform::Json& plate : plates["children"]) {
+    const std::string name = plate["name"];
+    const int format = name[1] - '0';
+    // The sample as the player types it: the plate puts in its own separators.
+    std::string typed;
+    for (char c : std::string(game::plateSample(format)))
+      if (c != ' ' && c != '-') typed.push_back(c);
+    const std::optional<PlateTexts> texts = plateLayout(format, typed);
+    ASSERT_TRUE(texts) << name;
+    const float half = plate["components"][0]["size"][0].get<float>() / 2;
+    const std::map<std::string, std::optional<std::string>> bySlot = {
+        {"FirstLetter", texts->firstLetter}, {"Nums", texts->nums}, {"SecondThirdLetter", texts->secondThirdLetter}, {"Region", texts->region}};
+    std::vector<std::pair<float, float>> spans;
+    for (const platform::Json& slot : plate["children"]) {
+      const std::optional<std::string>& text = bySlot.at(slot["name"]);
+      if (!text || text->empty()) continue;
+      const float metres = slot["components"][0]["characterSize"].get<float>() / kPixels;
+      const float width = platform::layoutText(*font, *text, {0, 0, 1e5f, 2 * kPixels}, {kPixels, {}, false, 1}).size.x * metres;
+      const float x = slot["position"][0];
+      EXPECT_GE(x - width / 2, -half) << name << " " << *text;
+      EXPECT_LE(x + width / 2, half) << name << " " << *text;
+      for (const auto& [from, to] : spans) EXPECT_TRUE(x + width / 2 <= from || x - width / 2 >= to) << name << " " << *text;
+      spans.emplace_back(x - width / 2, x + width / 2);
+    }
+  }
 }
 
 }  // namespace

@@ -139,6 +139,9 @@ TEST(ShippedMenu, LanguageButtonsSwitchTheTextsAndThemeButtonsTheColours) {
     s.tapOn(std::string("Canvas/Extras/Language") + codes[x]);
     EXPECT_EQ(s.world.store().GetInt(game::kLanguage, -1), x);
     for (size_t k = 0; k < lang->Texts.size(); ++k) EXPECT_EQ(lang->Texts[k]->text, (*tables[x])[k]) << codes[x];
+    for (int m = 0; m < 5; ++m)
+      EXPECT_EQ(s.world.find(std::string("Canvas/Extras/Language") + codes[m] + "/Chosen", true)->activeSelf(), m == x)
+          << "the mark is beside " << codes[x] << " only";
   }
 
   auto* theme = s.world.findObjectOfType<game::ThemedUIData>();
@@ -150,6 +153,31 @@ TEST(ShippedMenu, LanguageButtonsSwitchTheTextsAndThemeButtonsTheColours) {
     s.world.runFrames(1);
     EXPECT_EQ(playButton->color, graphics[i]) << "theme " << i + 1;
   }
+}
+
+// The map panel marks the race mode and online or offline the player chose,
+// from the first frame the panel shows and right after each tap.
+TEST(ShippedMenu, TheChosenModeAndOnlineOrOfflineAreMarked) {
+  Shipped s("MainMenu");
+  s.tapOn("Canvas/CarSelection/Drive");
+  auto marked = [&](const std::vector<std::string>& buttons) {
+    std::string on;
+    for (const std::string& b : buttons)
+      if (s.world.find("Canvas/Maps/" + b + "/Chosen", true)->activeSelf()) on += (on.empty() ? "" : " ") + b;
+    return on;
+  };
+  const std::vector<std::string> modes = {"Modes/OneWay", "Modes/TwoWay", "Modes/TimeAttack", "Modes/Bomb"};
+  const std::vector<std::string> where = {"Offline", "Online"};
+  EXPECT_EQ(marked(modes), "Modes/OneWay");
+  EXPECT_EQ(marked(where), "Offline");
+  for (const std::string mode : {"Modes/Bomb", "Modes/TwoWay"}) {
+    s.tapOn("Canvas/Maps/" + mode);
+    EXPECT_EQ(marked(modes), mode);
+  }
+  // ONLINE goes on to the online menu; whatever stores the choice moves the mark.
+  s.world.store().SetInt(game::kMultiplayer, 1);
+  s.world.runFrames(1);
+  EXPECT_EQ(marked(where), "Online");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/widgets.h"
 
 namespace platform {
@@ -137,6 +139,8 @@ struct GlInterface::Impl {
   std::unique_ptr<PictureBook> pictures;
   PictureAtlas pictureAtlas;
   bool atlasFullReported = false;
+  // Texts already reported as cut to fit, so the log says it once.
+  std::unordered_set<std::string> cutReported;
   std::vector<GLuint> pages;
   std::vector<int> revisions;
   std::vector<Vertex> vertices;
@@ -379,8 +383,14 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
       filled.width *= slider->normalizedValue();
       d.fill(filled, slider->fillColor * fade);
     }
-    if (auto* text = object->getComponent<Text>(); text && text->enabled() && !text->text.empty())
-      d.text(text->text, e.rect, text->style(e.scale), text->color * fade);
+    if (auto* text = object->getComponent<Text>(); text && text->enabled() && !text->text.empty() && d.font && !d.font->empty()) {
+      const std::string shown = text->translate ? world.service<Translations>().show(text->text) : text->text;
+      const FittedText fitted = fitText(*d.font, shown, e.rect, text->style(e.scale));
+      if (fitted.cut && d.cutReported.insert(shown).second)
+        world.log().warning("text '" + shown + "' on '" + object->path() + "' does not fit its box; cut to '" +
+                            fitted.text + "'");
+      d.text(fitted.text, e.rect, fitted.style, text->color * fade);
+    }
     if (auto* field = object->getComponent<InputField>(); field && field->enabled()) {
       const TextStyle style{field->fontSize * e.scale, {HAlign::Left, VAlign::Middle}, false, 1};
       Rect box = e.rect;

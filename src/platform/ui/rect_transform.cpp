@@ -22,13 +22,15 @@ void RectTransform::reflect(Reflect<RectTransform>& r) {
       .field("anchorMax", &RectTransform::anchorMax)
       .field("pivot", &RectTransform::pivot)
       .field("anchoredPosition", &RectTransform::anchoredPosition)
-      .field("sizeDelta", &RectTransform::sizeDelta);
+      .field("sizeDelta", &RectTransform::sizeDelta)
+      .field("mayOverlap", &RectTransform::mayOverlap);
 }
 
 float Canvas::scaleFactor(Vec2 screenSize) const {
   // A degenerate reference (zero, negative, NaN) lays out 1:1 rather than blowing up.
   if (!(referenceResolution.x > 0 && referenceResolution.y > 0)) return 1;
   if (!(screenSize.x > 0 && screenSize.y > 0)) return 1;
+  if (fitReference) return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
   const float match = std::isnan(matchWidthOrHeight) ? 0.0f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   const float byWidth = std::log2(screenSize.x / referenceResolution.x);
   const float byHeight = std::log2(screenSize.y / referenceResolution.y);
@@ -38,6 +40,7 @@ float Canvas::scaleFactor(Vec2 screenSize) const {
 void Canvas::reflect(Reflect<Canvas>& r) {
   r.field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("fitReference", &Canvas::fitReference)
       .field("sortingOrder", &Canvas::sortingOrder)
       .field("worldSpace", &Canvas::worldSpace);
 }

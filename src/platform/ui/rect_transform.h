@@ -34,6 +34,9 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition{0, 0};
   Vec2 sizeDelta{100, 100};
+  // Content's mark for a control meant to lie over others (a close button
+  // on a panel's corner); the layout check lets it overlap.
+  bool mayOverlap = false;
 
   // This element's rectangle inside `parent`, with offsets multiplied by
   // `scale` (the canvas's scale factor). A negative size comes out as zero.
@@ -51,6 +54,11 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0;
+  // The whole reference area stays on every screen shape (a phone's 20:9,
+  // an old 4:3): the scale follows the narrower side, and the extra room
+  // goes to the edges the elements are anchored to. matchWidthOrHeight
+  // then does not count.
+  bool fitReference = false;
   // Canvases with a higher order are drawn later, on top.
   int sortingOrder = 0;
   // A canvas in the 3D world (a caption over a car, a name tag): instead of

@@ -21,19 +21,31 @@ class Text : public Component {
   std::string font;
   // How it is laid out in its RectTransform: the size in canvas units.
   float fontSize = 32;
+  // The size it may shrink to when its words do not fit its rectangle
+  // (then it is cut with an ellipsis); 0: this share of fontSize.
+  float minFontSize = 0;
+  static constexpr float kMinShare = 0.6f;
   TextAlignment alignment;
   bool wrap = true;
+  // Shown in the player's language (Translations); false for names of
+  // cars and players, figures and plates.
+  bool translate = true;
 
   void setText(std::string t) { text = std::move(t); }
   // The style for a rectangle on a canvas scaled by `canvasScale`.
-  TextStyle style(float canvasScale) const { return {fontSize * canvasScale, alignment, wrap, 1}; }
+  TextStyle style(float canvasScale) const {
+    const float least = minFontSize > 0 ? minFontSize : fontSize * kMinShare;
+    return {fontSize * canvasScale, alignment, wrap, 1, least * canvasScale};
+  }
   static void reflect(Reflect<Text>& r) {
     r.field("text", &Text::text)
         .field("color", &Text::color)
         .field("font", &Text::font)
         .field("fontSize", &Text::fontSize)
+        .field("minFontSize", &Text::minFontSize)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
+        .field("translate", &Text::translate)
         .op("SetText", &Text::setText);
   }
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/ui/font.h"
+#include "platform/ui/text_mesh.h"
 
 namespace platform {
 
@@ -256,6 +257,82 @@ TextLayout layoutText(Font& font, std::string_view utf8, const Rect& box, const 
     baseline -= lineStep;
   }
   return result;
+}
+
+// Fitting ----------------------------------------------------------------------
+
+namespace {
+
+// Half a pixel of slack: positions are rounded to whole pixels.
+constexpr float kSlack = 0.5f;
+
+bool wordsFit(Font& font, const std::u32string& text, int px, float width) {
+  Measure m(font, px);
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !isSpace(text[i]) && text[i] != U'\n') continue;
+    if (m.width(std::u32string_view(text).substr(start, i - start)) > width + kSlack) return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+std::string encode(std::u32string_view s) {
+  std::string out;
+  for (char32_t c : s) out += encodeUtf8(c);
+  return out;
+}
+
+}  // namespace
+
+bool textFits(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style) {
+  if (font.empty() || utf8.empty()) return true;
+  const TextLayout laid = layoutText(font, utf8, box, style);
+  if (laid.size.x > box.width + kSlack || laid.size.y > box.height + kSlack) return false;
+  return !style.wrap || wordsFit(font, decodeUtf8(utf8), Font::pixelSize(style.size), box.width);
+}
+
+FittedText fitText(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style) {
+  FittedText out{std::string(utf8), style, false, false};
+  if (textFits(font, utf8, box, style)) return out;
+  // Whole pixel sizes, the largest that fits, found by halving.
+  const int top = Font::pixelSize(style.size);
+  const int bottom = std::min(top, Font::pixelSize(std::max(style.minSize, 1.0f)));
+  auto at = [&](int px) {
+    TextStyle s = style;
+    s.size = static_cast<float>(px);
+    return s;
+  };
+  out.shrunk = bottom < top;
+  if (textFits(font, utf8, box, at(bottom))) {
+    int lo = bottom, hi = top - 1;  // lo fits; is there a larger one?
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (textFits(font, utf8, box, at(mid))) lo = mid;
+      else hi = mid - 1;
+    }
+    out.style = at(lo);
+    return out;
+  }
+  // Even the smallest size does not fit: keep the longest beginning that
+  // fits with the ellipsis after it.
+  out.style = at(bottom);
+  out.cut = true;
+  const std::u32string text = decodeUtf8(utf8);
+  const std::u32string ellipsis = U"\u2026";
+  size_t lo = 0, hi = text.size() - 1;
+  auto cutTo = [&](size_t n) {
+    std::u32string s = text.substr(0, n);
+    while (!s.empty() && (isSpace(s.back()) || s.back() == U'\n')) s.pop_back();
+    return encode(s + ellipsis);
+  };
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (textFits(font, cutTo(mid), box, out.style)) lo = mid;
+    else hi = mid - 1;
+  }
+  out.text = cutTo(lo);
+  return out;
 }
 
 }  // namespace platform

@@ -41,6 +41,9 @@ struct TextStyle {
   TextAlignment alignment;
   bool wrap = true;
   float lineSpacing = 1;  // times the font's line height
+  // Smallest size a text may shrink to so that it fits its box (fitText);
+  // 0 or at least `size`: it never shrinks.
+  float minSize = 0;
 };
 
 struct GlyphQuad {
@@ -58,5 +61,21 @@ struct TextLayout {
 };
 
 TextLayout layoutText(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style);
+
+// Whether the text sits inside the box at the style's size: no line wider
+// than the box, the lines no taller than it, and (when wrapping) no word so
+// long that it must be broken inside.
+bool textFits(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style);
+
+// A text made to keep to its box: it shrinks (down to style.minSize) until
+// it fits, and what still does not fit at the smallest size is cut at the
+// end with an ellipsis.
+struct FittedText {
+  std::string text;  // the text as given, or its cut beginning and "…"
+  TextStyle style;   // at the size it fits
+  bool shrunk = false;
+  bool cut = false;
+};
+FittedText fitText(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style);
 
 }  // namespace platform

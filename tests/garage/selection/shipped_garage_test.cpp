@@ -163,5 +163,38 @@ TEST_F(ShippedGarage, TheResetQuestionIsAskedInEveryLanguage) {
   }
 }
 
+// A free car shown for the first time is owned and ticked on the strip at
+// once; paging on hides the "not enough coins" message about the car before.
+TEST_F(ShippedGarage, AFreeCarIsTickedWhenShownAndAStaleAlertGoesWithThePage) {
+  openGarage();
+  EXPECT_FALSE(object("Canvas/CarSelection/Strip/Car3/Bought").activeSelf());
+  play("tap Canvas/CarSelection/Strip/Car3\n");
+  EXPECT_TRUE(object("Canvas/CarSelection/Strip/Car3/Bought").activeSelf()) << "the free wagon is ticked as it is shown";
+
+  play("set key Currency 100\ntap Canvas/CarSelection/Strip/Car5\ntap Canvas/CarSelection/Buy\n"
+       "expect active Canvas/Alert true\ntap Canvas/CarSelection/Strip/Car4\nexpect active Canvas/Alert false\n");
+  EXPECT_EQ(get<platform::Text>("Canvas/CarSelection/Buy/Word").text, "BUY");
+}
+
+// The tuning shop marks the wheel the shown car has fitted, at once after
+// a purchase and after fitting another bought wheel.
+TEST_F(ShippedGarage, TheFittedWheelIsMarked) {
+  openGarage();
+  auto fitted = [&] {
+    std::string on;
+    for (int i = 0; i < 4; ++i)
+      if (object("Canvas/Mods/Shop/Wheels/Wheel" + std::to_string(i) + "/Fitted").activeSelf()) on += std::to_string(i);
+    return on;
+  };
+  play("set key Currency 100000\ntap Canvas/CarSelection/Tune\n");
+  EXPECT_EQ(fitted(), "") << "the stock wheel is none of the shop's";
+  play("tap Canvas/Mods/Shop/Wheels/Wheel2/Buy\n");
+  EXPECT_EQ(fitted(), "2");
+  play("tap Canvas/Mods/Shop/Wheels/Wheel0/Buy\n");
+  EXPECT_EQ(fitted(), "0");
+  play("tap Canvas/Mods/Shop/Wheels/Wheel2\n");
+  EXPECT_EQ(fitted(), "2") << "fitting a bought wheel again moves the mark back";
+}
+
 }  // namespace
 }  // namespace shipped_garage

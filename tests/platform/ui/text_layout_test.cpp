@@ -247,4 +247,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlignmentParseTest,
                                            AlignmentText{"sideways", false, HAlign::Left, VAlign::Top},
                                            AlignmentText{"", false, HAlign::Left, VAlign::Top}));
 
+
+// A label that would overflow its box shrinks, down to its smallest size,
+// and is then cut with an ellipsis; one that fits stays as it is.
+TEST_F(TextLayoutTest, FittingShrinksThenCutsWithAnEllipsis) {
+  ASSERT_FALSE(font->empty());
+  struct Case {
+    const char* text;
+    Rect box;
+    bool wrap;
+    bool shrunk, cut;
+  } cases[] = {
+      {"ДВИГАТЕЛЬ", {0, 0, 400, 60}, false, false, false},
+      {"АРЕНДА ЗА КЛЮЧИ", {0, 0, 240, 40}, false, true, false},
+      {"ATUR ULANG TAMPILAN", {0, 0, 120, 40}, false, true, true},
+      {"SEGERA LEBIH BANYAK MOBIL!", {0, 0, 200, 40}, true, true, false},  // wraps to two lines at a smaller size
+      {"PENGATURAN", {0, 0, 60, 40}, true, true, true},                     // one word never breaks inside
+  };
+  for (const Case& c : cases) {
+    TextStyle style;
+    style.size = 32;
+    style.minSize = 16;
+    style.wrap = c.wrap;
+    const platform::FittedText f = platform::fitText(*font, c.text, c.box, style);
+    EXPECT_EQ(f.shrunk, c.shrunk) << c.text;
+    EXPECT_EQ(f.cut, c.cut) << c.text;
+    EXPECT_GE(f.style.size, 16) << c.text;
+    EXPECT_TRUE(platform::textFits(*font, f.text, c.box, f.style)) << c.text << " -> " << f.text;
+    if (c.cut) {
+      EXPECT_EQ(f.style.size, 16) << "cut only at the smallest size: " << c.text;
+      EXPECT_TRUE(f.text.ends_with("\u2026")) << f.text;
+    } else {
+      EXPECT_EQ(f.text, c.text);
+    }
+    if (!c.shrunk) {
+      EXPECT_EQ(f.style.size, 32) << c.text;
+    }
+  }
+}
+
 }  // namespace
