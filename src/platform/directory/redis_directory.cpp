@@ -1,0 +1,317 @@
+// The lobby directory on Redis. Keys (ID is a server's public address):
+//
+//   kx:servers        set of the server ids that have published
+//   kx:server:ID      hash: load (players); expires unless refreshed (the heartbeat)
+//   kx:rooms:ID       hash: room name -> the room's listing in the wire format
+//   kx:inbox:ID       list of notes to that server
+//
+// A thread of its own talks to Redis with short timeouts; the room server's
+// main thread only swaps what it wrote and what was read under a lock.
+
+#include <hiredis/hiredis.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "platform/net/protocol.h"
+#include "platform/directory/redis_directory.h"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kHeartbeatMs = 300;
+constexpr int kTimeToLiveMs = 1500;  // a silent server's rooms leave every listing after this
+constexpr int kInboxLiveMs = 10000;
+
+std::string roomBytes(const RoomInfo& info) {
+  wire::Message m;
+  m.kind = wire::MsgKind::RoomList;
+  m.rooms.push_back(info);
+  std::vector<uint8_t> bytes = wire::encode(m);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A listing another server wrote: checked like any message from outside.
+std::optional<RoomInfo> roomFrom(const std::string& bytes) {
+  auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  if (!d.message || d.message->kind != wire::MsgKind::RoomList || d.message->rooms.size() != 1) return std::nullopt;
+  return d.message->rooms.front();
+}
+
+// Fields as a 2-byte length and the bytes each.
+std::string pack(const std::vector<std::string>& fields) {
+  std::string out;
+  for (const auto& f : fields) {
+    size_t n = std::min<size_t>(f.size(), 0xffff);
+    out += static_cast<char>(n & 0xff);
+    out += static_cast<char>(n >> 8);
+    out.append(f, 0, n);
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> unpack(const std::string& bytes) {
+  std::vector<std::string> fields;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (at + 2 > bytes.size() || fields.size() > 16) return std::nullopt;
+    size_t n = static_cast<uint8_t>(bytes[at]) | (static_cast<size_t>(static_cast<uint8_t>(bytes[at + 1])) << 8);
+    at += 2;
+    if (at + n > bytes.size()) return std::nullopt;
+    fields.push_back(bytes.substr(at, n));
+    at += n;
+  }
+  return fields;
+}
+
+bool sameListing(const RoomInfo& a, const RoomInfo& b) {
+  return a.isOpen == b.isOpen && a.isVisible == b.isVisible && a.playerCount == b.playerCount && a.maxPlayers == b.maxPlayers &&
+         a.customProperties == b.customProperties;
+}
+
+class Reply {
+ public:
+  explicit Reply(void* r = nullptr) : r_(static_cast<redisReply*>(r)) {}
+  ~Reply() {
+    if (r_) freeReplyObject(r_);
+  }
+  Reply(Reply&& other) noexcept : r_(std::exchange(other.r_, nullptr)) {}
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  redisReply* operator->() const { return r_; }
+  explicit operator bool() const { return r_ && r_->type != REDIS_REPLY_ERROR; }
+
+ private:
+  redisReply* r_;
+};
+
+class RedisDirectory final : public RoomDirectory {
+ public:
+  RedisDirectory(std::string host, uint16_t port, std::string self) : host_(std::move(host)), port_(port), self_(std::move(self)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~RedisDirectory() override {
+    stop_ = true;
+    thread_.join();
+    if (ctx_) redisFree(ctx_);
+  }
+
+  std::string self() const override { return self_; }
+  bool connected() const override { return connected_; }
+
+  void publish(const std::vector<RoomInfo>& changed, int players) override {
+    std::lock_guard lock(mutex_);
+    for (const auto& info : changed) ownChanged_[info.name] = info;
+    load_ = players;
+  }
+  std::vector<RoomInfo> takeChanges() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(changes_, {});
+  }
+  std::vector<ListedRoom> rooms() const override {
+    std::lock_guard lock(mutex_);
+    std::vector<ListedRoom> out;
+    for (const auto& [name, listed] : listing_) out.push_back(listed);
+    return out;
+  }
+  std::optional<ListedRoom> find(const std::string& room) const override {
+    std::lock_guard lock(mutex_);
+    auto it = listing_.find(room);
+    if (it == listing_.end()) return std::nullopt;
+    return it->second;
+  }
+  void send(const std::string& server, std::vector<std::string> fields) override {
+    fields.insert(fields.begin(), self_);
+    std::lock_guard lock(mutex_);
+    outbox_.emplace_back(server, pack(fields));
+  }
+  std::vector<DirectoryNote> receive() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(inbox_, {});
+  }
+
+ private:
+  // One command; its reply, or an empty one (and the connection dropped) on failure.
+  Reply command(std::initializer_list<std::string> args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lens;
+    for (const auto& a : args) argv.push_back(a.data()), lens.push_back(a.size());
+    return commandArgv(argv, lens);
+  }
+  Reply commandArgv(std::vector<const char*>& argv, std::vector<size_t>& lens) {
+    if (!ctx_) return Reply{};
+    Reply r(redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    if (!r && ctx_->err) drop();
+    return r;
+  }
+  void drop() {
+    if (ctx_) redisFree(ctx_);
+    ctx_ = nullptr;
+    connected_ = false;
+    // Rooms nobody can join from here leave the listing until Redis is back.
+    std::lock_guard lock(mutex_);
+    for (auto& [name, listed] : listing_) {
+      RoomInfo gone = listed.info;
+      gone.removedFromList = true;
+      changes_.push_back(gone);
+    }
+    listing_.clear();
+  }
+  bool connect() {
+    timeval tv{0, 300000};
+    ctx_ = redisConnectWithTimeout(host_.c_str(), port_, tv);
+    if (!ctx_ || ctx_->err) {
+      if (ctx_) redisFree(ctx_);
+      ctx_ = nullptr;
+      return false;
+    }
+    redisSetTimeout(ctx_, tv);
+    connected_ = true;
+    // Whatever Redis held of this server is rebuilt from what it holds now.
+    if (!command({"DEL", roomsKey(self_)})) return false;
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, info] : own_) ownChanged_.emplace(name, info);
+    return true;
+  }
+  static std::string roomsKey(const std::string& id) { return "kx:rooms:" + id; }
+  static std::string serverKey(const std::string& id) { return "kx:server:" + id; }
+  static std::string inboxKey(const std::string& id) { return "kx:inbox:" + id; }
+
+  void writeOwn() {
+    std::map<std::string, RoomInfo> changed;
+    std::vector<std::pair<std::string, std::string>> out;
+    int load = 0;
+    {
+      std::lock_guard lock(mutex_);
+      changed.swap(ownChanged_);
+      out.swap(outbox_);
+      load = load_;
+    }
+    for (const auto& [name, info] : changed) {
+      if (info.removedFromList) {
+        own_.erase(name);
+        command({"HDEL", roomsKey(self_), name});
+      } else {
+        own_[name] = info;
+        command({"HSET", roomsKey(self_), name, roomBytes(info)});
+      }
+    }
+    for (const auto& [to, note] : out) {
+      command({"RPUSH", inboxKey(to), note});
+      command({"PEXPIRE", inboxKey(to), std::to_string(kInboxLiveMs)});
+    }
+    if (Clock::now() < nextBeat_) return;
+    nextBeat_ = Clock::now() + std::chrono::milliseconds(kHeartbeatMs);
+    command({"HSET", serverKey(self_), "load", std::to_string(load)});
+    command({"PEXPIRE", serverKey(self_), std::to_string(kTimeToLiveMs)});
+    command({"PEXPIRE", roomsKey(self_), std::to_string(kTimeToLiveMs)});
+    command({"SADD", "kx:servers", self_});
+    readOthers();
+  }
+
+  void readOthers() {
+    Reply ids = command({"SMEMBERS", "kx:servers"});
+    if (!ids || ids->type != REDIS_REPLY_ARRAY) return;
+    std::map<std::string, ListedRoom> now;
+    for (size_t i = 0; i < ids->elements; ++i) {
+      std::string id(ids->element[i]->str, ids->element[i]->len);
+      if (id == self_) continue;
+      Reply alive = command({"EXISTS", serverKey(id)});
+      if (!alive) return;
+      if (alive->integer == 0) {
+        command({"SREM", "kx:servers", id});
+        continue;
+      }
+      Reply rooms = command({"HGETALL", roomsKey(id)});
+      if (!rooms) return;
+      for (size_t k = 0; k + 1 < rooms->elements; k += 2)
+        if (auto info = roomFrom(std::string(rooms->element[k + 1]->str, rooms->element[k + 1]->len)))
+          now[info->name] = ListedRoom{*info, id};
+    }
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, listed] : listing_)
+      if (!now.count(name)) {
+        RoomInfo gone = listed.info;
+        gone.removedFromList = true;
+        changes_.push_back(gone);
+      }
+    for (const auto& [name, listed] : now)
+      if (auto was = listing_.find(name); was == listing_.end() || !sameListing(was->second.info, listed.info))
+        changes_.push_back(listed.info);
+    listing_ = std::move(now);
+  }
+
+  void readInbox() {
+    // Waits a little for a note: the thread's only pause.
+    Reply first = command({"BLPOP", inboxKey(self_), "0.02"});
+    if (!first || first->type != REDIS_REPLY_ARRAY || first->elements != 2) return;
+    std::vector<std::string> notes{std::string(first->element[1]->str, first->element[1]->len)};
+    for (int i = 0; i < 256; ++i) {
+      Reply more = command({"LPOP", inboxKey(self_)});
+      if (!more || more->type != REDIS_REPLY_STRING) break;
+      notes.emplace_back(more->str, more->len);
+    }
+    std::lock_guard lock(mutex_);
+    for (const auto& bytes : notes)
+      if (auto fields = unpack(bytes); fields && fields->size() >= 2) {
+        DirectoryNote note{fields->front(), {fields->begin() + 1, fields->end()}};
+        inbox_.push_back(std::move(note));
+      }
+  }
+
+  void run() {
+    while (!stop_) {
+      if (!ctx_ && !connect()) {
+        if (ctx_) drop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        continue;
+      }
+      writeOwn();
+      if (ctx_) readInbox();
+    }
+  }
+
+  const std::string host_;
+  const uint16_t port_;
+  const std::string self_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> connected_{false};
+  mutable std::mutex mutex_;
+  // Shared with the main thread (under mutex_).
+  std::map<std::string, RoomInfo> ownChanged_;
+  int load_ = 0;
+  std::vector<std::pair<std::string, std::string>> outbox_;
+  std::vector<DirectoryNote> inbox_;
+  std::map<std::string, ListedRoom> listing_;
+  std::vector<RoomInfo> changes_;
+  // The thread's own.
+  redisContext* ctx_ = nullptr;
+  std::map<std::string, RoomInfo> own_;
+  Clock::time_point nextBeat_{};
+};
+
+}  // namespace
+
+std::unique_ptr<RoomDirectory> makeRedisDirectory(const std::string& host, uint16_t port, const std::string& self,
+                                                  std::string& error) {
+  if (host.empty() || port == 0) {
+    error = "the directory needs redis://HOST:PORT";
+    return nullptr;
+  }
+  if (self.empty() || self.find(':') == std::string::npos) {
+    error = "--directory needs --public-address HOST:PORT, where players reach this server";
+    return nullptr;
+  }
+  return std::make_unique<RedisDirectory>(host, port, self);
+}
+
+}  // namespace platform
