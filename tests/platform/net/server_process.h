@@ -62,6 +62,11 @@ class ServerProcess {
     return output_;
   }
   bool printed(const std::string& text) { return output().find(text) != std::string::npos; }
+  // SIGKILL: the server dies without a word to anyone.
+  void crash() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    stop();
+  }
   void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
