@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
            "(default: none, this server is the whole lobby)",
            directory);
   cli.text("--public-address", "HOST:PORT", "where players reach this server (needed with --directory)", publicAddress);
+  long spread = config.spreadMargin;
+  cli.whole("--spread", "PLAYERS",
+            "with --directory: make a new room on the least busy server when it has\n"
+            "this many players fewer than this one (default " + std::to_string(config.spreadMargin) + ")",
+            spread, 1L, 1000000L);
   switch (cli.parse(argc, argv, std::cout, std::cerr)) {
     case platform::CommandLine::Parsed::Help:
     case platform::CommandLine::Parsed::Version: return 0;
@@ -63,6 +68,7 @@ int main(int argc, char** argv) {
   }
   if (cli.given("--rate")) config.messagesPerSecond = static_cast<double>(rate);
   if (cli.given("--burst")) config.burstMessages = static_cast<double>(burst);
+  config.spreadMargin = static_cast<int>(spread);
 
   auto log = [quiet](platform::LogLevel level, const std::string& text) {
     if (quiet && level == platform::LogLevel::Info) return;

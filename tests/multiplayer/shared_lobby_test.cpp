@@ -18,17 +18,17 @@ using platform::wire::MsgKind;
 
 class SharedLobby : public Online {
  protected:
-  SharedLobby() {
+  explicit SharedLobby(std::vector<std::string> extra = {}) {
     server = nullptr;
-    for (int i = 0; i < 3; ++i) servers.push_back(startServer());
+    for (int i = 0; i < 3; ++i) servers.push_back(startServer(extra));
   }
   void SetUp() override {
     if (!net_test::RedisProcess::available()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
     for (auto& s : servers) ASSERT_NE(s->port(), 0) << s->output();
   }
-  std::unique_ptr<net_test::ServerProcess> startServer() {
-    return std::make_unique<net_test::ServerProcess>(
-        std::vector<std::string>{"--directory", redis.url(), "--public-address", "127.0.0.1:0"});
+  std::unique_ptr<net_test::ServerProcess> startServer(std::vector<std::string> args) {
+    args.insert(args.end(), {"--directory", redis.url(), "--public-address", "127.0.0.1:0"});
+    return std::make_unique<net_test::ServerProcess>(std::move(args));
   }
   // The next player logs in to this server.
   void at(int index) { udpPort = servers[index]->port(); }
@@ -167,6 +167,33 @@ TEST_F(SharedLobby, RacesGoOnWhileRedisIsDownAndTheListingComesBack) {
   carol.click("OnlineMenu/Selection/ShowRooms");
   EXPECT_TRUE(until([&] { return listed(carol, "Room_D"); }, 5));
   EXPECT_TRUE(dave.net().inRoom());
+}
+
+// Servers that pass a new room to one with fewer players as soon as it has one fewer.
+class SpreadLobby : public SharedLobby {
+ protected:
+  SpreadLobby() : SharedLobby({"--spread", "1"}) {}
+};
+
+TEST_F(SpreadLobby, ANewRoomIsMadeOnTheLeastBusyServer) {
+  at(0);
+  Client& alice = loggedIn("Alice");
+  // Every server has published its load once.
+  until([] { return false; }, 1);
+  alice.click("OnlineMenu/Selection/CreateRoom");
+  alice.get<platform::InputField>("OnlineMenu/CreateRoom/RoomName").text = "Room_A";
+  alice.click("OnlineMenu/CreateRoom/Create");
+  ASSERT_TRUE(until([&] { return alice.net().inRoom(); }, 5));
+  EXPECT_EQ(alice.net().currentRoom()->name, "Room_A");
+  EXPECT_TRUE(alice.net().isMasterClient());
+  EXPECT_EQ(alice.panel(), "PlayerList");
+  // Made on one of the idle servers, not on Alice's.
+  EXPECT_FALSE(servers[0]->printed("created room 'Room_A'")) << servers[0]->output() << servers[1]->output();
+  EXPECT_TRUE(servers[1]->printed("created room 'Room_A'") || servers[2]->printed("created room 'Room_A'"));
+  // A player of the busy server finds it and joins.
+  Client& bob = browsing(0, "Bob");
+  joinListed(bob, "Room_A");
+  EXPECT_EQ(alice.net().currentRoom()->playerCount(), 2);
 }
 
 // Seat tokens: only the player and room a seat was kept for can take it.

@@ -11,6 +11,7 @@
 #include <hiredis/hiredis.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -128,6 +129,13 @@ class RedisDirectory final : public RoomDirectory {
     if (it == listing_.end()) return std::nullopt;
     return it->second;
   }
+  std::optional<ServerLoad> lightest() const override {
+    std::lock_guard lock(mutex_);
+    std::optional<ServerLoad> best;
+    for (const auto& [id, players] : loads_)
+      if (!best || players < best->players) best = ServerLoad{id, players};
+    return best;
+  }
   void send(const std::string& server, std::vector<std::string> fields) override {
     fields.insert(fields.begin(), self_);
     std::lock_guard lock(mutex_);
@@ -164,6 +172,7 @@ class RedisDirectory final : public RoomDirectory {
       changes_.push_back(gone);
     }
     listing_.clear();
+    loads_.clear();
   }
   bool connect() {
     timeval tv{0, 300000};
@@ -221,15 +230,18 @@ class RedisDirectory final : public RoomDirectory {
     Reply ids = command({"SMEMBERS", "kx:servers"});
     if (!ids || ids->type != REDIS_REPLY_ARRAY) return;
     std::map<std::string, ListedRoom> now;
+    std::map<std::string, int> loads;
     for (size_t i = 0; i < ids->elements; ++i) {
       std::string id(ids->element[i]->str, ids->element[i]->len);
       if (id == self_) continue;
-      Reply alive = command({"EXISTS", serverKey(id)});
-      if (!alive) return;
-      if (alive->integer == 0) {
+      Reply load = command({"HGET", serverKey(id), "load"});
+      if (!load) return;
+      if (load->type != REDIS_REPLY_STRING) {
+        // Its heartbeat ran out: it is gone, and so are its rooms.
         command({"SREM", "kx:servers", id});
         continue;
       }
+      loads[id] = std::atoi(std::string(load->str, load->len).c_str());
       Reply rooms = command({"HGETALL", roomsKey(id)});
       if (!rooms) return;
       for (size_t k = 0; k + 1 < rooms->elements; k += 2)
@@ -247,6 +259,7 @@ class RedisDirectory final : public RoomDirectory {
       if (auto was = listing_.find(name); was == listing_.end() || !sameListing(was->second.info, listed.info))
         changes_.push_back(listed.info);
     listing_ = std::move(now);
+    loads_ = std::move(loads);
   }
 
   void readInbox() {
@@ -292,6 +305,7 @@ class RedisDirectory final : public RoomDirectory {
   std::vector<std::pair<std::string, std::string>> outbox_;
   std::vector<DirectoryNote> inbox_;
   std::map<std::string, ListedRoom> listing_;
+  std::map<std::string, int> loads_;  // players per other server
   std::vector<RoomInfo> changes_;
   // The thread's own.
   redisContext* ctx_ = nullptr;

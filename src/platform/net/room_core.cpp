@@ -391,26 +391,20 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
     }
     case MsgKind::CreateRoom: {
       if (room) return refuse(peer, m.kind, NetError::NotAllowed, "CreateRoom while in a room", false);
-      std::string name = m.name;
-      if (name.empty())
-        do name = "Room " + std::to_string(++generatedNames_);
-        while (rooms_.count(name));
-      if (rooms_.count(name) || directory_->find(name))
-        return refuse(peer, m.kind, NetError::RoomExists, "a room named " + inQuotes(name) + " exists", false);
-      if (rooms_.size() >= config_.maxRooms) return refuse(peer, m.kind, NetError::NotAllowed, "the server has no room left", false);
-      auto made = std::make_unique<Room>();
+      if (auto lighter = directory_->connected() ? directory_->lightest() : std::nullopt;
+          lighter && lighter->players + config_.spreadMargin <= static_cast<int>(peers_.size())) {
+        if (!m.text.empty()) peer.nick = m.text;
+        m.text = peer.nick;
+        if (!m.name.empty() && directory_->find(m.name))
+          return refuse(peer, m.kind, NetError::RoomExists, "a room named " + inQuotes(m.name) + " exists", false);
+        std::vector<uint8_t> bytes = wire::encode(m);
+        return askElsewhere(peer, m.kind, lighter->server, m.name, {"create", std::string(bytes.begin(), bytes.end())});
+      }
+      NetError code = NetError::None;
+      std::string why;
+      Room* made = makeRoom(m, who(peer), code, why);
+      if (!made) return refuse(peer, m.kind, code, why, false);
       Room& r = *made;
-      r.name = name;
-      r.open = m.options.isOpen;
-      r.visible = m.options.isVisible;
-      r.cleanup = m.options.cleanupCacheOnLeave;
-      r.maxPlayers = m.options.maxPlayers <= 0 ? config_.maxPlayersCap : std::min(m.options.maxPlayers, config_.maxPlayersCap);
-      for (const auto& [k, v] : m.options.customRoomProperties)
-        if (!std::holds_alternative<std::monostate>(v)) r.props[k] = v;
-      r.lobbyKeys = m.options.customRoomPropertiesForLobby;
-      rooms_.emplace(name, std::move(made));
-      roomOrder_.push_back(name);
-      log_(LogLevel::Info, who(peer) + " created room " + inQuotes(name) + " for " + std::to_string(r.maxPlayers) + " players");
       Message c;
       c.kind = MsgKind::CreatedRoom;
       sendTo(peer, c);
@@ -425,7 +419,8 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
         if (!directory_->self().empty() && !directory_->connected())
           return refuse(peer, m.kind, NetError::NotAllowed,
                         "the lobby directory is unreachable: rooms on other servers cannot be joined until it is back", false);
-        if (auto where = directory_->find(m.name)) return askElsewhere(peer, m.kind, *where);
+        if (auto where = directory_->find(m.name))
+          return askElsewhere(peer, m.kind, where->server, m.name, {"reserve", m.name, peer.nick});
         return refuse(peer, m.kind, NetError::RoomNotFound, "no room named " + inQuotes(m.name), false);
       }
       Room& r = *it->second;
@@ -442,6 +437,7 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
         return refuse(peer, m.kind, NetError::NotAllowed,
                       "no seat is kept for " + inQuotes(peer.nick) + " in room " + inQuotes(m.name) + " (expired or unknown)", false);
       const std::string nick = seat->second.nick;
+      const bool created = seat->second.created;
       seats_.erase(seat);
       auto it = rooms_.find(m.name);
       if (it == rooms_.end()) return refuse(peer, m.kind, NetError::RoomNotFound, "no room named " + inQuotes(m.name), false);
@@ -449,6 +445,11 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
       if (!r.open) return refuse(peer, m.kind, NetError::RoomClosed, "room " + inQuotes(r.name) + " is closed", false);
       if (!hasPlace(r)) return refuse(peer, m.kind, NetError::RoomFull, "room " + inQuotes(r.name) + " is full", false);
       log_(LogLevel::Info, who(peer) + " took the seat kept in room " + inQuotes(r.name));
+      if (created) {
+        Message c;
+        c.kind = MsgKind::CreatedRoom;
+        sendTo(peer, c);
+      }
       join(peer, r, nick, m.props);
       return;
     }
@@ -462,7 +463,7 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
         for (const auto& listed : directory_->rooms())
           if (listed.info.isOpen && listed.info.isVisible && listed.info.playerCount < listed.info.maxPlayers) {
             if (!m.text.empty()) peer.nick = m.text;
-            return askElsewhere(peer, m.kind, listed);
+            return askElsewhere(peer, m.kind, listed.server, listed.info.name, {"reserve", listed.info.name, peer.nick});
           }
       return refuse(peer, m.kind, NetError::NoMatch, "no open room with a free place", false);
     }
@@ -632,15 +633,63 @@ namespace platform {
 
 // A seat request travels to the server holding the room; its answer (a seat
 // or a refusal) comes back as a note, and the player is sent on or told no.
-void RoomServerCore::askElsewhere(Peer& peer, MsgKind request, const ListedRoom& where) {
+void RoomServerCore::askElsewhere(Peer& peer, MsgKind request, const std::string& server, const std::string& room,
+                                  std::vector<std::string> note) {
   const int number = nextAsk_++;
-  asked_[number] = Asked{peer.id, request, where.info.name, now_ + kAskSeconds};
-  directory_->send(where.server, {"reserve", std::to_string(number), where.info.name, peer.nick});
-  log_(LogLevel::Info, who(peer) + " asks " + where.server + " for a seat in room " + inQuotes(where.info.name));
+  asked_[number] = Asked{peer.id, request, room, now_ + kAskSeconds};
+  note.insert(note.begin() + 1, std::to_string(number));
+  directory_->send(server, std::move(note));
+  log_(LogLevel::Info, who(peer) + " asks " + server + (request == MsgKind::CreateRoom ? " to make room " : " for a seat in room ") +
+                           inQuotes(room));
+}
+
+RoomServerCore::Room* RoomServerCore::makeRoom(const Message& m, const std::string& by, NetError& code, std::string& why) {
+  std::string name = m.name;
+  if (name.empty())
+    do name = "Room " + std::to_string(++generatedNames_);
+    while (rooms_.count(name) || directory_->find(name));
+  if (rooms_.count(name) || directory_->find(name)) {
+    code = NetError::RoomExists, why = "a room named " + inQuotes(name) + " exists";
+    return nullptr;
+  }
+  if (rooms_.size() >= config_.maxRooms) {
+    code = NetError::NotAllowed, why = "the server has no room left";
+    return nullptr;
+  }
+  auto made = std::make_unique<Room>();
+  Room& r = *made;
+  r.name = name;
+  r.open = m.options.isOpen;
+  r.visible = m.options.isVisible;
+  r.cleanup = m.options.cleanupCacheOnLeave;
+  r.maxPlayers = m.options.maxPlayers <= 0 ? config_.maxPlayersCap : std::min(m.options.maxPlayers, config_.maxPlayersCap);
+  for (const auto& [k, v] : m.options.customRoomProperties)
+    if (!std::holds_alternative<std::monostate>(v)) r.props[k] = v;
+  r.lobbyKeys = m.options.customRoomPropertiesForLobby;
+  rooms_.emplace(name, std::move(made));
+  roomOrder_.push_back(name);
+  dirty_.insert(name);
+  log_(LogLevel::Info, by + " created room " + inQuotes(name) + " for " + std::to_string(r.maxPlayers) + " players");
+  return &r;
 }
 
 void RoomServerCore::onNote(const DirectoryNote& note) {
   const auto& f = note.fields;
+  if (f.size() == 3 && f[0] == "create") {
+    // A CreateRoom passed on from a busier server, checked like any from a player.
+    auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(f[2].data()), f[2].size()));
+    NetError code = NetError::BadRequest;
+    std::string why = "a malformed room request";
+    Room* made = d.message && d.message->kind == MsgKind::CreateRoom ? makeRoom(*d.message, "a player of " + note.from, code, why) : nullptr;
+    if (!made) {
+      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
+      return;
+    }
+    std::string token = newToken();
+    seats_[token] = Seat{made->name, d.message->text, now_ + kSeatSeconds, true};
+    directory_->send(note.from, {"seat", f[1], made->name, token});
+    return;
+  }
   if (f.size() == 4 && f[0] == "reserve") {
     auto it = rooms_.find(f[2]);
     std::string why;
@@ -692,7 +741,17 @@ void RoomServerCore::pump(double now) {
     }
     log_(LogLevel::Info, "the seat kept in room " + inQuotes(it->second.room) + " for " + inQuotes(it->second.nick) +
                              " ran out; it is free again");
+    const std::string name = it->second.room;
     it = seats_.erase(it);
+    // A room made for a player who never came goes too.
+    if (auto r = rooms_.find(name); r != rooms_.end() && seatsTaken(*r->second) == 0) {
+      RoomInfo gone = listing(*r->second);
+      gone.removedFromList = true;
+      removed_[name] = gone;
+      dirty_.insert(name);
+      roomOrder_.erase(std::remove(roomOrder_.begin(), roomOrder_.end(), name), roomOrder_.end());
+      rooms_.erase(r);
+    }
   }
   for (auto it = asked_.begin(); it != asked_.end();) {
     if (it->second.expires > now) {

@@ -40,6 +40,9 @@ struct ServerConfig {
   int floodDropsBeforeDisconnect = 240;
   int offencesBeforeDisconnect = 5;  // malformed or refused messages
   size_t maxCachedPerRoom = 20000;   // buffered calls and objects kept for later joiners
+  // In a shared lobby, a new room is made on the server with the fewest
+  // players when it has at least this many fewer than this one.
+  int spreadMargin = 16;
 };
 
 class RoomServerCore {
@@ -137,7 +140,11 @@ class RoomServerCore {
   // Seats held for players sent on from other servers count as taken.
   int seatsTaken(const Room& room) const;
   bool hasPlace(const Room& room) const { return seatsTaken(room) < room.maxPlayers; }
-  void askElsewhere(Peer& peer, wire::MsgKind request, const ListedRoom& where);
+  // Sends {verb, request number, fields...} to another server; the answer comes back as a note.
+  void askElsewhere(Peer& peer, wire::MsgKind request, const std::string& server, const std::string& room,
+                    std::vector<std::string> note);
+  // The room a CreateRoom asks for; null with the refusal when it cannot be made.
+  Room* makeRoom(const wire::Message& m, const std::string& by, NetError& code, std::string& why);
   void onNote(const DirectoryNote& note);
 
   ServerConfig config_;
@@ -156,6 +163,7 @@ class RoomServerCore {
   struct Seat {
     std::string room, nick;
     double expires = 0;
+    bool created = false;  // the room was made for this player
   };
   std::map<std::string, Seat> seats_;  // by token
   struct Asked {

@@ -22,6 +22,11 @@ struct ListedRoom {
   std::string server;  // the server's id, which is its public address "host:port"
 };
 
+struct ServerLoad {
+  std::string server;
+  int players = 0;
+};
+
 // A note between servers: what it says, as fields.
 struct DirectoryNote {
   std::string from;
@@ -42,6 +47,8 @@ class RoomDirectory {
   // Every open or closed room of the other servers, as last read.
   virtual std::vector<ListedRoom> rooms() const = 0;
   virtual std::optional<ListedRoom> find(const std::string& room) const = 0;
+  // The other server with the fewest players, if any.
+  virtual std::optional<ServerLoad> lightest() const = 0;
   virtual void send(const std::string& server, std::vector<std::string> fields) = 0;
   virtual std::vector<DirectoryNote> receive() = 0;
 };
@@ -55,6 +62,7 @@ class LocalDirectory final : public RoomDirectory {
   std::vector<RoomInfo> takeChanges() override { return {}; }
   std::vector<ListedRoom> rooms() const override { return {}; }
   std::optional<ListedRoom> find(const std::string&) const override { return std::nullopt; }
+  std::optional<ServerLoad> lightest() const override { return std::nullopt; }
   void send(const std::string&, std::vector<std::string>) override {}
   std::vector<DirectoryNote> receive() override { return {}; }
 };
