@@ -5,14 +5,16 @@
 //   kx:rooms:ID       hash: room name -> the room's listing in the wire format
 //   kx:inbox:ID       list of notes to that server
 //
-// A thread of its own talks to Redis with short timeouts; the room server's
-// main thread only swaps what it wrote and what was read under a lock.
+// A writer thread publishes and reads the listing, with short timeouts; a
+// reader thread waits for notes on a connection of its own. The room
+// server's main thread only swaps what it wrote and what was read under a lock.
 
 #include <hiredis/hiredis.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -98,10 +100,13 @@ class RedisDirectory final : public RoomDirectory {
  public:
   RedisDirectory(std::string host, uint16_t port, std::string self) : host_(std::move(host)), port_(port), self_(std::move(self)) {
     thread_ = std::thread([this] { run(); });
+    reader_ = std::thread([this] { readNotes(); });
   }
   ~RedisDirectory() override {
     stop_ = true;
+    wake_.notify_all();
     thread_.join();
+    reader_.join();
     if (ctx_) redisFree(ctx_);
   }
 
@@ -138,8 +143,11 @@ class RedisDirectory final : public RoomDirectory {
   }
   void send(const std::string& server, std::vector<std::string> fields) override {
     fields.insert(fields.begin(), self_);
-    std::lock_guard lock(mutex_);
-    outbox_.emplace_back(server, pack(fields));
+    {
+      std::lock_guard lock(mutex_);
+      outbox_.emplace_back(server, pack(fields));
+    }
+    wake_.notify_all();
   }
   std::vector<DirectoryNote> receive() override {
     std::lock_guard lock(mutex_);
@@ -262,22 +270,39 @@ class RedisDirectory final : public RoomDirectory {
     loads_ = std::move(loads);
   }
 
-  void readInbox() {
-    // Waits a little for a note: the thread's only pause.
-    Reply first = command({"BLPOP", inboxKey(self_), "0.02"});
-    if (!first || first->type != REDIS_REPLY_ARRAY || first->elements != 2) return;
-    std::vector<std::string> notes{std::string(first->element[1]->str, first->element[1]->len)};
-    for (int i = 0; i < 256; ++i) {
-      Reply more = command({"LPOP", inboxKey(self_)});
-      if (!more || more->type != REDIS_REPLY_STRING) break;
-      notes.emplace_back(more->str, more->len);
-    }
-    std::lock_guard lock(mutex_);
-    for (const auto& bytes : notes)
-      if (auto fields = unpack(bytes); fields && fields->size() >= 2) {
-        DirectoryNote note{fields->front(), {fields->begin() + 1, fields->end()}};
-        inbox_.push_back(std::move(note));
+  // The reader thread: a note is handed on as soon as it is pushed.
+  void readNotes() {
+    redisContext* c = nullptr;
+    const std::string key = inboxKey(self_);
+    while (!stop_) {
+      if (!c) {
+        c = redisConnectWithTimeout(host_.c_str(), port_, timeval{0, 300000});
+        if (!c || c->err) {
+          if (c) redisFree(c);
+          c = nullptr;
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          continue;
+        }
+        redisSetTimeout(c, timeval{2, 0});
       }
+      // A short wait, so that a stopping server is not held up for long.
+      const char* argv[] = {"BLPOP", key.data(), "0.2"};
+      const size_t lens[] = {5, key.size(), 3};
+      Reply r(redisCommandArgv(c, 3, argv, lens));
+      if (!r) {
+        if (c->err) {
+          redisFree(c);
+          c = nullptr;
+        }
+        continue;
+      }
+      if (r->type != REDIS_REPLY_ARRAY || r->elements != 2) continue;
+      auto fields = unpack(std::string(r->element[1]->str, r->element[1]->len));
+      if (!fields || fields->size() < 2) continue;
+      std::lock_guard lock(mutex_);
+      inbox_.push_back(DirectoryNote{fields->front(), {fields->begin() + 1, fields->end()}});
+    }
+    if (c) redisFree(c);
   }
 
   void run() {
@@ -288,14 +313,17 @@ class RedisDirectory final : public RoomDirectory {
         continue;
       }
       writeOwn();
-      if (ctx_) readInbox();
+      // Until a note is to go out, or the next listing changes are due.
+      std::unique_lock lock(mutex_);
+      wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_ || !outbox_.empty(); });
     }
   }
 
   const std::string host_;
   const uint16_t port_;
   const std::string self_;
-  std::thread thread_;
+  std::thread thread_, reader_;
+  std::condition_variable wake_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> connected_{false};
   mutable std::mutex mutex_;
