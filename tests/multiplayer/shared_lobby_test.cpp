@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "online_clients.h"
 #include "platform/net/protocol.h"
 #include "platform/net/redis_process.h"
@@ -167,6 +169,30 @@ TEST_F(SharedLobby, RacesGoOnWhileRedisIsDownAndTheListingComesBack) {
   carol.click("OnlineMenu/Selection/ShowRooms");
   EXPECT_TRUE(until([&] { return listed(carol, "Room_D"); }, 5));
   EXPECT_TRUE(dave.net().inRoom());
+}
+
+// What another process wrote into Redis is checked like any message from
+// outside: a broken listing or note is skipped and everything else goes on.
+TEST_F(SharedLobby, BrokenDirectoryEntriesAreSkipped) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  const std::string cli = "redis-cli -p " + std::to_string(redis.port()) + " ";
+  const std::string inbox = "kx:inbox:127.0.0.1:" + std::to_string(servers[1]->port());
+  // A server that lists a room in no readable form, a note cut short, one
+  // whose field claims more bytes than it has, and a seat answer nobody asked for.
+  for (const std::string& command : std::vector<std::string>{
+           cli + "SADD kx:servers fake:1", cli + "HSET kx:server:fake:1 load 0", cli + "PEXPIRE kx:server:fake:1 60000",
+           cli + "HSET kx:rooms:fake:1 Broken garbage", cli + "RPUSH " + inbox + " x",
+           "printf '\\006\\000fake:1\\050\\000seat' | " + cli + "-x RPUSH " + inbox,
+           "printf '\\006\\000fake:1\\004\\000seat\\001\\0009\\001\\000R\\001\\000t' | " + cli + "-x RPUSH " + inbox})
+    ASSERT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
+  Client& bob = browsing(1, "Bob");
+  ASSERT_TRUE(until([&] { return listed(bob, "Room_A"); }, 5));
+  frames(30);
+  EXPECT_FALSE(listed(bob, "Broken"));
+  joinListed(bob, "Room_A");
+  EXPECT_EQ(alice.net().currentRoom()->playerCount(), 2);
+  for (auto& s : servers) EXPECT_TRUE(s->running()) << s->output();
 }
 
 // Servers that pass a new room to one with fewer players as soon as it has one fewer.
