@@ -581,6 +581,7 @@ BENCHMARK(BM_ScaleOut)
     ->Args({1, 500})->Args({4, 500})
     ->Args({1, 1000})->Args({4, 1000})
     ->Args({1, 1250})->Args({4, 1250})
+    ->Args({1, 2000})->Args({4, 2000})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CrossServerJoin(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // The lobby directory on Redis. Keys (ID is a server's public address):
 //
 //   kx:servers        set of the server ids that have published
-//   kx:server:ID      hash: load (players); expires unless refreshed (the heartbeat)
+//   kx:server:ID      hash: load (players), version (raised when its rooms change);
+//                     expires unless refreshed (the heartbeat)
 //   kx:rooms:ID       hash: room name -> the room's listing in the wire format
 //   kx:inbox:ID       list of notes to that server
 //
@@ -156,7 +157,9 @@ class RedisDirectory final : public RoomDirectory {
 
  private:
   // One command; its reply, or an empty one (and the connection dropped) on failure.
-  Reply command(std::initializer_list<std::string> args) {
+  Reply command(std::initializer_list<std::string> args) { return command(std::vector<std::string>(args)); }
+  // One command of any length (a whole set of rooms in one HSET).
+  Reply command(const std::vector<std::string>& args) {
     std::vector<const char*> argv;
     std::vector<size_t> lens;
     for (const auto& a : args) argv.push_back(a.data()), lens.push_back(a.size());
@@ -172,6 +175,7 @@ class RedisDirectory final : public RoomDirectory {
     if (ctx_) redisFree(ctx_);
     ctx_ = nullptr;
     connected_ = false;
+    seen_.clear();
     // Rooms nobody can join from here leave the listing until Redis is back.
     std::lock_guard lock(mutex_);
     for (auto& [name, listed] : listing_) {
@@ -212,18 +216,28 @@ class RedisDirectory final : public RoomDirectory {
       out.swap(outbox_);
       load = load_;
     }
-    for (const auto& [name, info] : changed) {
-      if (info.removedFromList) {
-        own_.erase(name);
-        command({"HDEL", roomsKey(self_), name});
-      } else {
-        own_[name] = info;
-        command({"HSET", roomsKey(self_), name, roomBytes(info)});
-      }
-    }
+    // Notes first: a player waits on them.
     for (const auto& [to, note] : out) {
       command({"RPUSH", inboxKey(to), note});
       command({"PEXPIRE", inboxKey(to), std::to_string(kInboxLiveMs)});
+    }
+    std::vector<std::string> set{"HSET", roomsKey(self_)}, gone{"HDEL", roomsKey(self_)};
+    for (const auto& [name, info] : changed) {
+      if (info.removedFromList) {
+        own_.erase(name);
+        gone.push_back(name);
+      } else {
+        own_[name] = info;
+        set.push_back(name);
+        set.push_back(roomBytes(info));
+      }
+    }
+    if (set.size() > 2) command(set);
+    if (gone.size() > 2) command(gone);
+    if (!changed.empty()) {
+      // Readers fetch a server's rooms again only when its version moves.
+      command({"HINCRBY", serverKey(self_), "version", "1"});
+      command({"PEXPIRE", serverKey(self_), std::to_string(kTimeToLiveMs)});
     }
     if (Clock::now() < nextBeat_) return;
     nextBeat_ = Clock::now() + std::chrono::milliseconds(kHeartbeatMs);
@@ -242,19 +256,29 @@ class RedisDirectory final : public RoomDirectory {
     for (size_t i = 0; i < ids->elements; ++i) {
       std::string id(ids->element[i]->str, ids->element[i]->len);
       if (id == self_) continue;
-      Reply load = command({"HGET", serverKey(id), "load"});
-      if (!load) return;
-      if (load->type != REDIS_REPLY_STRING) {
+      Reply state = command({"HMGET", serverKey(id), "load", "version"});
+      if (!state) return;
+      auto field = [&](size_t k) {
+        const redisReply* f = state->type == REDIS_REPLY_ARRAY && state->elements == 2 ? state->element[k] : nullptr;
+        return f && f->type == REDIS_REPLY_STRING ? std::optional<std::string>(std::string(f->str, f->len)) : std::nullopt;
+      };
+      if (!field(0)) {
         // Its heartbeat ran out: it is gone, and so are its rooms.
         command({"SREM", "kx:servers", id});
+        seen_.erase(id);
         continue;
       }
-      loads[id] = std::atoi(std::string(load->str, load->len).c_str());
-      Reply rooms = command({"HGETALL", roomsKey(id)});
-      if (!rooms) return;
-      for (size_t k = 0; k + 1 < rooms->elements; k += 2)
-        if (auto info = roomFrom(std::string(rooms->element[k + 1]->str, rooms->element[k + 1]->len)))
-          now[info->name] = ListedRoom{*info, id};
+      loads[id] = std::atoi(field(0)->c_str());
+      Seen& seen = seen_[id];
+      if (const std::string version = field(1).value_or(""); version.empty() || version != seen.version) {
+        Reply rooms = command({"HGETALL", roomsKey(id)});
+        if (!rooms) return;
+        seen.version = version;
+        seen.rooms.clear();
+        for (size_t k = 0; k + 1 < rooms->elements; k += 2)
+          if (auto info = roomFrom(std::string(rooms->element[k + 1]->str, rooms->element[k + 1]->len))) seen.rooms.push_back(*info);
+      }
+      for (const auto& info : seen.rooms) now[info.name] = ListedRoom{info, id};
     }
     std::lock_guard lock(mutex_);
     for (const auto& [name, listed] : listing_)
@@ -338,6 +362,11 @@ class RedisDirectory final : public RoomDirectory {
   // The thread's own.
   redisContext* ctx_ = nullptr;
   std::map<std::string, RoomInfo> own_;
+  struct Seen {
+    std::string version;
+    std::vector<RoomInfo> rooms;
+  };
+  std::map<std::string, Seen> seen_;  // other servers' rooms as last fetched
   Clock::time_point nextBeat_{};
 };
 
