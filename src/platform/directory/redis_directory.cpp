@@ -108,6 +108,9 @@ class RedisDirectory final : public RoomDirectory {
     wake_.notify_all();
     thread_.join();
     reader_.join();
+    // A server that stops in order takes its rooms out of the lobby at once.
+    command({"DEL", roomsKey(self_), serverKey(self_)});
+    command({"SREM", "kx:servers", self_});
     if (ctx_) redisFree(ctx_);
   }
 

@@ -1,6 +1,6 @@
 // The shared directory against a real redis-server, two servers' directories
 // in one process: what one publishes and sends the other reads, and what a
-// stopped one published runs out.
+// stopped one published leaves the listing.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_F(RedisDirectoryTest, ServersSeeEachOthersRoomsLoadsAndNotes) {
   ASSERT_TRUE(eventually([&] { return !b->find("Room_A"); }));
 }
 
-TEST_F(RedisDirectoryTest, AStoppedServersRoomsRunOutAndRedisComingBackIsRebuilt) {
+TEST_F(RedisDirectoryTest, RedisComingBackIsRebuiltAndAStoppedServersRoomsLeave) {
   auto a = open("127.0.0.1:1001");
   auto b = open("127.0.0.1:1002");
   RoomInfo room;
@@ -97,11 +97,12 @@ TEST_F(RedisDirectoryTest, AStoppedServersRoomsRunOutAndRedisComingBackIsRebuilt
   ASSERT_TRUE(redis.start());
   ASSERT_TRUE(eventually([&] { return a->find("Room_B").has_value(); }, 5));
 
-  // b stops without a word: its heartbeat runs out within 3 s.
+  // b stops: its rooms leave the listing (a server killed outright is the
+  // shared lobby test's: its heartbeat runs out).
   b.reset();
   const auto stopped = std::chrono::steady_clock::now();
   ASSERT_TRUE(eventually([&] { return !a->find("Room_B"); }, 5));
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count(), 3.0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count(), 1.0);
   EXPECT_FALSE(a->lightest());
 }
 
