@@ -16,6 +16,14 @@
 //   floor that the kernel alone sets for one core on this machine. Both
 //   report per_core_s, what one core relays in a second: their ratio at the
 //   load where ServerCapacity's p99 first passes 5 ms is the room server's cost.
+// - ScaleOut/S/N: S kxserver processes sharing one lobby through a real
+//   redis-server, each pinned to a core of its own and holding N rooms of
+//   car states: the p99 relay latency for S = 4 against S = 1 at the same
+//   load per core (target: the rooms held under 5 ms scale 3.6x or better),
+//   and the directory's traffic (Redis commands and bytes per room per second).
+// - CrossServerJoin: a player of one server joins a room held by another
+//   (the seat request through Redis, the reconnect, the seat taken). Target:
+//   p99 under 50 ms on loopback.
 
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
@@ -25,7 +33,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -35,6 +47,8 @@
 #include <vector>
 
 #include "platform/net/protocol.h"
+#include "platform/net/redis_process.h"
+#include "platform/net/server_process.h"
 #include "platform/net/udp_server.h"
 
 namespace {
@@ -484,5 +498,163 @@ void BM_ServerCapacity(benchmark::State& state) { serverCapacity(state, Load::Ca
 void BM_ServerCapacityCalls(benchmark::State& state) { serverCapacity(state, Load::Calls); }
 BENCHMARK(BM_ServerCapacity)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServerCapacityCalls)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The room servers of one shared lobby, each started pinned to a core (a
+// child keeps the affinity it is started with). Each room's players are on
+// the server that holds it: new rooms are not passed to quieter servers.
+std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_test::RedisProcess& redis, int count) {
+  cpu_set_t all;
+  sched_getaffinity(0, sizeof all, &all);
+  std::vector<std::unique_ptr<net_test::ServerProcess>> out;
+  for (int i = 0; i < count; ++i) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(i % CPU_COUNT(&all), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    out.push_back(std::make_unique<net_test::ServerProcess>(std::vector<std::string>{
+        "--quiet", "--rate", "0", "--spread", "1000000", "--directory", redis.url(), "--public-address", "127.0.0.1:0"}));
+    sched_setaffinity(0, sizeof all, &all);
+  }
+  return out;
+}
+
+// A number from the server's INFO (total_commands_processed, total_net_input_bytes, ...).
+double redisStat(const net_test::RedisProcess& redis, const std::string& name) {
+  std::string command = "redis-cli -p " + std::to_string(redis.port()) + " info stats 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  char line[256];
+  double value = 0;
+  while (std::fgets(line, sizeof line, pipe))
+    if (std::strncmp(line, name.c_str(), name.size()) == 0 && line[name.size()] == ':') value = std::atof(line + name.size() + 1);
+  pclose(pipe);
+  return value;
+}
+
+void BM_ScaleOut(benchmark::State& state) {
+  if (!net_test::RedisProcess::available()) return state.SkipWithError("redis-server is not installed");
+  startEnet();
+  const int servers = static_cast<int>(state.range(0));
+  const int roomsEach = static_cast<int>(state.range(1));
+  const int threadsEach = 2;
+  const double seconds = 3;
+  for (auto _ : state) {
+    net_test::RedisProcess redis;
+    auto processes = sharedServers(redis, servers);
+    std::atomic<int> ready{0};
+    const int threads = servers * threadsEach;
+    std::vector<Simulated> results(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    const auto start = Clock::now();
+    for (int t = 0; t < threads; ++t) {
+      const int server = t / threadsEach, part = t % threadsEach;
+      // Room names stay unique over the lobby: R0.. on the first server, then on.
+      int first = server * roomsEach + roomsEach * part / threadsEach;
+      int last = server * roomsEach + roomsEach * (part + 1) / threadsEach;
+      workers.emplace_back(simulate, processes[static_cast<size_t>(server)]->port(), first, last - first, Load::CarStates, seconds,
+                           start, std::ref(ready), threads, std::ref(results[static_cast<size_t>(t)]));
+    }
+    while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double commandsBefore = redisStat(redis, "total_commands_processed");
+    const double bytesBefore = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes");
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double commands = redisStat(redis, "total_commands_processed") - commandsBefore;
+    const double bytes = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes") - bytesBefore;
+    for (auto& w : workers) w.join();
+    int64_t sent = 0;
+    std::vector<int64_t> latencies;
+    for (auto& r : results) {
+      if (!r.error.empty()) state.SkipWithError(r.error.c_str());
+      sent += r.sent;
+      latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    auto pct = [&](double q) {
+      return latencies.empty() ? 0.0 : static_cast<double>(latencies[static_cast<size_t>(q * static_cast<double>(latencies.size() - 1))]) / 1000.0;
+    };
+    const double rooms = static_cast<double>(servers * roomsEach);
+    state.counters["rooms"] = rooms;
+    state.counters["relayed"] = static_cast<double>(latencies.size()) / static_cast<double>(std::max<int64_t>(sent, 1));
+    state.counters["p50_ms"] = pct(0.5);
+    state.counters["p99_ms"] = pct(0.99);
+    // Measured while the races run (the lobby is quiet): heartbeats and listing reads.
+    state.counters["redis_cmds/room/s"] = commands / (rooms * seconds);
+    state.counters["redis_bytes/room/s"] = bytes / (rooms * seconds);
+  }
+}
+BENCHMARK(BM_ScaleOut)
+    ->Args({1, 100})->Args({4, 100})
+    ->Args({1, 500})->Args({4, 500})
+    ->Args({1, 1000})->Args({4, 1000})
+    ->Args({1, 1250})->Args({4, 1250})
+    ->Args({1, 2000})->Args({4, 2000})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CrossServerJoin(benchmark::State& state) {
+  if (!net_test::RedisProcess::available()) return state.SkipWithError("redis-server is not installed");
+  net_test::RedisProcess redis;
+  auto processes = sharedServers(redis, 2);
+  auto hello = [](net_test::RawClient& c, const std::string& nick) {
+    wire::Message h;
+    h.kind = wire::MsgKind::Hello;
+    h.text = nick;
+    c.send(h);
+    return c.await(wire::MsgKind::Welcome).has_value();
+  };
+  // Rooms on the first server, one per join, listed on the second before the clock starts.
+  const int joins = 40;
+  std::vector<std::unique_ptr<net_test::RawClient>> hosts;
+  for (int i = 0; i < joins; ++i) {
+    hosts.push_back(std::make_unique<net_test::RawClient>(processes[0]->port()));
+    hello(*hosts.back(), "Host" + std::to_string(i));
+    wire::Message create;
+    create.kind = wire::MsgKind::CreateRoom;
+    create.name = "J" + std::to_string(i);
+    create.options.maxPlayers = 2;
+    hosts.back()->send(create);
+  }
+  const auto listed = Clock::now() + std::chrono::milliseconds(800);
+  while (Clock::now() < listed) {
+    for (auto& h : hosts) h->pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::vector<double> millis;
+  int next = 0;
+  for (auto _ : state) {
+    if (next >= joins) break;
+    for (auto& h : hosts) h->pump();  // the rooms' hosts stay connected
+    const std::string nick = "Guest" + std::to_string(next);
+    const auto t0 = Clock::now();
+    net_test::RawClient here(processes[1]->port());
+    hello(here, nick);
+    wire::Message join;
+    join.kind = wire::MsgKind::JoinRoom;
+    join.name = "J" + std::to_string(next++);
+    join.text = nick;
+    here.send(join);
+    auto redirect = here.await(wire::MsgKind::Redirect, 2);
+    if (!redirect) {
+      auto refused = here.await(wire::MsgKind::Error, 0);
+      return state.SkipWithError(("no Redirect: " + (refused ? refused->text : std::string("no answer"))).c_str());
+    }
+    net_test::RawClient there(processes[0]->port());
+    hello(there, nick);
+    wire::Message claim;
+    claim.kind = wire::MsgKind::ClaimSeat;
+    claim.name = redirect->name;
+    claim.text = redirect->text;
+    there.send(claim);
+    if (!there.await(wire::MsgKind::JoinedRoom, 2)) {
+      auto refused = there.await(wire::MsgKind::Error, 0);
+      return state.SkipWithError(("the seat was not taken: " + (refused ? refused->text : std::string("no answer"))).c_str());
+    }
+    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(millis.begin(), millis.end());
+  if (millis.empty()) return;
+  state.counters["p50_ms"] = millis[millis.size() / 2];
+  state.counters["p99_ms"] = millis[static_cast<size_t>(0.99 * static_cast<double>(millis.size() - 1))];
+}
+BENCHMARK(BM_CrossServerJoin)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. Quick when they are present.
 # clang-16 and its runtime libraries build the fuzz targets (libFuzzer, ASan, UBSan).
+# Redis and hiredis: the lobby shared by several room servers (kxserver --directory).
 # The window: GLFW, the GL libraries, stb for screenshots; Xvfb, xauth and
 # Mesa's software renderer run the window tests without a screen, and the
 # X test extension's library lets them click and drag on it for real.
@@ -15,6 +16,7 @@ packages=(
   libbullet-dev
   libopenal-dev
   libenet-dev
+  libhiredis-dev redis-server
   libglfw3-dev libgl-dev libopengl-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev
   clang-16 libclang-rt-16-dev

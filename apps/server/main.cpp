@@ -1,7 +1,11 @@
 // kxserver: the room server for online play.
 //
 //   kxserver [--port N] [--host ADDRESS] [--rate MESSAGES_PER_SECOND] [--burst MESSAGES] [--quiet]
+//            [--directory redis://HOST:PORT --public-address HOST:PORT]
 //
+// Alone it is the whole lobby. With --directory, several servers share one
+// lobby through Redis: each lists its rooms there and sends a player who
+// joins a room held elsewhere on to that server.
 // Listens on UDP (default 0.0.0.0:5055; port 0 picks a free one). Prints
 // "kxserver listening on HOST:PORT" once it is ready, then one line per
 // connection, room event and refused message. Stops on SIGINT or SIGTERM.
@@ -14,6 +18,7 @@
 #include <string>
 
 #include "platform/core/command_line.h"
+#include "platform/directory/redis_directory.h"
 #include "platform/net/udp_server.h"
 
 namespace {
@@ -28,6 +33,7 @@ int main(int argc, char** argv) {
   uint16_t port = 5055;
   long rate = 0, burst = 0;
   bool quiet = false;
+  std::string directory, publicAddress;
   platform::ServerConfig config;
   // One row per option.
   platform::CommandLine cli("kxserver", KX_VERSION, "the room server for online play (UDP).");
@@ -44,6 +50,16 @@ int main(int argc, char** argv) {
             "the messages a client may send at once (default " + std::to_string(std::lround(config.burstMessages)) + ")",
             burst, 1L, 1000000L);
   cli.flag("--quiet", "print only warnings and errors", quiet);
+  cli.text("--directory", "redis://HOST:PORT",
+           "share one lobby with the other servers that use this Redis\n"
+           "(default: none, this server is the whole lobby)",
+           directory);
+  cli.text("--public-address", "HOST:PORT", "where players reach this server (needed with --directory)", publicAddress);
+  long spread = config.spreadMargin;
+  cli.whole("--spread", "PLAYERS",
+            "with --directory: make a new room on the least busy server when it has\n"
+            "this many players fewer than this one (default " + std::to_string(config.spreadMargin) + ")",
+            spread, 1L, 1000000L);
   switch (cli.parse(argc, argv, std::cout, std::cerr)) {
     case platform::CommandLine::Parsed::Help:
     case platform::CommandLine::Parsed::Version: return 0;
@@ -52,6 +68,7 @@ int main(int argc, char** argv) {
   }
   if (cli.given("--rate")) config.messagesPerSecond = static_cast<double>(rate);
   if (cli.given("--burst")) config.burstMessages = static_cast<double>(burst);
+  config.spreadMargin = static_cast<int>(spread);
 
   auto log = [quiet](platform::LogLevel level, const std::string& text) {
     if (quiet && level == platform::LogLevel::Info) return;
@@ -69,11 +86,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kxserver: %s\n", error.c_str());
     return 1;
   }
+  if (!directory.empty()) {
+    platform::NetworkSettings redis;
+    const std::string scheme = "redis://";
+    if (directory.rfind(scheme, 0) != 0 || !redis.parseAddress(directory.substr(scheme.size()))) {
+      std::fprintf(stderr, "kxserver: --directory: %s is not redis://HOST:PORT\n", directory.c_str());
+      return 2;
+    }
+    // Port 0 (tests): the port it picked.
+    if (publicAddress.size() > 2 && publicAddress.compare(publicAddress.size() - 2, 2, ":0") == 0)
+      publicAddress = publicAddress.substr(0, publicAddress.size() - 1) + std::to_string(server.port());
+    auto shared = platform::makeRedisDirectory(redis.serverHost, redis.serverPort, publicAddress, error);
+    if (!shared) {
+      std::fprintf(stderr, "kxserver: %s\n", error.c_str());
+      return 2;
+    }
+    server.core().setDirectory(std::move(shared));
+  }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   std::printf("kxserver listening on %s:%u\n", host.c_str(), static_cast<unsigned>(server.port()));
   std::fflush(stdout);
-  while (!stopping) server.service(50);
+  // A shared lobby's notes wait for the next pass: keep passes short.
+  const int passMs = directory.empty() ? 50 : 5;
+  while (!stopping) server.service(passMs);
   server.shutdown();
   std::printf("kxserver stopped\n");
   return 0;

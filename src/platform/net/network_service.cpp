@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/engine/content.h"
@@ -69,6 +70,12 @@ struct NetworkService::Impl {
   std::vector<std::vector<uint8_t>> unreliableOut;
   bool paused = false;  // a level load was ordered: the rest waits for the next frame
   ClientState beforeRequest = ClientState::ConnectedToMaster;
+  MsgKind lastRequest = MsgKind::JoinRoom;
+  // The room is on another server of the lobby: the seat kept there, taken once connected.
+  struct Hop {
+    std::string room, token;
+  };
+  std::optional<Hop> hop;
   bool createdRoom = false;
   NetProperties pendingProps;  // set while joining: sent once in the room
   double lastSend = -1e9;
@@ -317,6 +324,7 @@ bool NetworkService::Impl::sendRoomRequest(const Message& m) {
     return false;
   }
   beforeRequest = self.state_;
+  lastRequest = m.kind;
   self.state_ = ClientState::Joining;
   queue(m);
   return true;
@@ -612,6 +620,15 @@ void NetworkService::poll() {
         hello.kind = MsgKind::Hello;
         hello.text = nickName_;
         im.queue(hello);
+        if (im.hop) {
+          Message claim;
+          claim.kind = MsgKind::ClaimSeat;
+          claim.name = im.hop->room;
+          claim.text = im.hop->token;
+          claim.props = localPlayer_.customProperties;
+          im.queue(claim);
+          im.hop.reset();
+        }
         im.sendNow();
         break;
       }
@@ -686,6 +703,7 @@ void NetworkService::Impl::handle(Message& m) {
       return;
     case MsgKind::Error: {
       auto request = static_cast<MsgKind>(m.target);
+      if (request == MsgKind::ClaimSeat) request = lastRequest;
       auto code = static_cast<NetError>(m.code);
       bool roomRequest = request == MsgKind::CreateRoom || request == MsgKind::JoinRoom || request == MsgKind::JoinRandom;
       if (roomRequest && s.state_ == ClientState::Joining) {
@@ -707,6 +725,23 @@ void NetworkService::Impl::handle(Message& m) {
       }
       if (request == MsgKind::JoinLobby && s.state_ == ClientState::JoiningLobby) s.state_ = ClientState::ConnectedToMaster;
       warn("the server refused " + std::string(wire::toString(request)) + ": " + m.text);
+      return;
+    }
+    case MsgKind::Redirect: {
+      NetworkSettings there = s.settings_;
+      if (s.state_ != ClientState::Joining || loopback || !there.parseAddress(m.address)) {
+        warn("ignored a Redirect to " + m.address + " while " + toString(s.state_));
+        return;
+      }
+      // One join to the player: the state stays Joining while the client
+      // moves to the server that holds the room and takes its seat there.
+      info("room " + m.name + " is on " + m.address + "; joining it there");
+      hop = Hop{m.name, m.text};
+      beforeRequest = ClientState::ConnectedToMaster;
+      transport->disconnect();
+      inbox.clear();
+      transport = makeUdpTransport();
+      transport->connect(there);
       return;
     }
     case MsgKind::LobbyJoined:

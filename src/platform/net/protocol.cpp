@@ -38,11 +38,15 @@ const char* toString(MsgKind kind) {
     case MsgKind::RoomFlags: return "RoomFlags";
     case MsgKind::MasterChanged: return "MasterChanged";
     case MsgKind::Nickname: return "Nickname";
+    case MsgKind::Redirect: return "Redirect";
+    case MsgKind::ClaimSeat: return "ClaimSeat";
   }
   return "?";
 }
 
-bool isClientKind(MsgKind kind) { return kind >= MsgKind::Hello && kind <= MsgKind::ViewState; }
+bool isClientKind(MsgKind kind) {
+  return (kind >= MsgKind::Hello && kind <= MsgKind::ViewState) || kind == MsgKind::ClaimSeat;
+}
 
 namespace {
 
@@ -314,6 +318,16 @@ void write(Writer& w, const Message& m) {
       w.i32(m.actor);
       w.str(m.text, kMaxNameBytes);
       break;
+    case MsgKind::Redirect:  // name = room, text = seat token, address
+      w.str(m.name, kMaxNameBytes);
+      w.str(m.text, kMaxNameBytes);
+      w.str(m.address, kMaxNameBytes);
+      break;
+    case MsgKind::ClaimSeat:  // name = room, text = seat token, props = the player's
+      w.str(m.name, kMaxNameBytes);
+      w.str(m.text, kMaxNameBytes);
+      w.props(m.props);
+      break;
   }
 }
 
@@ -435,6 +449,16 @@ void read(Reader& r, Message& m) {
     case MsgKind::Nickname:
       m.actor = r.i32();
       m.text = r.str(kMaxNameBytes, "a nickname");
+      break;
+    case MsgKind::Redirect:
+      m.name = r.str(kMaxNameBytes, "a room name");
+      m.text = r.str(kMaxNameBytes, "a seat token");
+      m.address = r.str(kMaxNameBytes, "a server address");
+      break;
+    case MsgKind::ClaimSeat:
+      m.name = r.str(kMaxNameBytes, "a room name");
+      m.text = r.str(kMaxNameBytes, "a seat token");
+      m.props = r.props();
       break;
   }
 }

@@ -74,7 +74,11 @@ enum class MsgKind : uint8_t {
   RoomFlags,
   MasterChanged,
   Nickname,
-  Last = Nickname,
+  // A room held by another server: its address and a seat kept there for a while.
+  Redirect,
+  // client -> server: takes the seat a Redirect named
+  ClaimSeat,
+  Last = ClaimSeat,
 };
 const char* toString(MsgKind kind);
 // Kinds a client may send.
@@ -102,6 +106,7 @@ struct Message {
   Quat rotation{1, 0, 0, 0};
   uint8_t group = 0;
   float time = 0;
+  std::string address;  // Redirect: the server that holds the room, "host:port"
 };
 
 // Appends the encoded message to out. Returns false (out unchanged) when

@@ -1,6 +1,8 @@
 #include "platform/net/room_core.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 namespace platform {
 
@@ -9,6 +11,18 @@ using wire::MsgKind;
 
 namespace {
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
+
+// 128 random bits: a seat token nobody can guess.
+std::string newToken() {
+  std::random_device random;
+  std::string token;
+  char hex[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(random()));
+    token += hex;
+  }
+  return token;
+}
 }  // namespace
 
 RoomServerCore::Member* RoomServerCore::Room::member(int32_t actor) {
@@ -18,7 +32,18 @@ RoomServerCore::Member* RoomServerCore::Room::member(int32_t actor) {
 }
 
 RoomServerCore::RoomServerCore(ServerConfig config, SendFn send, DropFn drop, LogFn log)
-    : config_(config), send_(std::move(send)), drop_(std::move(drop)), log_(std::move(log)) {}
+    : config_(config), send_(std::move(send)), drop_(std::move(drop)), log_(std::move(log)),
+      directory_(std::make_unique<LocalDirectory>()) {}
+
+void RoomServerCore::setDirectory(std::unique_ptr<RoomDirectory> directory) {
+  directory_ = directory ? std::move(directory) : std::make_unique<LocalDirectory>();
+}
+
+int RoomServerCore::seatsTaken(const Room& room) const {
+  int held = 0;
+  for (const auto& [token, seat] : seats_) held += seat.room == room.name ? 1 : 0;
+  return static_cast<int>(room.members.size()) + held;
+}
 
 const RoomServerCore::Room* RoomServerCore::room(const std::string& name) const {
   auto it = rooms_.find(name);
@@ -169,10 +194,24 @@ void RoomServerCore::sendFullList(Peer& peer) {
       list.rooms.clear();
     }
   }
+  for (const auto& listed : directory_->rooms()) {
+    if (!listed.info.isVisible || !listed.info.isOpen || rooms_.count(listed.info.name)) continue;
+    list.rooms.push_back(listed.info);
+    if (list.rooms.size() == wire::kMaxListCount) {
+      sendTo(peer, list);
+      list.rooms.clear();
+    }
+  }
   sendTo(peer, list);
 }
 
 void RoomServerCore::flush() {
+  std::vector<RoomInfo> changed;
+  for (const auto& name : dirty_) {
+    if (auto it = rooms_.find(name); it != rooms_.end()) changed.push_back(listing(*it->second));
+    else if (auto gone = removed_.find(name); gone != removed_.end()) changed.push_back(gone->second);
+  }
+  directory_->publish(changed, static_cast<int>(peers_.size()));
   if (dirty_.empty()) return;
   std::vector<std::vector<uint8_t>> packets;
   Message list;
@@ -352,25 +391,20 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
     }
     case MsgKind::CreateRoom: {
       if (room) return refuse(peer, m.kind, NetError::NotAllowed, "CreateRoom while in a room", false);
-      std::string name = m.name;
-      if (name.empty())
-        do name = "Room " + std::to_string(++generatedNames_);
-        while (rooms_.count(name));
-      if (rooms_.count(name)) return refuse(peer, m.kind, NetError::RoomExists, "a room named " + inQuotes(name) + " exists", false);
-      if (rooms_.size() >= config_.maxRooms) return refuse(peer, m.kind, NetError::NotAllowed, "the server has no room left", false);
-      auto made = std::make_unique<Room>();
+      if (auto lighter = directory_->connected() ? directory_->lightest() : std::nullopt;
+          lighter && lighter->players + config_.spreadMargin <= static_cast<int>(peers_.size())) {
+        if (!m.text.empty()) peer.nick = m.text;
+        m.text = peer.nick;
+        if (!m.name.empty() && directory_->find(m.name))
+          return refuse(peer, m.kind, NetError::RoomExists, "a room named " + inQuotes(m.name) + " exists", false);
+        std::vector<uint8_t> bytes = wire::encode(m);
+        return askElsewhere(peer, m.kind, lighter->server, m.name, {"create", std::string(bytes.begin(), bytes.end())});
+      }
+      NetError code = NetError::None;
+      std::string why;
+      Room* made = makeRoom(m, who(peer), code, why);
+      if (!made) return refuse(peer, m.kind, code, why, false);
       Room& r = *made;
-      r.name = name;
-      r.open = m.options.isOpen;
-      r.visible = m.options.isVisible;
-      r.cleanup = m.options.cleanupCacheOnLeave;
-      r.maxPlayers = m.options.maxPlayers <= 0 ? config_.maxPlayersCap : std::min(m.options.maxPlayers, config_.maxPlayersCap);
-      for (const auto& [k, v] : m.options.customRoomProperties)
-        if (!std::holds_alternative<std::monostate>(v)) r.props[k] = v;
-      r.lobbyKeys = m.options.customRoomPropertiesForLobby;
-      rooms_.emplace(name, std::move(made));
-      roomOrder_.push_back(name);
-      log_(LogLevel::Info, who(peer) + " created room " + inQuotes(name) + " for " + std::to_string(r.maxPlayers) + " players");
       Message c;
       c.kind = MsgKind::CreatedRoom;
       sendTo(peer, c);
@@ -380,20 +414,57 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
     case MsgKind::JoinRoom: {
       if (room) return refuse(peer, m.kind, NetError::NotAllowed, "JoinRoom while in a room", false);
       auto it = rooms_.find(m.name);
+      if (it == rooms_.end()) {
+        if (!m.text.empty()) peer.nick = m.text;
+        if (!directory_->self().empty() && !directory_->connected())
+          return refuse(peer, m.kind, NetError::NotAllowed,
+                        "the lobby directory is unreachable: rooms on other servers cannot be joined until it is back", false);
+        if (auto where = directory_->find(m.name))
+          return askElsewhere(peer, m.kind, where->server, m.name, {"reserve", m.name, peer.nick});
+        return refuse(peer, m.kind, NetError::RoomNotFound, "no room named " + inQuotes(m.name), false);
+      }
+      Room& r = *it->second;
+      if (!r.open) return refuse(peer, m.kind, NetError::RoomClosed, "room " + inQuotes(r.name) + " is closed", false);
+      if (!hasPlace(r)) return refuse(peer, m.kind, NetError::RoomFull, "room " + inQuotes(r.name) + " is full", false);
+      join(peer, r, m.text, m.props);
+      return;
+    }
+    case MsgKind::ClaimSeat: {
+      if (room) return refuse(peer, m.kind, NetError::NotAllowed, "ClaimSeat while in a room", false);
+      auto seat = seats_.find(m.text);
+      // The token is bound to the player's nickname and the room.
+      if (seat == seats_.end() || seat->second.room != m.name || seat->second.nick != peer.nick)
+        return refuse(peer, m.kind, NetError::NotAllowed,
+                      "no seat is kept for " + inQuotes(peer.nick) + " in room " + inQuotes(m.name) + " (expired or unknown)", false);
+      const std::string nick = seat->second.nick;
+      const bool created = seat->second.created;
+      seats_.erase(seat);
+      auto it = rooms_.find(m.name);
       if (it == rooms_.end()) return refuse(peer, m.kind, NetError::RoomNotFound, "no room named " + inQuotes(m.name), false);
       Room& r = *it->second;
       if (!r.open) return refuse(peer, m.kind, NetError::RoomClosed, "room " + inQuotes(r.name) + " is closed", false);
-      if (static_cast<int>(r.members.size()) >= r.maxPlayers)
-        return refuse(peer, m.kind, NetError::RoomFull, "room " + inQuotes(r.name) + " is full", false);
-      join(peer, r, m.text, m.props);
+      if (!hasPlace(r)) return refuse(peer, m.kind, NetError::RoomFull, "room " + inQuotes(r.name) + " is full", false);
+      log_(LogLevel::Info, who(peer) + " took the seat kept in room " + inQuotes(r.name));
+      if (created) {
+        Message c;
+        c.kind = MsgKind::CreatedRoom;
+        sendTo(peer, c);
+      }
+      join(peer, r, nick, m.props);
       return;
     }
     case MsgKind::JoinRandom: {
       if (room) return refuse(peer, m.kind, NetError::NotAllowed, "JoinRandom while in a room", false);
       for (const auto& name : roomOrder_) {
         Room& r = *rooms_.at(name);
-        if (r.open && r.visible && static_cast<int>(r.members.size()) < r.maxPlayers) return join(peer, r, m.text, m.props);
+        if (r.open && r.visible && hasPlace(r)) return join(peer, r, m.text, m.props);
       }
+      if (directory_->connected())
+        for (const auto& listed : directory_->rooms())
+          if (listed.info.isOpen && listed.info.isVisible && listed.info.playerCount < listed.info.maxPlayers) {
+            if (!m.text.empty()) peer.nick = m.text;
+            return askElsewhere(peer, m.kind, listed.server, listed.info.name, {"reserve", listed.info.name, peer.nick});
+          }
       return refuse(peer, m.kind, NetError::NoMatch, "no open room with a free place", false);
     }
     case MsgKind::LeaveRoom:
@@ -557,6 +628,164 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
     default:
       return offence(peer, "unexpected kind");
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// A seat request travels to the server holding the room; its answer (a seat
+// or a refusal) comes back as a note, and the player is sent on or told no.
+void RoomServerCore::askElsewhere(Peer& peer, MsgKind request, const std::string& server, const std::string& room,
+                                  std::vector<std::string> note) {
+  const int number = nextAsk_++;
+  asked_[number] = Asked{peer.id, request, room, now_ + kAskSeconds};
+  note.insert(note.begin() + 1, std::to_string(number));
+  directory_->send(server, std::move(note));
+  log_(LogLevel::Info, who(peer) + " asks " + server + (request == MsgKind::CreateRoom ? " to make room " : " for a seat in room ") +
+                           inQuotes(room));
+}
+
+RoomServerCore::Room* RoomServerCore::makeRoom(const Message& m, const std::string& by, NetError& code, std::string& why) {
+  std::string name = m.name;
+  if (name.empty())
+    do name = "Room " + std::to_string(++generatedNames_);
+    while (rooms_.count(name) || directory_->find(name));
+  if (rooms_.count(name) || directory_->find(name)) {
+    code = NetError::RoomExists, why = "a room named " + inQuotes(name) + " exists";
+    return nullptr;
+  }
+  if (rooms_.size() >= config_.maxRooms) {
+    code = NetError::NotAllowed, why = "the server has no room left";
+    return nullptr;
+  }
+  auto made = std::make_unique<Room>();
+  Room& r = *made;
+  r.name = name;
+  r.open = m.options.isOpen;
+  r.visible = m.options.isVisible;
+  r.cleanup = m.options.cleanupCacheOnLeave;
+  r.maxPlayers = m.options.maxPlayers <= 0 ? config_.maxPlayersCap : std::min(m.options.maxPlayers, config_.maxPlayersCap);
+  for (const auto& [k, v] : m.options.customRoomProperties)
+    if (!std::holds_alternative<std::monostate>(v)) r.props[k] = v;
+  r.lobbyKeys = m.options.customRoomPropertiesForLobby;
+  rooms_.emplace(name, std::move(made));
+  roomOrder_.push_back(name);
+  dirty_.insert(name);
+  log_(LogLevel::Info, by + " created room " + inQuotes(name) + " for " + std::to_string(r.maxPlayers) + " players");
+  return &r;
+}
+
+void RoomServerCore::onNote(const DirectoryNote& note) {
+  const auto& f = note.fields;
+  if (f.size() == 3 && f[0] == "create") {
+    // A CreateRoom passed on from a busier server, checked like any from a player.
+    auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(f[2].data()), f[2].size()));
+    NetError code = NetError::BadRequest;
+    std::string why = "a malformed room request";
+    Room* made = d.message && d.message->kind == MsgKind::CreateRoom ? makeRoom(*d.message, "a player of " + note.from, code, why) : nullptr;
+    if (!made) {
+      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
+      return;
+    }
+    std::string token = newToken();
+    seats_[token] = Seat{made->name, d.message->text, now_ + kSeatSeconds, true};
+    directory_->send(note.from, {"seat", f[1], made->name, token});
+    return;
+  }
+  if (f.size() == 4 && f[0] == "reserve") {
+    auto it = rooms_.find(f[2]);
+    std::string why;
+    NetError code = NetError::None;
+    if (it == rooms_.end()) code = NetError::RoomNotFound, why = "no room named " + inQuotes(f[2]);
+    else if (!it->second->open) code = NetError::RoomClosed, why = "room " + inQuotes(f[2]) + " is closed";
+    else if (!hasPlace(*it->second)) code = NetError::RoomFull, why = "room " + inQuotes(f[2]) + " is full";
+    if (code != NetError::None) {
+      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
+      return;
+    }
+    std::string token = newToken();
+    seats_[token] = Seat{f[2], f[3], now_ + kSeatSeconds};
+    log_(LogLevel::Info, "kept a seat in room " + inQuotes(f[2]) + " for " + inQuotes(f[3]) + " from " + note.from);
+    directory_->send(note.from, {"seat", f[1], f[2], token});
+    return;
+  }
+  if (f.size() != 4 || (f[0] != "seat" && f[0] != "refused")) {
+    log_(LogLevel::Warning, "ignored a malformed note from " + note.from);
+    return;
+  }
+  auto ask = asked_.find(std::atoi(f[1].c_str()));
+  if (ask == asked_.end()) return;  // answered too late: the seat there runs out by itself
+  Asked asked = ask->second;
+  asked_.erase(ask);
+  Peer* peer = find(asked.peer);
+  if (!peer || !peer->room.empty()) return;
+  if (f[0] == "seat") {
+    Message r;
+    r.kind = MsgKind::Redirect;
+    r.name = f[2];
+    r.text = f[3];
+    r.address = note.from;
+    sendTo(*peer, r);
+    log_(LogLevel::Info, who(*peer) + " goes on to " + note.from + " for room " + inQuotes(f[2]));
+  } else if (asked.request == MsgKind::JoinRandom) {
+    refuse(*peer, asked.request, NetError::NoMatch, "no open room with a free place", false);
+  } else {
+    refuse(*peer, asked.request, static_cast<NetError>(std::atoi(f[2].c_str())), f[3], false);
+  }
+}
+
+void RoomServerCore::pump(double now) {
+  now_ = now;
+  for (auto it = seats_.begin(); it != seats_.end();) {
+    if (it->second.expires > now) {
+      ++it;
+      continue;
+    }
+    log_(LogLevel::Info, "the seat kept in room " + inQuotes(it->second.room) + " for " + inQuotes(it->second.nick) +
+                             " ran out; it is free again");
+    const std::string name = it->second.room;
+    it = seats_.erase(it);
+    // A room made for a player who never came goes too.
+    if (auto r = rooms_.find(name); r != rooms_.end() && seatsTaken(*r->second) == 0) {
+      RoomInfo gone = listing(*r->second);
+      gone.removedFromList = true;
+      removed_[name] = gone;
+      dirty_.insert(name);
+      roomOrder_.erase(std::remove(roomOrder_.begin(), roomOrder_.end(), name), roomOrder_.end());
+      rooms_.erase(r);
+    }
+  }
+  for (auto it = asked_.begin(); it != asked_.end();) {
+    if (it->second.expires > now) {
+      ++it;
+      continue;
+    }
+    Asked asked = it->second;
+    it = asked_.erase(it);
+    if (Peer* peer = find(asked.peer); peer && peer->room.empty())
+      refuse(*peer, asked.request, asked.request == MsgKind::JoinRandom ? NetError::NoMatch : NetError::NotAllowed,
+             "the server of room " + inQuotes(asked.room) + " did not answer", false);
+  }
+  for (const auto& note : directory_->receive()) onNote(note);
+  std::vector<RoomInfo> changes = directory_->takeChanges();
+  if (changes.empty()) return;
+  Message list;
+  list.kind = MsgKind::RoomList;
+  std::vector<std::vector<uint8_t>> packets;
+  for (auto& info : changes) {
+    if (rooms_.count(info.name)) continue;  // this server's own room says what it is
+    if (!info.isVisible) info.removedFromList = true;
+    list.rooms.push_back(std::move(info));
+    if (list.rooms.size() == wire::kMaxListCount) {
+      packets.push_back(wire::encode(list));
+      list.rooms.clear();
+    }
+  }
+  if (!list.rooms.empty()) packets.push_back(wire::encode(list));
+  for (auto& [id, peer] : peers_)
+    if (peer.inLobby)
+      for (const auto& packet : packets) sendBytes(id, packet);
 }
 
 }  // namespace platform

@@ -26,6 +26,7 @@
 
 #include "platform/core/log.h"
 #include "platform/net/protocol.h"
+#include "platform/net/room_directory.h"
 
 namespace platform {
 
@@ -39,6 +40,9 @@ struct ServerConfig {
   int floodDropsBeforeDisconnect = 240;
   int offencesBeforeDisconnect = 5;  // malformed or refused messages
   size_t maxCachedPerRoom = 20000;   // buffered calls and objects kept for later joiners
+  // In a shared lobby, a new room is made on the server with the fewest
+  // players when it has at least this many fewer than this one.
+  int spreadMargin = 16;
 };
 
 class RoomServerCore {
@@ -56,6 +60,16 @@ class RoomServerCore {
   void disconnected(PeerId peer);
   // Sends the lobby listing changes gathered since the last flush.
   void flush();
+
+  // The lobby shared with other servers (the default knows none). The
+  // listing shows their rooms too; a join to one of them reserves a seat
+  // there and sends the player on (Redirect, then ClaimSeat).
+  void setDirectory(std::unique_ptr<RoomDirectory> directory);
+  // Once a service pass: the directory's notes and listing changes, and
+  // reservations that ran out.
+  void pump(double now);
+  static constexpr double kSeatSeconds = 10;   // a reserved seat waits this long for its player
+  static constexpr double kAskSeconds = 3;     // for the holding server's answer
 
   // For tests and the server's status line.
   size_t peerCount() const { return peers_.size(); }
@@ -123,6 +137,15 @@ class RoomServerCore {
   void sendFullList(Peer& peer);
   std::string who(const Peer& peer) const;
   Peer* find(PeerId id);
+  // Seats held for players sent on from other servers count as taken.
+  int seatsTaken(const Room& room) const;
+  bool hasPlace(const Room& room) const { return seatsTaken(room) < room.maxPlayers; }
+  // Sends {verb, request number, fields...} to another server; the answer comes back as a note.
+  void askElsewhere(Peer& peer, wire::MsgKind request, const std::string& server, const std::string& room,
+                    std::vector<std::string> note);
+  // The room a CreateRoom asks for; null with the refusal when it cannot be made.
+  Room* makeRoom(const wire::Message& m, const std::string& by, NetError& code, std::string& why);
+  void onNote(const DirectoryNote& note);
 
   ServerConfig config_;
   SendFn send_;
@@ -134,6 +157,23 @@ class RoomServerCore {
   std::set<std::string> dirty_;
   std::map<std::string, RoomInfo> removed_;
   int generatedNames_ = 0;
+
+  std::unique_ptr<RoomDirectory> directory_;
+  double now_ = 0;
+  struct Seat {
+    std::string room, nick;
+    double expires = 0;
+    bool created = false;  // the room was made for this player
+  };
+  std::map<std::string, Seat> seats_;  // by token
+  struct Asked {
+    PeerId peer = 0;
+    wire::MsgKind request = wire::MsgKind::JoinRoom;
+    std::string room;
+    double expires = 0;
+  };
+  std::map<int, Asked> asked_;  // seat requests sent to other servers, by number
+  int nextAsk_ = 1;
 };
 
 }  // namespace platform

@@ -298,6 +298,7 @@ void UdpRoomServer::service(int timeoutMs, int maxEvents) {
     got = enet_host_check_events(im.host, &ev);
     if (got == 0 && im.readable()) got = im.read(ev, 0);
   }
+  im.core->pump(im.now());
   im.core->flush();
   enet_host_flush(im.host);
   im.shrinkWindow();

@@ -58,6 +58,14 @@ std::vector<Message> samples() {
   err.text = "room 'R' is full";
   add(MsgKind::SetRoomFlags).open = false;
   add(MsgKind::LeaveRoom);
+  Message& redirect = add(MsgKind::Redirect);
+  redirect.name = "R";
+  redirect.text = "0123456789abcdef0123456789abcdef";
+  redirect.address = "10.0.0.2:5056";
+  Message& claim = add(MsgKind::ClaimSeat);
+  claim.name = "R";
+  claim.text = redirect.text;
+  claim.props = {{"Ready", false}};
   return out;
 }
 
@@ -71,6 +79,7 @@ TEST(Protocol, EveryKindSurvivesARoundTrip) {
     EXPECT_EQ(r.kind, m.kind);
     EXPECT_EQ(r.name, m.name);
     EXPECT_EQ(r.text, m.text);
+    EXPECT_EQ(r.address, m.address);
     EXPECT_EQ(r.viewId, m.viewId);
     EXPECT_EQ(r.props, m.props);
     EXPECT_EQ(r.arg, m.arg);

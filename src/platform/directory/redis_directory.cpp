@@ -1,0 +1,391 @@
+// The lobby directory on Redis. Keys (ID is a server's public address):
+//
+//   kx:servers        set of the server ids that have published
+//   kx:server:ID      hash: load (players), version (raised when its rooms change);
+//                     expires unless refreshed (the heartbeat)
+//   kx:rooms:ID       hash: room name -> the room's listing in the wire format
+//   kx:inbox:ID       list of notes to that server
+//
+// A writer thread publishes and reads the listing, with short timeouts; a
+// reader thread waits for notes on a connection of its own. The room
+// server's main thread only swaps what it wrote and what was read under a lock.
+
+#include <hiredis/hiredis.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "platform/net/protocol.h"
+#include "platform/directory/redis_directory.h"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kHeartbeatMs = 300;
+constexpr int kTimeToLiveMs = 1500;  // a silent server's rooms leave every listing after this
+constexpr int kInboxLiveMs = 10000;
+
+std::string roomBytes(const RoomInfo& info) {
+  wire::Message m;
+  m.kind = wire::MsgKind::RoomList;
+  m.rooms.push_back(info);
+  std::vector<uint8_t> bytes = wire::encode(m);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A listing another server wrote: checked like any message from outside.
+std::optional<RoomInfo> roomFrom(const std::string& bytes) {
+  auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  if (!d.message || d.message->kind != wire::MsgKind::RoomList || d.message->rooms.size() != 1) return std::nullopt;
+  return d.message->rooms.front();
+}
+
+// Fields as a 2-byte length and the bytes each.
+std::string pack(const std::vector<std::string>& fields) {
+  std::string out;
+  for (const auto& f : fields) {
+    size_t n = std::min<size_t>(f.size(), 0xffff);
+    out += static_cast<char>(n & 0xff);
+    out += static_cast<char>(n >> 8);
+    out.append(f, 0, n);
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> unpack(const std::string& bytes) {
+  std::vector<std::string> fields;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (at + 2 > bytes.size() || fields.size() > 16) return std::nullopt;
+    size_t n = static_cast<uint8_t>(bytes[at]) | (static_cast<size_t>(static_cast<uint8_t>(bytes[at + 1])) << 8);
+    at += 2;
+    if (at + n > bytes.size()) return std::nullopt;
+    fields.push_back(bytes.substr(at, n));
+    at += n;
+  }
+  return fields;
+}
+
+bool sameListing(const RoomInfo& a, const RoomInfo& b) {
+  return a.isOpen == b.isOpen && a.isVisible == b.isVisible && a.playerCount == b.playerCount && a.maxPlayers == b.maxPlayers &&
+         a.customProperties == b.customProperties;
+}
+
+class Reply {
+ public:
+  explicit Reply(void* r = nullptr) : r_(static_cast<redisReply*>(r)) {}
+  ~Reply() {
+    if (r_) freeReplyObject(r_);
+  }
+  Reply(Reply&& other) noexcept : r_(std::exchange(other.r_, nullptr)) {}
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  redisReply* operator->() const { return r_; }
+  explicit operator bool() const { return r_ && r_->type != REDIS_REPLY_ERROR; }
+
+ private:
+  redisReply* r_;
+};
+
+class RedisDirectory final : public RoomDirectory {
+ public:
+  RedisDirectory(std::string host, uint16_t port, std::string self) : host_(std::move(host)), port_(port), self_(std::move(self)) {
+    thread_ = std::thread([this] { run(); });
+    reader_ = std::thread([this] { readNotes(); });
+  }
+  ~RedisDirectory() override {
+    stop_ = true;
+    wake_.notify_all();
+    thread_.join();
+    reader_.join();
+    // A server that stops in order takes its rooms out of the lobby at once.
+    command({"DEL", roomsKey(self_), serverKey(self_)});
+    command({"SREM", "kx:servers", self_});
+    if (ctx_) redisFree(ctx_);
+  }
+
+  std::string self() const override { return self_; }
+  bool connected() const override { return connected_; }
+
+  void publish(const std::vector<RoomInfo>& changed, int players) override {
+    std::lock_guard lock(mutex_);
+    for (const auto& info : changed) ownChanged_[info.name] = info;
+    load_ = players;
+  }
+  std::vector<RoomInfo> takeChanges() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(changes_, {});
+  }
+  std::vector<ListedRoom> rooms() const override {
+    std::lock_guard lock(mutex_);
+    std::vector<ListedRoom> out;
+    for (const auto& [name, listed] : listing_) out.push_back(listed);
+    return out;
+  }
+  std::optional<ListedRoom> find(const std::string& room) const override {
+    std::lock_guard lock(mutex_);
+    auto it = listing_.find(room);
+    if (it == listing_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<ServerLoad> lightest() const override {
+    std::lock_guard lock(mutex_);
+    std::optional<ServerLoad> best;
+    for (const auto& [id, players] : loads_)
+      if (!best || players < best->players) best = ServerLoad{id, players};
+    return best;
+  }
+  void send(const std::string& server, std::vector<std::string> fields) override {
+    fields.insert(fields.begin(), self_);
+    {
+      std::lock_guard lock(mutex_);
+      outbox_.emplace_back(server, pack(fields));
+    }
+    wake_.notify_all();
+  }
+  std::vector<DirectoryNote> receive() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(inbox_, {});
+  }
+
+ private:
+  // One command; its reply, or an empty one (and the connection dropped) on failure.
+  Reply command(std::initializer_list<std::string> args) { return command(std::vector<std::string>(args)); }
+  // One command of any length (a whole set of rooms in one HSET).
+  Reply command(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lens;
+    for (const auto& a : args) argv.push_back(a.data()), lens.push_back(a.size());
+    return commandArgv(argv, lens);
+  }
+  Reply commandArgv(std::vector<const char*>& argv, std::vector<size_t>& lens) {
+    if (!ctx_) return Reply{};
+    Reply r(redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    if (!r && ctx_->err) drop();
+    return r;
+  }
+  void drop() {
+    if (ctx_) redisFree(ctx_);
+    ctx_ = nullptr;
+    connected_ = false;
+    seen_.clear();
+    // Rooms nobody can join from here leave the listing until Redis is back.
+    std::lock_guard lock(mutex_);
+    for (auto& [name, listed] : listing_) {
+      RoomInfo gone = listed.info;
+      gone.removedFromList = true;
+      changes_.push_back(gone);
+    }
+    listing_.clear();
+    loads_.clear();
+  }
+  bool connect() {
+    timeval tv{0, 300000};
+    ctx_ = redisConnectWithTimeout(host_.c_str(), port_, tv);
+    if (!ctx_ || ctx_->err) {
+      if (ctx_) redisFree(ctx_);
+      ctx_ = nullptr;
+      return false;
+    }
+    redisSetTimeout(ctx_, tv);
+    connected_ = true;
+    // Whatever Redis held of this server is rebuilt from what it holds now.
+    if (!command({"DEL", roomsKey(self_)})) return false;
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, info] : own_) ownChanged_.emplace(name, info);
+    return true;
+  }
+  static std::string roomsKey(const std::string& id) { return "kx:rooms:" + id; }
+  static std::string serverKey(const std::string& id) { return "kx:server:" + id; }
+  static std::string inboxKey(const std::string& id) { return "kx:inbox:" + id; }
+
+  void writeOwn() {
+    std::map<std::string, RoomInfo> changed;
+    std::vector<std::pair<std::string, std::string>> out;
+    int load = 0;
+    {
+      std::lock_guard lock(mutex_);
+      changed.swap(ownChanged_);
+      out.swap(outbox_);
+      load = load_;
+    }
+    // Notes first: a player waits on them.
+    for (const auto& [to, note] : out) {
+      command({"RPUSH", inboxKey(to), note});
+      command({"PEXPIRE", inboxKey(to), std::to_string(kInboxLiveMs)});
+    }
+    std::vector<std::string> set{"HSET", roomsKey(self_)}, gone{"HDEL", roomsKey(self_)};
+    for (const auto& [name, info] : changed) {
+      if (info.removedFromList) {
+        own_.erase(name);
+        gone.push_back(name);
+      } else {
+        own_[name] = info;
+        set.push_back(name);
+        set.push_back(roomBytes(info));
+      }
+    }
+    if (set.size() > 2) command(set);
+    if (gone.size() > 2) command(gone);
+    if (!changed.empty()) {
+      // Readers fetch a server's rooms again only when its version moves.
+      command({"HINCRBY", serverKey(self_), "version", "1"});
+      command({"PEXPIRE", serverKey(self_), std::to_string(kTimeToLiveMs)});
+    }
+    if (Clock::now() < nextBeat_) return;
+    nextBeat_ = Clock::now() + std::chrono::milliseconds(kHeartbeatMs);
+    command({"HSET", serverKey(self_), "load", std::to_string(load)});
+    command({"PEXPIRE", serverKey(self_), std::to_string(kTimeToLiveMs)});
+    command({"PEXPIRE", roomsKey(self_), std::to_string(kTimeToLiveMs)});
+    command({"SADD", "kx:servers", self_});
+    readOthers();
+  }
+
+  void readOthers() {
+    Reply ids = command({"SMEMBERS", "kx:servers"});
+    if (!ids || ids->type != REDIS_REPLY_ARRAY) return;
+    std::map<std::string, ListedRoom> now;
+    std::map<std::string, int> loads;
+    for (size_t i = 0; i < ids->elements; ++i) {
+      std::string id(ids->element[i]->str, ids->element[i]->len);
+      if (id == self_) continue;
+      Reply state = command({"HMGET", serverKey(id), "load", "version"});
+      if (!state) return;
+      auto field = [&](size_t k) {
+        const redisReply* f = state->type == REDIS_REPLY_ARRAY && state->elements == 2 ? state->element[k] : nullptr;
+        return f && f->type == REDIS_REPLY_STRING ? std::optional<std::string>(std::string(f->str, f->len)) : std::nullopt;
+      };
+      if (!field(0)) {
+        // Its heartbeat ran out: it is gone, and so are its rooms.
+        command({"SREM", "kx:servers", id});
+        seen_.erase(id);
+        continue;
+      }
+      loads[id] = std::atoi(field(0)->c_str());
+      Seen& seen = seen_[id];
+      if (const std::string version = field(1).value_or(""); version.empty() || version != seen.version) {
+        Reply rooms = command({"HGETALL", roomsKey(id)});
+        if (!rooms) return;
+        seen.version = version;
+        seen.rooms.clear();
+        for (size_t k = 0; k + 1 < rooms->elements; k += 2)
+          if (auto info = roomFrom(std::string(rooms->element[k + 1]->str, rooms->element[k + 1]->len))) seen.rooms.push_back(*info);
+      }
+      for (const auto& info : seen.rooms) now[info.name] = ListedRoom{info, id};
+    }
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, listed] : listing_)
+      if (!now.count(name)) {
+        RoomInfo gone = listed.info;
+        gone.removedFromList = true;
+        changes_.push_back(gone);
+      }
+    for (const auto& [name, listed] : now)
+      if (auto was = listing_.find(name); was == listing_.end() || !sameListing(was->second.info, listed.info))
+        changes_.push_back(listed.info);
+    listing_ = std::move(now);
+    loads_ = std::move(loads);
+  }
+
+  // The reader thread: a note is handed on as soon as it is pushed.
+  void readNotes() {
+    redisContext* c = nullptr;
+    const std::string key = inboxKey(self_);
+    while (!stop_) {
+      if (!c) {
+        c = redisConnectWithTimeout(host_.c_str(), port_, timeval{0, 300000});
+        if (!c || c->err) {
+          if (c) redisFree(c);
+          c = nullptr;
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          continue;
+        }
+        redisSetTimeout(c, timeval{2, 0});
+      }
+      // A short wait, so that a stopping server is not held up for long.
+      const char* argv[] = {"BLPOP", key.data(), "0.2"};
+      const size_t lens[] = {5, key.size(), 3};
+      Reply r(redisCommandArgv(c, 3, argv, lens));
+      if (!r) {
+        if (c->err) {
+          redisFree(c);
+          c = nullptr;
+        }
+        continue;
+      }
+      if (r->type != REDIS_REPLY_ARRAY || r->elements != 2) continue;
+      auto fields = unpack(std::string(r->element[1]->str, r->element[1]->len));
+      if (!fields || fields->size() < 2) continue;
+      std::lock_guard lock(mutex_);
+      inbox_.push_back(DirectoryNote{fields->front(), {fields->begin() + 1, fields->end()}});
+    }
+    if (c) redisFree(c);
+  }
+
+  void run() {
+    while (!stop_) {
+      if (!ctx_ && !connect()) {
+        if (ctx_) drop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        continue;
+      }
+      writeOwn();
+      // Until a note is to go out, or the next listing changes are due.
+      std::unique_lock lock(mutex_);
+      wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_ || !outbox_.empty(); });
+    }
+  }
+
+  const std::string host_;
+  const uint16_t port_;
+  const std::string self_;
+  std::thread thread_, reader_;
+  std::condition_variable wake_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> connected_{false};
+  mutable std::mutex mutex_;
+  // Shared with the main thread (under mutex_).
+  std::map<std::string, RoomInfo> ownChanged_;
+  int load_ = 0;
+  std::vector<std::pair<std::string, std::string>> outbox_;
+  std::vector<DirectoryNote> inbox_;
+  std::map<std::string, ListedRoom> listing_;
+  std::map<std::string, int> loads_;  // players per other server
+  std::vector<RoomInfo> changes_;
+  // The thread's own.
+  redisContext* ctx_ = nullptr;
+  std::map<std::string, RoomInfo> own_;
+  struct Seen {
+    std::string version;
+    std::vector<RoomInfo> rooms;
+  };
+  std::map<std::string, Seen> seen_;  // other servers' rooms as last fetched
+  Clock::time_point nextBeat_{};
+};
+
+}  // namespace
+
+std::unique_ptr<RoomDirectory> makeRedisDirectory(const std::string& host, uint16_t port, const std::string& self,
+                                                  std::string& error) {
+  if (host.empty() || port == 0) {
+    error = "the directory needs redis://HOST:PORT";
+    return nullptr;
+  }
+  if (self.empty() || self.find(':') == std::string::npos) {
+    error = "--directory needs --public-address HOST:PORT, where players reach this server";
+    return nullptr;
+  }
+  return std::make_unique<RedisDirectory>(host, port, self);
+}
+
+}  // namespace platform

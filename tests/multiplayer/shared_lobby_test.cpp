@@ -1,0 +1,285 @@
+// One lobby over several room servers: redis-server on a free loopback port,
+// three kxserver processes sharing it, and players logged in to different
+// servers who find each other's rooms, are sent on to the server holding the
+// room, and race there. Servers and Redis are killed for real.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "online_clients.h"
+#include "platform/net/protocol.h"
+#include "platform/net/redis_process.h"
+#include "platform/racing/race_controller.h"
+
+namespace online_test {
+namespace {
+
+using platform::wire::Message;
+using platform::wire::MsgKind;
+
+class SharedLobby : public Online {
+ protected:
+  explicit SharedLobby(std::vector<std::string> extra = {}) {
+    server = nullptr;
+    for (int i = 0; i < 3; ++i) servers.push_back(startServer(extra));
+  }
+  void SetUp() override {
+    if (!net_test::RedisProcess::available()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+    for (auto& s : servers) ASSERT_NE(s->port(), 0) << s->output();
+  }
+  std::unique_ptr<net_test::ServerProcess> startServer(std::vector<std::string> args) {
+    args.insert(args.end(), {"--directory", redis.url(), "--public-address", "127.0.0.1:0"});
+    return std::make_unique<net_test::ServerProcess>(std::move(args));
+  }
+  // The next player logs in to this server.
+  void at(int index) { udpPort = servers[index]->port(); }
+  bool listed(Client& c, const std::string& room) {
+    platform::GameObject* line = c.world.find("OnlineMenu/RoomList/Content/" + room, true);
+    return line && !line->destroying();
+  }
+  Client& browsing(int index, const std::string& nick) {
+    at(index);
+    Client& c = loggedIn(nick);
+    c.click("OnlineMenu/Selection/ShowRooms");
+    return c;
+  }
+  // Joins through the room list, waiting for the room to be listed first.
+  void joinListed(Client& c, const std::string& room) {
+    EXPECT_TRUE(until([&] { return listed(c, room); }, 5)) << room << " never listed";
+    c.click("OnlineMenu/RoomList/Content/" + room + "/Join");
+    EXPECT_TRUE(until([&] { return c.net().inRoom(); }, 5)) << c.net().nickName() << " did not get into " << room;
+  }
+  static platform::RaceController* race(Client& c) { return c.world.findObjectOfType<platform::RaceController>(); }
+  // Both ready, the master starts; the master drives off and wins.
+  void raceToTheEnd(Client& master, Client& other, const std::function<void()>& midway = {}) {
+    master.click("OnlineMenu/PlayerList/Ready");
+    other.click("OnlineMenu/PlayerList/Ready");
+    ASSERT_TRUE(until([&] { return master.active("OnlineMenu/PlayerList/Start"); }, 5));
+    master.click("OnlineMenu/PlayerList/Start");
+    ASSERT_TRUE(until([&] { return race(master) && race(other) && race(master)->raceStarted(); }, 60));
+    for (Client* c : {&master, &other}) race(*c)->maxDistance = 40;
+    race(master)->SetAutopilot(true);
+    if (midway) {
+      frames(60);
+      EXPECT_FALSE(master.active("Canvas/Results/Content/Outcome")) << "the race ended before midway";
+      midway();
+    }
+    ASSERT_TRUE(until([&] { return master.active("Canvas/Results/Content/Outcome") && other.active("Canvas/Results/Content/Outcome"); },
+                      120));
+    EXPECT_EQ(master.text("Canvas/Results/Content/Outcome"), "Win!");
+    EXPECT_EQ(other.text("Canvas/Results/Content/Outcome"), "Lose!");
+  }
+
+  net_test::RedisProcess redis;
+  std::vector<std::unique_ptr<net_test::ServerProcess>> servers;
+};
+
+TEST_F(SharedLobby, PlayersOnTwoServersMeetInOneRoomAndRace) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  ASSERT_TRUE(alice.net().inRoom());
+  Client& bob = browsing(1, "Bob");
+  joinListed(bob, "Room_A");
+  // Bob was sent on to the server that holds the room; to him it was one join.
+  EXPECT_EQ(bob.panel(), "PlayerList");
+  EXPECT_EQ(bob.net().currentRoom()->playerCount(), 2);
+  EXPECT_EQ(alice.net().currentRoom()->playerCount(), 2);
+  EXPECT_TRUE(until([&] { return alice.active("OnlineMenu/PlayerList/Content/Bob"); }, 2));
+  EXPECT_TRUE(servers[1]->printed("goes on to 127.0.0.1:" + std::to_string(servers[0]->port()))) << servers[1]->output();
+  EXPECT_TRUE(servers[0]->printed("took the seat kept in room 'Room_A'")) << servers[0]->output();
+  raceToTheEnd(alice, bob);
+}
+
+TEST_F(SharedLobby, QuickMatchFillsRoomsAcrossServers) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  // Wait until the other servers list Alice's room.
+  Client& watcher = browsing(1, "Watcher");
+  ASSERT_TRUE(until([&] { return listed(watcher, "Room_A"); }, 5));
+
+  // Bob, on another server, is matched into Alice's room; Carol, with no
+  // room left free, gets one of her own; Dave is matched into Carol's.
+  at(1);
+  Client& bob = loggedIn("Bob");
+  bob.click("OnlineMenu/Selection/QuickMatch");
+  ASSERT_TRUE(until([&] { return bob.net().inRoom(); }, 5));
+  EXPECT_EQ(bob.net().currentRoom()->name, "Room_A");
+  EXPECT_EQ(alice.net().currentRoom()->playerCount(), 2);
+
+  at(2);
+  Client& carol = loggedIn("Carol");
+  carol.click("OnlineMenu/Selection/QuickMatch");
+  ASSERT_TRUE(until([&] { return carol.net().inRoom(); }, 5));
+  const std::string carolsRoom = carol.net().currentRoom()->name;
+  EXPECT_NE(carolsRoom, "Room_A");
+  EXPECT_EQ(carol.net().currentRoom()->playerCount(), 1);
+  EXPECT_TRUE(servers[2]->printed("created room '" + carolsRoom + "'"));
+
+  at(1);
+  Client& dave = loggedIn("Dave");
+  ASSERT_TRUE(until([&] { return listed(watcher, carolsRoom); }, 5));
+  dave.click("OnlineMenu/Selection/QuickMatch");
+  ASSERT_TRUE(until([&] { return dave.net().inRoom(); }, 5));
+  EXPECT_EQ(dave.net().currentRoom()->name, carolsRoom);
+  EXPECT_TRUE(until([&] { return carol.net().currentRoom()->playerCount() == 2; }, 2));
+}
+
+TEST_F(SharedLobby, ADeadServersRoomsLeaveTheListWithinThreeSeconds) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  at(2);
+  Client& carol = creator("Carol", "Room_C");
+  Client& bob = browsing(1, "Bob");
+  ASSERT_TRUE(until([&] { return listed(bob, "Room_A") && listed(bob, "Room_C"); }, 5));
+
+  servers[0]->crash();
+  const auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(until([&] { return !listed(bob, "Room_A"); }, 5));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count(), 3.0);
+  // The other servers and their rooms go on.
+  EXPECT_TRUE(listed(bob, "Room_C"));
+  EXPECT_TRUE(carol.net().inRoom());
+  EXPECT_TRUE(servers[2]->running());
+  (void)alice;
+}
+
+TEST_F(SharedLobby, RacesGoOnWhileRedisIsDownAndTheListingComesBack) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  at(1);
+  Client& dave = creator("Dave", "Room_D");
+  Client& bob = browsing(2, "Bob");
+  joinListed(bob, "Room_A");
+  Client& carol = browsing(2, "Carol");
+  ASSERT_TRUE(until([&] { return listed(carol, "Room_D"); }, 5));
+
+  raceToTheEnd(alice, bob, [&] {
+    redis.kill();
+    // Rooms held elsewhere cannot be joined meanwhile, and the player is told why.
+    ASSERT_TRUE(until([&] { return !listed(carol, "Room_D"); }, 3));
+    carol.click("OnlineMenu/RoomList/Back");
+    ASSERT_TRUE(until([&] { return carol.net().isConnectedAndReady(); }, 2));
+    ASSERT_TRUE(carol.net().joinRoom("Room_D"));
+    EXPECT_TRUE(until([&] { return servers[2]->printed("rooms on other servers cannot be joined until it is back"); }, 3))
+        << servers[2]->output();
+    ASSERT_TRUE(redis.start());
+  });
+  // Every server publishes its rooms again.
+  carol.click("OnlineMenu/Selection/ShowRooms");
+  EXPECT_TRUE(until([&] { return listed(carol, "Room_D"); }, 5));
+  EXPECT_TRUE(dave.net().inRoom());
+}
+
+// What another process wrote into Redis is checked like any message from
+// outside: a broken listing or note is skipped and everything else goes on.
+TEST_F(SharedLobby, BrokenDirectoryEntriesAreSkipped) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  const std::string cli = "redis-cli -p " + std::to_string(redis.port()) + " ";
+  const std::string inbox = "kx:inbox:127.0.0.1:" + std::to_string(servers[1]->port());
+  // A server that lists a room in no readable form, a note cut short, one
+  // whose field claims more bytes than it has, and a seat answer nobody asked for.
+  for (const std::string& command : std::vector<std::string>{
+           cli + "SADD kx:servers fake:1", cli + "HSET kx:server:fake:1 load 0", cli + "PEXPIRE kx:server:fake:1 60000",
+           cli + "HSET kx:rooms:fake:1 Broken garbage", cli + "RPUSH " + inbox + " x",
+           "printf '\\006\\000fake:1\\050\\000seat' | " + cli + "-x RPUSH " + inbox,
+           "printf '\\006\\000fake:1\\004\\000seat\\001\\0009\\001\\000R\\001\\000t' | " + cli + "-x RPUSH " + inbox})
+    ASSERT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
+  Client& bob = browsing(1, "Bob");
+  ASSERT_TRUE(until([&] { return listed(bob, "Room_A"); }, 5));
+  frames(30);
+  EXPECT_FALSE(listed(bob, "Broken"));
+  joinListed(bob, "Room_A");
+  EXPECT_EQ(alice.net().currentRoom()->playerCount(), 2);
+  for (auto& s : servers) EXPECT_TRUE(s->running()) << s->output();
+}
+
+// Servers that pass a new room to one with fewer players as soon as it has one fewer.
+class SpreadLobby : public SharedLobby {
+ protected:
+  SpreadLobby() : SharedLobby({"--spread", "1"}) {}
+};
+
+TEST_F(SpreadLobby, ANewRoomIsMadeOnTheLeastBusyServer) {
+  at(0);
+  Client& alice = loggedIn("Alice");
+  // Every server has published its load once.
+  until([] { return false; }, 1);
+  alice.click("OnlineMenu/Selection/CreateRoom");
+  alice.get<platform::InputField>("OnlineMenu/CreateRoom/RoomName").text = "Room_A";
+  alice.click("OnlineMenu/CreateRoom/Create");
+  ASSERT_TRUE(until([&] { return alice.net().inRoom(); }, 5));
+  EXPECT_EQ(alice.net().currentRoom()->name, "Room_A");
+  EXPECT_TRUE(alice.net().isMasterClient());
+  EXPECT_EQ(alice.panel(), "PlayerList");
+  // Made on one of the idle servers, not on Alice's.
+  EXPECT_FALSE(servers[0]->printed("created room 'Room_A'")) << servers[0]->output() << servers[1]->output();
+  EXPECT_TRUE(servers[1]->printed("created room 'Room_A'") || servers[2]->printed("created room 'Room_A'"));
+  // A player of the busy server finds it and joins.
+  Client& bob = browsing(0, "Bob");
+  joinListed(bob, "Room_A");
+  EXPECT_EQ(alice.net().currentRoom()->playerCount(), 2);
+}
+
+// Seat tokens: only the player and room a seat was kept for can take it.
+TEST_F(SharedLobby, AKeptSeatIsTakenOnlyWithItsTokenByItsPlayerAndRunsOut) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  Client& watcher = browsing(1, "Watcher");
+  ASSERT_TRUE(until([&] { return listed(watcher, "Room_A"); }, 5));
+
+  auto hello = [](net_test::RawClient& c, const std::string& nick) {
+    Message h;
+    h.kind = MsgKind::Hello;
+    h.text = nick;
+    c.send(h);
+    return c.await(MsgKind::Welcome).has_value();
+  };
+  net_test::RawClient asker(servers[1]->port());
+  ASSERT_TRUE(hello(asker, "Bob"));
+  Message join;
+  join.kind = MsgKind::JoinRoom;
+  join.name = "Room_A";
+  join.text = "Bob";
+  asker.send(join);
+  auto redirect = asker.await(MsgKind::Redirect, 3);
+  ASSERT_TRUE(redirect);
+  EXPECT_EQ(redirect->address, "127.0.0.1:" + std::to_string(servers[0]->port()));
+  EXPECT_EQ(redirect->text.size(), 32u);
+
+  struct Case {
+    const char* what;
+    std::string nick, room, token;
+  };
+  for (const Case& c : {Case{"another player", "Mallory", "Room_A", redirect->text},
+                        Case{"another room", "Bob", "Room_B", redirect->text},
+                        Case{"a guessed token", "Bob", "Room_A", std::string(32, '0')}}) {
+    SCOPED_TRACE(c.what);
+    net_test::RawClient taker(servers[0]->port());
+    ASSERT_TRUE(hello(taker, c.nick));
+    Message claim;
+    claim.kind = MsgKind::ClaimSeat;
+    claim.name = c.room;
+    claim.text = c.token;
+    taker.send(claim);
+    auto refused = taker.await(MsgKind::Error);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->target, static_cast<uint8_t>(MsgKind::ClaimSeat));
+    EXPECT_FALSE(taker.await(MsgKind::JoinedRoom, 0.2));
+  }
+  // The kept seat fills the room of two: nobody else gets in while it waits...
+  at(2);
+  Client& eve = loggedIn("Eve");
+  ASSERT_TRUE(eve.net().joinRoom("Room_A"));
+  ASSERT_TRUE(until([&] { return !eve.net().inRoom() && eve.net().isConnectedAndReady(); }, 5));
+  EXPECT_EQ(alice.net().currentRoom()->playerCount(), 1);
+  // ...and once it runs out, the seat is free again.
+  EXPECT_TRUE(until([&] { return servers[0]->printed("ran out; it is free again"); }, 12)) << servers[0]->output();
+  ASSERT_TRUE(eve.net().joinRoom("Room_A"));
+  EXPECT_TRUE(until([&] { return eve.net().inRoom(); }, 5));
+  EXPECT_EQ(eve.net().currentRoom()->playerCount(), 2);
+}
+
+}  // namespace
+}  // namespace online_test

@@ -1,0 +1,123 @@
+// The shared directory against a real redis-server, two servers' directories
+// in one process: what one publishes and sends the other reads, and what a
+// stopped one published leaves the listing.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/directory/redis_directory.h"
+#include "platform/net/redis_process.h"
+
+namespace {
+
+using namespace platform;
+
+bool eventually(const std::function<bool()>& done, double seconds = 3) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class RedisDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!net_test::RedisProcess::available()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+  }
+  std::unique_ptr<RoomDirectory> open(const std::string& self) {
+    std::string error;
+    auto d = makeRedisDirectory("127.0.0.1", redis.port(), self, error);
+    EXPECT_TRUE(d) << error;
+    EXPECT_TRUE(eventually([&] { return d && d->connected(); })) << self;
+    return d;
+  }
+  net_test::RedisProcess redis;
+};
+
+TEST_F(RedisDirectoryTest, ServersSeeEachOthersRoomsLoadsAndNotes) {
+  auto a = open("127.0.0.1:1001");
+  auto b = open("127.0.0.1:1002");
+  RoomInfo room;
+  room.name = "Room_A";
+  room.playerCount = 1;
+  room.maxPlayers = 2;
+  room.customProperties = {{"scene", std::string("CityMap")}};
+  a->publish({room}, 3);
+
+  ASSERT_TRUE(eventually([&] { return b->find("Room_A").has_value(); }));
+  ListedRoom listed = *b->find("Room_A");
+  EXPECT_EQ(listed.server, "127.0.0.1:1001");
+  EXPECT_EQ(listed.info.playerCount, 1);
+  EXPECT_EQ(netString(listed.info.customProperties, "scene"), "CityMap");
+  EXPECT_FALSE(a->find("Room_A")) << "a server's own rooms are not among the others'";
+  ASSERT_TRUE(b->lightest());
+  EXPECT_EQ(b->lightest()->server, "127.0.0.1:1001");
+  EXPECT_EQ(b->lightest()->players, 3);
+  std::vector<RoomInfo> changes = b->takeChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].name, "Room_A");
+
+  // A note arrives with its sender, fields intact (bytes of any value).
+  const std::string binary("\x00\xff\n\t", 4);
+  b->send("127.0.0.1:1001", {"reserve", "7", binary});
+  std::vector<DirectoryNote> notes;
+  ASSERT_TRUE(eventually([&] {
+    for (auto& n : a->receive()) notes.push_back(n);
+    return !notes.empty();
+  }));
+  EXPECT_EQ(notes[0].from, "127.0.0.1:1002");
+  EXPECT_EQ(notes[0].fields, (std::vector<std::string>{"reserve", "7", binary}));
+
+  // A changed room is read again; a gone one leaves the listing.
+  room.playerCount = 2;
+  a->publish({room}, 4);
+  ASSERT_TRUE(eventually([&] { return b->find("Room_A") && b->find("Room_A")->info.playerCount == 2; }));
+  room.removedFromList = true;
+  a->publish({room}, 0);
+  ASSERT_TRUE(eventually([&] { return !b->find("Room_A"); }));
+}
+
+TEST_F(RedisDirectoryTest, RedisComingBackIsRebuiltAndAStoppedServersRoomsLeave) {
+  auto a = open("127.0.0.1:1001");
+  auto b = open("127.0.0.1:1002");
+  RoomInfo room;
+  room.name = "Room_B";
+  room.maxPlayers = 2;
+  b->publish({room}, 1);
+  ASSERT_TRUE(eventually([&] { return a->find("Room_B").has_value(); }));
+
+  // Redis restarts empty: both notice, and b's room is listed again.
+  redis.kill();
+  ASSERT_TRUE(eventually([&] { return !a->connected() && !a->find("Room_B"); }));
+  ASSERT_TRUE(redis.start());
+  ASSERT_TRUE(eventually([&] { return a->find("Room_B").has_value(); }, 5));
+
+  // b stops: its rooms leave the listing (a server killed outright is the
+  // shared lobby test's: its heartbeat runs out).
+  b.reset();
+  const auto stopped = std::chrono::steady_clock::now();
+  ASSERT_TRUE(eventually([&] { return !a->find("Room_B"); }, 5));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count(), 1.0);
+  EXPECT_FALSE(a->lightest());
+}
+
+TEST(RedisDirectory, RefusesAddressesItCannotUse) {
+  struct Case {
+    std::string host;
+    uint16_t port;
+    std::string self;
+  };
+  for (const Case& c : {Case{"", 6379, "127.0.0.1:5055"}, Case{"127.0.0.1", 0, "127.0.0.1:5055"}, Case{"127.0.0.1", 6379, ""},
+                        Case{"127.0.0.1", 6379, "no-port"}}) {
+    std::string error;
+    EXPECT_FALSE(makeRedisDirectory(c.host, c.port, c.self, error)) << c.host << " " << c.port << " " << c.self;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
