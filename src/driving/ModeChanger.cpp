@@ -1,5 +1,7 @@
 #include "driving/ModeChanger.h"
 
+#include "platform/ui/translations.h"
+
 #include <string_view>
 
 #include "platform/engine/game_object.h"
@@ -45,7 +47,8 @@ void ModeChanger::showNitro(bool on) {
   std::string text = nitroOff[language >= 0 && static_cast<size_t>(language) < nitroOff.size() ? static_cast<size_t>(language) : 0];
   for (const Mode& m : kModes)
     if (m.sport)
-      if (size_t at = text.find(kModePlaceholder); at != std::string::npos) text.replace(at, std::string_view(kModePlaceholder).size(), m.label);
+      if (size_t at = text.find(kModePlaceholder); at != std::string::npos)
+        text.replace(at, std::string_view(kModePlaceholder).size(), world().service<platform::Translations>().show(m.label, language));
   label->setText(text);
 }
 

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "platform/engine/world.h"
 #include "platform/racing/racing_settings.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/ui/text.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/widgets.h"
 #include "platform/racing/vehicle_track.h"
 #include "platform/store/profile_store.h"
@@ -97,12 +99,16 @@ TEST(DriveModesTest, APressBeforeTheCarIsFoundChangesOnlyTheHandlingAndLabel) {
 // The shipped HUD: while comfort or drift has nitro off, the nitro button is
 // dimmed and says so in the player's language, naming the mode that has it on.
 TEST(DriveModesTest, TheNitroButtonShowsWhenTheModeHasNitroOffAndWhichModeTurnsItOn) {
-  const char* const offTexts[] = {"НИТРО ВЫКЛ\n→ СПОРТ", "NITRO OFF\n→ СПОРТ", "SEM NITRO\n→ СПОРТ", "SIN NITRO\n→ СПОРТ",
-                                  "NITRO MATI\n→ СПОРТ"};
+  const char* const offTexts[] = {"НИТРО ВЫКЛ\n→ СПОРТ", "NITRO OFF\n→ SPORT", "SEM NITRO\n→ ESPORTE",
+                                  "SIN NITRO\n→ DEPORTIVO", "NITRO MATI\n→ SPORT"};
   for (int language = 0; language < 5; ++language) {
     SCOPED_TRACE(language);
     testing_support::TestWorld t;
     t.world.store().SetInt("Language", language);
+    // The game's shared table of texts, which names the mode in each language.
+    std::ifstream table(KX_CONTENT_DIR "/languages.json");
+    std::string error;
+    ASSERT_TRUE(t.world.service<platform::Translations>().load(platform::Json::parse(table), error)) << error;
     ASSERT_TRUE(t.loadSceneText("Road", R"({"objects": [
       {"name": "Car", "tag": "Player", "components": [{"type": "VehicleController", "maxspeed": 200, "maxEngineTorque": 500}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "HUD", "template": "@race/hud"}]}]})"));
