@@ -19,12 +19,13 @@ declare -A seeds=(
   [scenario]=content/scenarios
   [input_actions]=fuzz/seeds/input_actions
   [message]=fuzz/seeds/message
+  [replay]=fuzz/seeds/replay
 )
 out=build-fuzz/runs
 rm -rf "$out"
 mkdir -p "$out" build-fuzz/artifacts
 pids=()
-for name in scene template color scenario input_actions message; do
+for name in scene template color scenario input_actions message replay; do
   # New inputs go to the first folder; the seed folder is only read.
   mkdir -p "$out/corpus-$name"
   build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
@@ -35,7 +36,7 @@ done
 
 failed=0
 i=0
-for name in scene template color scenario input_actions message; do
+for name in scene template color scenario input_actions message replay; do
   if wait "${pids[$i]}"; then
     echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$out/$name.log" || echo done), no finding"
   else

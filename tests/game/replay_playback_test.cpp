@@ -185,7 +185,7 @@ TEST_F(RecordedRace, AReplayOfAnotherGameIsPlayedWithAWarningOrRefusedWithTheRea
     const char* says;
   } cases[] = {
       {"this game's", [](Replay&) {}, true, ""},
-      {"another version", [](Replay& r) { r.gameVersion = "0.8.1"; }, true, "it was recorded by version 0.8.1 of the game (this is 0.9.0); it may not play the same"},
+      {"another version", [](Replay& r) { r.gameVersion = "0.8.1"; }, true, "it was recorded by version 0.8.1 of the game (this is " KX_GAME_VERSION "); it may not play the same"},
       {"other content", [](Replay& r) { r.contentDigest ^= 1; }, true, "it was recorded with other content; it may not play the same"},
       {"its car moved in the catalogue", [](Replay& r) { r.carIndex = 0; }, true, ""},
       {"a map this game lacks", [](Replay& r) { r.scene = "MoonBase"; }, false, "its map 'MoonBase' is not in this game"},

@@ -28,9 +28,9 @@
 
 namespace platform {
 
-// The game version written into every replay. A replay from another version
-// still plays (with a warning) when it can.
-inline constexpr std::string_view kGameVersion = "0.9.0";
+// The game version written into every replay (the project's, set by the
+// build). A replay from another version still plays (with a warning) when it can.
+inline constexpr std::string_view kGameVersion = KX_GAME_VERSION;
 inline constexpr uint16_t kReplayFormat = 1;
 
 // What reaches the car in one physics step, at the resolution a replay keeps
