@@ -278,7 +278,9 @@ void UdpRoomServer::service(int timeoutMs, int maxEvents) {
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
-        if (ev.peer->data) im.core->received(Impl::idOf(ev.peer), std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength), im.now());
+        if (ev.peer->data)
+          im.core->received(Impl::idOf(ev.peer), std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength), im.now(),
+                            ev.channelID == kReliableChannel);
         enet_packet_destroy(ev.packet);
         break;
       }
