@@ -90,7 +90,7 @@ class BadNetwork : public Online, public ::testing::WithParamInterface<Setting> 
   Client& playerIn(const std::string& ns, const std::string& nick) {
     Client& c = player();
     c.net().settings().parseAddress("10.99.0.1:" + std::to_string(kxserver->port()));
-    c.net().settings().connectTimeoutSeconds = 10;
+    c.net().settings().connectTimeoutSeconds = 30;  // the handshake crosses the bad link too
     c.get<platform::InputField>("OnlineMenu/Login/PlayerName").text = nick;
     InNamespace in(ns);
     if (!in.ok()) throw std::runtime_error("cannot enter " + ns);
@@ -112,14 +112,15 @@ class BadNetwork : public Online, public ::testing::WithParamInterface<Setting> 
     a.click("OnlineMenu/Selection/CreateRoom");
     a.get<platform::InputField>("OnlineMenu/CreateRoom/RoomName").text = "Bad";
     a.click("OnlineMenu/CreateRoom/Create");
-    ASSERT_TRUE(until([&] { return a.net().inRoom(); }, kSetupSeconds));
+    ASSERT_TRUE(until([&] { return a.net().inRoom(); }, kSetupSeconds)) << kxserver->output();
     b.click("OnlineMenu/Selection/ShowRooms");
-    ASSERT_TRUE(until([&] { return b.world.find("OnlineMenu/RoomList/Content/Bad", true) != nullptr; }, kSetupSeconds));
+    ASSERT_TRUE(until([&] { return b.world.find("OnlineMenu/RoomList/Content/Bad", true) != nullptr; }, kSetupSeconds))
+        << "Bob: " << b.panel() << ", " << platform::toString(b.net().state()) << "\n" << kxserver->output();
     b.click(line(b, "Bad") + "/Join");
-    ASSERT_TRUE(until([&] { return b.net().inRoom() && b.panel() == "PlayerList"; }, kSetupSeconds));
+    ASSERT_TRUE(until([&] { return b.net().inRoom() && b.panel() == "PlayerList"; }, kSetupSeconds)) << kxserver->output();
     a.click("OnlineMenu/PlayerList/Ready");
     b.click("OnlineMenu/PlayerList/Ready");
-    ASSERT_TRUE(until([&] { return a.active("OnlineMenu/PlayerList/Start"); }, kSetupSeconds));
+    ASSERT_TRUE(until([&] { return a.active("OnlineMenu/PlayerList/Start"); }, kSetupSeconds)) << kxserver->output();
     a.click("OnlineMenu/PlayerList/Start");
     ASSERT_TRUE(until([&] { return race(a) && race(b) && race(a)->raceStarted() && race(b)->opponent; }, kSetupSeconds)) << kxserver->output();
     for (Client* c : {&a, &b}) race(*c)->maxDistance = 60;
