@@ -69,7 +69,8 @@ class BadNetwork : public Online, public ::testing::WithParamInterface<Setting> 
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
-    lock_ = open("/run/kxnet.lock", O_CREAT | O_RDWR, 0600);
+    // Not passed on to the test hosts' daemons, which outlive the commands that start them.
+    lock_ = open("/run/kxnet.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) GTEST_SKIP() << "no lock for the test hosts";
     const Setting s = GetParam();
     const std::string up = "bash " + kRoot + "/scripts/bad_network.sh up " + std::to_string(s.lossPercent) + " " +
