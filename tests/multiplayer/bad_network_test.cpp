@@ -33,6 +33,7 @@ const std::string kRoot = std::string(KX_CONTENT_DIR) + "/..";
 // Over the bad link a lost message comes again after ever longer waits:
 // each step of meeting in a room may take a while.
 constexpr double kSetupSeconds = 60;
+constexpr int kMeetingTries = 3;
 
 // While alive, sockets made on this thread belong to the namespace.
 class InNamespace {
@@ -100,30 +101,49 @@ class BadNetwork : public Online, public ::testing::WithParamInterface<Setting> 
   }
   static RaceController* race(Client& c) { return c.world.findObjectOfType<RaceController>(); }
 
-  // One race: Alice (clean link) makes the room and drives, Bob (bad link)
-  // joins and stays at the line. Returns false with a message on a stall.
-  void playRace(int n, std::vector<double>& errors) {
-    SCOPED_TRACE("race " + std::to_string(n));
+  // Meeting in a room to a started race: Alice (clean link) makes the room,
+  // Bob (bad link) joins, both ready, Alice starts. False, with the step that
+  // stalled in `stall`, when a message over the bad link never got through
+  // (ENet gave up on it): the players would log in again.
+  bool meet(std::string& stall) {
     clients.clear();
     kxserver = std::make_unique<net_test::ServerProcess>(std::vector<std::string>{}, "10.99.0.1", "kxnet-srv");
-    ASSERT_NE(kxserver->port(), 0) << kxserver->output();
+    if (kxserver->port() == 0) throw std::runtime_error("no server in kxnet-srv: " + kxserver->output());
     Client& a = playerIn("kxnet-a", "Alice");
     Client& b = playerIn("kxnet-b", "Bob");
-    ASSERT_TRUE(until([&] { return a.panel() == "Selection" && b.panel() == "Selection"; }, kSetupSeconds)) << kxserver->output();
+    auto step = [&](const char* what, const std::function<bool()>& done) {
+      if (until(done, kSetupSeconds)) return true;
+      stall = std::string(what) + " (Bob: " + b.panel() + ", " + platform::toString(b.net().state()) + ")";
+      return false;
+    };
+    if (!step("login", [&] { return a.panel() == "Selection" && b.panel() == "Selection"; })) return false;
     a.click("OnlineMenu/Selection/CreateRoom");
     a.get<platform::InputField>("OnlineMenu/CreateRoom/RoomName").text = "Bad";
     a.click("OnlineMenu/CreateRoom/Create");
-    ASSERT_TRUE(until([&] { return a.net().inRoom(); }, kSetupSeconds)) << kxserver->output();
+    if (!step("room made", [&] { return a.net().inRoom(); })) return false;
     b.click("OnlineMenu/Selection/ShowRooms");
-    ASSERT_TRUE(until([&] { return b.world.find("OnlineMenu/RoomList/Content/Bad", true) != nullptr; }, kSetupSeconds))
-        << "Bob: " << b.panel() << ", " << platform::toString(b.net().state()) << "\n" << kxserver->output();
+    if (!step("room listed", [&] { return b.world.find("OnlineMenu/RoomList/Content/Bad", true) != nullptr; })) return false;
     b.click(line(b, "Bad") + "/Join");
-    ASSERT_TRUE(until([&] { return b.net().inRoom() && b.panel() == "PlayerList"; }, kSetupSeconds)) << kxserver->output();
+    if (!step("joined", [&] { return b.net().inRoom() && b.panel() == "PlayerList"; })) return false;
     a.click("OnlineMenu/PlayerList/Ready");
     b.click("OnlineMenu/PlayerList/Ready");
-    ASSERT_TRUE(until([&] { return a.active("OnlineMenu/PlayerList/Start"); }, kSetupSeconds)) << kxserver->output();
+    if (!step("both ready", [&] { return a.active("OnlineMenu/PlayerList/Start"); })) return false;
     a.click("OnlineMenu/PlayerList/Start");
-    ASSERT_TRUE(until([&] { return race(a) && race(b) && race(a)->raceStarted() && race(b)->opponent; }, kSetupSeconds)) << kxserver->output();
+    return step("race started", [&] { return race(a) && race(b) && race(a)->raceStarted() && race(b)->opponent; });
+  }
+
+  // One race, its room met at the third try at most; then the result must agree.
+  void playRace(int n, std::vector<double>& errors) {
+    SCOPED_TRACE("race " + std::to_string(n));
+    std::string stall;
+    int tries = 1;
+    for (; !meet(stall); ++tries) {
+      std::printf("race %d: the room stalled at \"%s\"; meeting again\n", n, stall.c_str());
+      ++stalledMeetings;
+      ASSERT_LT(tries, kMeetingTries) << "the room stalled at " << stall << "\n" << kxserver->output();
+    }
+    Client& a = *clients[0];
+    Client& b = *clients[1];
     for (Client* c : {&a, &b}) race(*c)->maxDistance = 60;
     race(a)->SetAutopilot(true);
     platform::GameObject* truth = race(a)->playerCar();
@@ -145,6 +165,7 @@ class BadNetwork : public Online, public ::testing::WithParamInterface<Setting> 
   }
 
   std::unique_ptr<net_test::ServerProcess> kxserver;
+  int stalledMeetings = 0;
   int lock_ = -1;
   bool hostsUp_ = false;
 };
@@ -155,8 +176,9 @@ TEST_P(BadNetwork, EveryRaceEndsWithAgreedResultsAndTheOtherCarStaysClose) {
   std::vector<double> errors;
   for (int n = 1; n <= races; ++n) playRace(n, errors);
   const Setting s = GetParam();
-  std::printf("bad network %d%% loss, %d ms +- %d ms: %d races, position error p50 %.2f m, p99 %.2f m (%zu samples)\n", s.lossPercent,
-              s.delayMs, s.jitterMs, races, percentile(errors, 0.5), percentile(errors, 0.99), errors.size());
+  std::printf("bad network %d%% loss, %d ms +- %d ms: %d races (%d room meetings stalled and were tried again), position error p50 %.2f m, "
+              "p99 %.2f m (%zu samples)\n",
+              s.lossPercent, s.delayMs, s.jitterMs, races, stalledMeetings, percentile(errors, 0.5), percentile(errors, 0.99), errors.size());
   ASSERT_FALSE(errors.empty());
   EXPECT_LT(percentile(errors, 0.5), 3.0);
 }
