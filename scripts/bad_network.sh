@@ -34,6 +34,8 @@ for tool in ip nft vde_switch wirefilter; do
 done
 down
 mkdir -p "$run"
+# A half-made network is taken down again.
+trap 'rc=$?; [ "$rc" -eq 0 ] || down; exit "$rc"' EXIT
 
 ip netns add "$hub"
 ip -n "$hub" link set lo up
@@ -59,7 +61,7 @@ ip -n "$hub" tuntap add dev tapb mode tap
 ip -n "$hub" link set tapa master brb up
 ip -n "$hub" link set tapb master br0 up
 ip netns exec "$hub" vde_switch --daemon --hub --tap tapa --sock "$run/vde" --pidfile "$run/vde.pid" < /dev/null > "$run/vde.log" 2>&1
-for _ in $(seq 50); do [ -e "$run/vde/ctl" ] && break; sleep 0.1; done
+for _ in $(seq 50); do [ -e "$run/vde/ctl" ] && [ -s "$run/vde.pid" ] && break; sleep 0.1; done
 cat "$run/vde.pid" >> "$run/pids"
 ip netns exec "$hub" setsid -f sh -c "sleep infinity | wirefilter -v $run/vde:tap://tapb -d $delay+$jitter" < /dev/null > "$run/wirefilter.log" 2>&1
 # Three hosts: their addresses are known, so no ARP has to cross the bad link.

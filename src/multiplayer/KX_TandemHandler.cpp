@@ -137,13 +137,13 @@ void KX_TandemHandler::maybeSpawnBot(platform::RaceController& race) {
 
 // Sending -----------------------------------------------------------------------------------
 
-void KX_TandemHandler::send(const char* call, platform::RpcTarget target, int viewID) {
+void KX_TandemHandler::send(const char* call, platform::RpcTarget target, int viewID, bool reliable) {
   auto* own = gameObject().getComponent<platform::NetworkView>();
   if (!own) {
     world().log().error(std::string("KX_TandemHandler: no NetworkView to send ") + call + " through");
     return;
   }
-  own->RPC(call, target, static_cast<int32_t>(viewID));
+  net().rpc(*own, call, target, static_cast<int32_t>(viewID), reliable);
 }
 
 void KX_TandemHandler::NetworkPlayerSpawned(platform::NetworkView* spawnedPlayer) {
@@ -154,14 +154,15 @@ void KX_TandemHandler::NetworkPlayerWon(platform::NetworkView* wonPlayer) {
   if (!wonPlayer) return;
   const int id = wonPlayer->viewID;
   send("NetworkPlayerWonRPC", platform::RpcTarget::AllBuffered, id);
-  // On a lossy link one send may take seconds of resends, long enough for a
-  // timeout to come first: a few more copies, a moment apart, make the
-  // result arrive early. Receivers take the first win of a race only.
+  // On a lossy link one send may take seconds of resends (and wait behind
+  // the resends of what went before), long enough for a timeout to come
+  // first: a few unreliable copies, a moment apart, make the result arrive
+  // early. Receivers take the first win of a race only.
   platform::Ref<KX_TandemHandler> self = this;
   for (int i = 1; i <= kWinRepeats; ++i)
     Invoke(kWinRepeatSeconds * i, [self, id] {
       if (KX_TandemHandler* relay = self.get(); relay && relay->net().inRoom())
-        relay->send("NetworkPlayerWonRPC", platform::RpcTarget::All, id);
+        relay->send("NetworkPlayerWonRPC", platform::RpcTarget::All, id, false);
     });
 }
 

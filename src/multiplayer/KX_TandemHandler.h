@@ -107,7 +107,7 @@ class KX_TandemHandler : public platform::Component, public platform::NetworkCal
   bool winDeclaredByRacer(const platform::NetworkView& car, platform::RaceController& race);
   // The local race ended by itself (not by a win): settle who won.
   void decideOnOwnEnd(platform::PlayerVehicle* car);
-  void send(const char* call, platform::RpcTarget target, int viewID);
+  void send(const char* call, platform::RpcTarget target, int viewID, bool reliable = true);
   void watchTraffic();
   void maybeSpawnBot(platform::RaceController& race);
   void startBot(platform::RaceController& race);

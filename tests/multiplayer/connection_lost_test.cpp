@@ -50,26 +50,37 @@ TEST_F(ConnectionLost, AKilledServerBringsBothToTheirResultsAndThenHome) {
 
   const auto killedAt = std::chrono::steady_clock::now();
   kxserver.crash();
-  auto atResults = [&](Client& c) { return c.active("Canvas/Results/Content") && c.active("Canvas/Results/Content/ConnectionLost"); };
-  ASSERT_TRUE(until([&] { return atResults(*a) && atResults(*b); }, 10));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killedAt).count();
-  EXPECT_LT(seconds, 6.0) << "the results came " << seconds << " s after the server went";
-  std::printf("results %.2f s after the server was killed\n", seconds);
-
-  for (Client* c : {a, b}) {
-    SCOPED_TRACE(c->net().nickName());
-    RaceController& r = *race(*c);
+  // Each is looked at the moment it shows its results: the two notice the
+  // loss a little apart, and the first may be on its way home already.
+  std::map<Client*, double> seconds;
+  auto look = [&](Client& c) {
+    platform::GameObject* line = c.world.find("Canvas/Results/Content/ConnectionLost", true);
+    if (seconds.count(&c) || !line || !line->activeInHierarchy()) return;
+    seconds[&c] = std::chrono::duration<double>(std::chrono::steady_clock::now() - killedAt).count();
+    SCOPED_TRACE(c.net().nickName());
+    RaceController& r = *race(c);
     EXPECT_TRUE(r.state() == RaceState::Wrecked || r.state() == RaceState::Finished) << platform::toString(r.state());
     // The own car is still there and stopped where it was, no one else's.
-    EXPECT_EQ(r.playerCar(), before[c].car);
-    EXPECT_TRUE(before[c].car->activeInHierarchy());
-    EXPECT_EQ(c->text("Canvas/Results/Content/ConnectionLost"), "Соединение потеряно");  // the stored language: Russian
-    EXPECT_EQ(c->text("Canvas/Results/Content/Outcome"), "");
+    EXPECT_EQ(r.playerCar(), before[&c].car);
+    EXPECT_TRUE(before[&c].car->activeInHierarchy());
+    EXPECT_EQ(c.text("Canvas/Results/Content/ConnectionLost"), "Соединение потеряно");  // the stored language: Russian
+    EXPECT_EQ(c.text("Canvas/Results/Content/Outcome"), "");
     // Paid as an offline race pays.
     const auto& pay = r.payout();
-    EXPECT_EQ(c->store().GetInt("Currency", 3000), before[c].coins + pay[0] + pay[1] + pay[2] + pay[3]);
+    EXPECT_EQ(c.store().GetInt("Currency", 3000), before[&c].coins + pay[0] + pay[1] + pay[2] + pay[3]);
+    if (&c == a) {
+      EXPECT_GT(pay[0], 0) << "Alice drove: her distance pays";
+    }
+  };
+  ASSERT_TRUE(until([&] {
+    look(*a);
+    look(*b);
+    return seconds.size() == 2;
+  }, 10));
+  for (const auto& [c, s] : seconds) {
+    EXPECT_LT(s, 6.0) << c->net().nickName() << "'s results came " << s << " s after the server went";
+    std::printf("%s at the results %.2f s after the server was killed\n", c->net().nickName().c_str(), s);
   }
-  EXPECT_GT(race(*a)->payout()[0], 0) << "Alice drove: her distance pays";
 
   // Home by themselves, the profile whole, the online menu at its login with why.
   ASSERT_TRUE(until([&] { return a->world.scenes().activeSceneName() == "MainMenu" && b->world.scenes().activeSceneName() == "MainMenu"; }, 20));

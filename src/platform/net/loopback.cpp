@@ -13,8 +13,8 @@ class LoopbackClient : public ClientTransport {
     disconnect();
     peer_ = server_->open();
   }
-  void send(std::span<const uint8_t> bytes, bool) override {
-    if (peer_) server_->deliver(peer_, bytes);
+  void send(std::span<const uint8_t> bytes, bool reliable) override {
+    if (peer_) server_->deliver(peer_, bytes, reliable);
   }
   void poll(std::vector<Event>& out) override {
     if (peer_ && !server_->take(peer_, out)) peer_ = 0;
@@ -78,10 +78,10 @@ PeerId LoopbackServer::open() {
   return id;
 }
 
-void LoopbackServer::deliver(PeerId peer, std::span<const uint8_t> bytes) {
+void LoopbackServer::deliver(PeerId peer, std::span<const uint8_t> bytes, bool reliable) {
   auto it = inboxes_.find(peer);
   if (it == inboxes_.end() || it->second.closed) return;
-  core_.received(peer, bytes, now_);
+  core_.received(peer, bytes, now_, reliable);
   core_.flush();
 }
 

@@ -41,7 +41,7 @@ class LoopbackServer : public std::enable_shared_from_this<LoopbackServer> {
 
   // Used by the loopback client.
   PeerId open();
-  void deliver(PeerId peer, std::span<const uint8_t> bytes);
+  void deliver(PeerId peer, std::span<const uint8_t> bytes, bool reliable = true);
   void close(PeerId peer);
   bool take(PeerId peer, std::vector<ClientTransport::Event>& out);
 

@@ -456,7 +456,7 @@ const NetPlayer* NetworkService::ownerOf(const NetworkView& view) const {
   return room_.player(view.ownerActorNr);
 }
 
-bool NetworkService::rpc(const NetworkView& view, std::string_view method, RpcTarget target, NetValue arg) {
+bool NetworkService::rpc(const NetworkView& view, std::string_view method, RpcTarget target, NetValue arg, bool reliable) {
   if (state_ != ClientState::Joined) {
     impl_->warn("remote call '" + std::string(method) + "' outside a room; not sent");
     return false;
@@ -477,7 +477,7 @@ bool NetworkService::rpc(const NetworkView& view, std::string_view method, RpcTa
     impl_->warn("remote call '" + std::string(method) + "' is over the size limits; not sent");
     return false;
   }
-  impl_->reliableOut.push_back(std::move(bytes));
+  (reliable || isBuffered(target) ? impl_->reliableOut : impl_->unreliableOut).push_back(std::move(bytes));
   return true;
 }
 

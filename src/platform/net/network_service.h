@@ -181,7 +181,10 @@ class NetworkService {
   // with .rpc (naming who may send each) and checks the server-stamped
   // sender against that; anything else is refused there with one log line
   // naming the sender, the view and the method.
-  bool rpc(const NetworkView& view, std::string_view method, RpcTarget target, NetValue arg = {});
+  // Unreliable (`reliable` false, unbuffered targets only): may be lost, but
+  // is never held up behind resends of earlier messages; for a call sent
+  // again and again to cross a lossy link quickly.
+  bool rpc(const NetworkView& view, std::string_view method, RpcTarget target, NetValue arg = {}, bool reliable = true);
   const RpcInfo& rpcInfo() const { return rpcInfo_; }
   // A view of a loaded scene or a networked object, active or not; null when none.
   NetworkView* findView(int32_t viewID);

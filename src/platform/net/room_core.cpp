@@ -114,7 +114,7 @@ void RoomServerCore::refuse(Peer& peer, MsgKind request, NetError code, const st
   sendTo(peer, e);
 }
 
-void RoomServerCore::received(PeerId id, std::span<const uint8_t> bytes, double now) {
+void RoomServerCore::received(PeerId id, std::span<const uint8_t> bytes, double now, bool reliable) {
   Peer* p = find(id);
   if (!p || p->dropped) return;
   Peer& peer = *p;
@@ -131,7 +131,7 @@ void RoomServerCore::received(PeerId id, std::span<const uint8_t> bytes, double 
     } else if (!peer.greeted && d.message->kind != MsgKind::Hello) {
       offence(peer, std::string(wire::toString(d.message->kind)) + " before Hello");
     } else {
-      handle(peer, *d.message, bytes);
+      handle(peer, *d.message, bytes, reliable);
     }
   }
   if (peer.dropped) {
@@ -343,7 +343,7 @@ void RoomServerCore::leave(Peer& peer, bool tellPeer) {
   }
 }
 
-void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw) {
+void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw, bool reliable) {
   Room* room = nullptr;
   Member* me = nullptr;
   if (!peer.room.empty()) {
@@ -542,10 +542,10 @@ void RoomServerCore::handle(Peer& peer, Message& m, std::span<const uint8_t> raw
       auto actor = static_cast<uint32_t>(me->actor);
       for (size_t i = 0; i < 4; ++i) bytes[7 + i] = static_cast<uint8_t>(actor >> (8 * i));
       if (target == RpcTarget::MasterClient) {
-        if (Member* master = room->member(room->master)) sendBytes(master->peer, bytes);
+        if (Member* master = room->member(room->master)) sendBytes(master->peer, bytes, reliable);
       } else {
         bool others = target == RpcTarget::Others || target == RpcTarget::OthersBuffered;
-        toRoom(*room, bytes, others ? me->actor : 0);
+        toRoom(*room, bytes, others ? me->actor : 0, reliable);
       }
       if (isBuffered(target)) {
         // A room that keeps buffering forever would grow without bound: past the

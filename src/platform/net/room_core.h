@@ -54,8 +54,10 @@ class RoomServerCore {
   RoomServerCore(ServerConfig config, SendFn send, DropFn drop, LogFn log);
 
   void connected(PeerId peer, const std::string& address = {});
-  // `now` is the server's clock in seconds (for the rate limit).
-  void received(PeerId peer, std::span<const uint8_t> bytes, double now);
+  // `now` is the server's clock in seconds (for the rate limit). A remote
+  // call is passed on as it came, reliably or not (a call repeated to cross
+  // a lossy link quickly is not held up behind resends).
+  void received(PeerId peer, std::span<const uint8_t> bytes, double now, bool reliable = true);
   // The peer has gone (orderly or timed out): it leaves its room.
   void disconnected(PeerId peer);
   // Sends the lobby listing changes gathered since the last flush.
@@ -123,7 +125,7 @@ class RoomServerCore {
     bool dropped = false;
   };
 
-  void handle(Peer& peer, wire::Message& m, std::span<const uint8_t> bytes);
+  void handle(Peer& peer, wire::Message& m, std::span<const uint8_t> bytes, bool reliable);
   bool admit(Peer& peer, double now);
   void offence(Peer& peer, const std::string& why);
   void refuse(Peer& peer, wire::MsgKind request, NetError code, const std::string& why, bool offensive);

@@ -16,10 +16,11 @@ namespace {
 // Once connected, both ends give up on the other the same way: a peer that
 // stops answering on a good link is gone in the minimum (ENet's resends
 // come quickly there); on a lossy, slow link the resends back off, and ENet
-// keeps trying up to the maximum, so a race over a bad link is not cut
+// keeps trying up to the maximum (a lost message there is sent again
+// only some six times in a minute), so a race over a bad link is not cut
 // short by a few unlucky losses.
 constexpr enet_uint32 kLiveTimeoutMinMs = 3000;
-constexpr enet_uint32 kLiveTimeoutMaxMs = 30000;
+constexpr enet_uint32 kLiveTimeoutMaxMs = 60000;
 }  // namespace
 
 namespace detail {
@@ -278,7 +279,9 @@ void UdpRoomServer::service(int timeoutMs, int maxEvents) {
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
-        if (ev.peer->data) im.core->received(Impl::idOf(ev.peer), std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength), im.now());
+        if (ev.peer->data)
+          im.core->received(Impl::idOf(ev.peer), std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength), im.now(),
+                            ev.channelID == kReliableChannel);
         enet_packet_destroy(ev.packet);
         break;
       }

@@ -13,13 +13,18 @@ using namespace platform::wire;
 struct Core : ::testing::Test {
   ServerConfig config;
   std::map<PeerId, std::vector<Message>> inbox;
+  std::map<PeerId, std::vector<bool>> reliability;  // of each message in inbox
   std::vector<PeerId> dropped;
   std::vector<std::string> log;
   std::unique_ptr<RoomServerCore> core;
 
   void start() {
     core = std::make_unique<RoomServerCore>(
-        config, [&](PeerId p, std::span<const uint8_t> b, bool) { inbox[p].push_back(*decode(b).message); },
+        config,
+        [&](PeerId p, std::span<const uint8_t> b, bool reliable) {
+          inbox[p].push_back(*decode(b).message);
+          reliability[p].push_back(reliable);
+        },
         [&](PeerId p) { dropped.push_back(p); }, [&](LogLevel, const std::string& t) { log.push_back(t); });
   }
   void send(PeerId p, Message m, double now = 0) {
@@ -143,6 +148,30 @@ TEST_F(Core, AStateAheadOfItsObjectIsNoOffence) {
   send(2, state);
   send(2, state);
   EXPECT_EQ(dropped, std::vector<PeerId>{2});
+}
+
+// A call is passed on as it came: an unreliable one (a repeat meant to
+// cross a lossy link fast) is not made to wait behind resends.
+TEST_F(Core, ACallIsRelayedAsReliablyAsItCame) {
+  start();
+  greet(1, "A");
+  send(1, create("R", 2));
+  greet(2, "B");
+  send(2, join("R", "B"));
+  Message call;
+  call.kind = MsgKind::Rpc;
+  call.viewId = 7;
+  call.target = static_cast<uint8_t>(RpcTarget::Others);
+  call.name = "Ping";
+  for (bool reliable : {true, false}) {
+    SCOPED_TRACE(reliable);
+    inbox[2].clear();
+    reliability[2].clear();
+    core->received(1, encode(call), 0, reliable);
+    ASSERT_EQ(inbox[2].size(), 1u);
+    EXPECT_EQ(inbox[2][0].kind, MsgKind::Rpc);
+    EXPECT_EQ(reliability[2][0], reliable);
+  }
 }
 
 TEST_F(Core, NothingBeforeHelloAndAPeerGoneLeavesNoTrace) {
