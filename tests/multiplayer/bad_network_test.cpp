@@ -71,6 +71,11 @@ class BadNetwork : public Online, public ::testing::WithParamInterface<Setting> 
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Races on the real clock over a slow link: the plain build plays them;
+    // under the sanitizers they take minutes and find nothing the others miss.
+    GTEST_SKIP() << "the bad-network races run in the plain build";
+#endif
     // Not passed on to the test hosts' daemons, which outlive the commands that start them.
     lock_ = open("/run/kxnet.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) GTEST_SKIP() << "no lock for the test hosts";
