@@ -32,6 +32,8 @@ struct ReplayGame {
   explicit ReplayGame(std::vector<std::pair<std::string, StoredValue>> profile = {}) {
     world.log().setKeepLines(false);
     installStore(world, std::make_shared<MemoryStore>(std::move(profile)));
+    // Past the first race's video offer, which holds the start until answered.
+    if (!world.store().HasKey("AdCnt")) world.store().SetInt("AdCnt", 1);
     if (!game::boot(world, KX_CONTENT_DIR)) throw std::runtime_error("content failed to load");
   }
   void frame() {
@@ -45,7 +47,10 @@ struct ReplayGame {
   }
   // The race's car handed to the AI driver once it runs.
   void driveByAi() {
-    while (race().state() != RaceState::Running) frame();
+    for (int i = 0; race().state() != RaceState::Running; ++i) {
+      if (i > 50 * 60) throw std::runtime_error("the race did not start within a minute");
+      frame();
+    }
     race().SetAutopilot(true);
     race().playerCar()->getComponent<AIDriver>()->wantedSpeed = 110;
   }

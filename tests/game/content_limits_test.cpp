@@ -95,7 +95,7 @@ TEST(ContentLimits, ACarFileAskingForMoreThanTheGameHoldsIsRefusedCleanly) {
   platform::Json smoke = platform::Json::array();
   for (int i = 0; i < 65; ++i) smoke.push_back({{"name", "Smoke" + std::to_string(i)}, {"components", {{{"type", "ParticleSystem"}}}}});
   platform::Json crowd = platform::Json::array();
-  for (int i = 0; i < 20001; ++i) crowd.push_back({{"name", "Bolt"}});
+  for (int i = 0; i < 250001; ++i) crowd.push_back({{"name", "Bolt"}});
   const Case cases[] = {
       {"stacked", {{"name", "Stacked"}, {"components", stacked}},
        "object 'Stacked', component 'Rigidbody': a second Rigidbody on one object (an object has at most one)"},
@@ -103,7 +103,7 @@ TEST(ContentLimits, ACarFileAskingForMoreThanTheGameHoldsIsRefusedCleanly) {
       {"smoky", {{"name", "Smoky"}, {"children", smoke}}, "the file asks for more than 64 ParticleSystem components"},
       {"sparks", {{"name", "Sparks"}, {"components", {{{"type", "ParticleSystem"}, {"maxParticles", 50000000}}}}},
        "field 'maxParticles': the number 5e+07 is out of range (must be from 0 to 10000)"},
-      {"crowd", {{"name", "Crowd"}, {"children", crowd}}, "the file asks for more than 20000 objects"},
+      {"crowd", {{"name", "Crowd"}, {"children", crowd}}, "the file asks for more than 250000 objects"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,7 +53,8 @@ bool nestedDeeperThan(const Json& value, int limit) {
 // What one file may ask for: objects (its templates' included) and, for the
 // types that bound themselves, components of a type. A broken or hostile
 // file fails here instead of taking the memory.
-constexpr size_t kMaxObjectsPerFile = 20000;
+// Generous: the engine's benchmarks load scenes of 100k objects.
+constexpr size_t kMaxObjectsPerFile = 250000;
 
 struct FileCounts {
   size_t objects = 0;
