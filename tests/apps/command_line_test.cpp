@@ -8,23 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "support/run_command.h"
+
 namespace {
 
-struct Ran {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-Ran runProgram(const std::string& binary, const std::string& arguments) {
-  const std::string command = "'" + binary + "' " + arguments + " 2>&1";
-  Ran r;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+testing_support::CommandRun runProgram(const std::string& binary, const std::string& arguments) {
+  return testing_support::runCommand("'" + binary + "' " + arguments);
 }
 
 struct CommandCase {
@@ -77,7 +66,7 @@ const CommandCase kCommandCases[] = {
 TEST(CommandLines, EveryValueParsesWholeOrStopsWithTheOptionTheWordAndWhatWasExpected) {
   for (const CommandCase& c : kCommandCases) {
     const bool game = std::string(c.binary) == KX_GAME_BIN;
-    const Ran r = runProgram(c.binary, std::string(game ? "--headless --memory-store --quiet " : "") + c.arguments);
+    const testing_support::CommandRun r = runProgram(c.binary, std::string(game ? "--headless --memory-store --quiet " : "") + c.arguments);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
   }

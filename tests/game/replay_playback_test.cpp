@@ -28,6 +28,7 @@
 #include "platform/services.h"
 #include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -205,20 +206,8 @@ TEST_F(RecordedRace, AReplayOfAnotherGameIsPlayedWithAWarningOrRefusedWithTheRea
 }
 
 // What kxgame prints and returns, run with a home of its own.
-struct GameRun {
-  int exitCode = -1;
-  std::string output;
-};
-GameRun kxgame(const std::string& home, const std::string& arguments) {
-  const std::string command = "HOME='" + home + "' XDG_DATA_HOME='" + home + "' '" KX_GAME_BIN "' --headless " + arguments + " 2>&1";
-  GameRun r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+testing_support::CommandRun kxgame(const std::string& home, const std::string& arguments) {
+  return testing_support::runCommand("HOME='" + home + "' XDG_DATA_HOME='" + home + "' '" KX_GAME_BIN "' --headless " + arguments);
 }
 
 TEST_F(RecordedRace, KxgamePlaysAFileToItsEndAndRefusesABadOneWithoutOpeningAProfile) {
@@ -248,7 +237,7 @@ TEST_F(RecordedRace, KxgamePlaysAFileToItsEndAndRefusesABadOneWithoutOpeningAPro
       {"none.kxreplay", 2, "kxgame: --replay '" + (home / "none.kxreplay").string() + "': expected a file that exists"},
   };
   for (const Case& c : cases) {
-    const GameRun r = kxgame(home.string(), "--replay '" + (home / c.file).string() + "'");
+    const testing_support::CommandRun r = kxgame(home.string(), "--replay '" + (home / c.file).string() + "'");
     EXPECT_EQ(r.exitCode, c.exitCode) << c.file << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.file << "\n" << r.output;
   }

@@ -12,6 +12,7 @@
 
 #include "display.h"
 #include "platform/render/render_settings.h"
+#include "support/run_command.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -20,21 +21,10 @@
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
+using Outcome = testing_support::CommandRun;
 
 Outcome launch(const std::string& environment, const std::string& arguments) {
-  const std::string command = environment + " '" KX_GAME_BINARY "' --memory-store " + arguments + " 2>&1";
-  Outcome r;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::runCommand(environment + " '" KX_GAME_BINARY "' --memory-store " + arguments);
 }
 
 size_t count(const std::string& text, const std::string& what) {
