@@ -3,7 +3,8 @@
 // marker key exists) or a free one is put on at once; otherwise the button
 // charges its price first (too few coins: the not-enough-coins message).
 // The car's body and its spoilers take the colour. The price text is empty
-// for a bought colour.
+// for a bought colour. The chosen mark shows on the colour the shown car
+// wears, checked every frame.
 
 #include "platform/core/math.h"
 #include "platform/engine/component.h"
@@ -19,12 +20,17 @@ class PaintButton : public platform::Component {
   int price = 500;  // below 1: free
   platform::Ref<platform::Text> priceText;
   bool purchased = false;
+  platform::Ref<platform::GameObject> chosenMark;
 
   void OnEnable() override { CheckPurchase(); }
+  void Update() override { showChosen(); }
   void CheckPurchase();
   void Paint();
 
   static void reflect(platform::Reflect<PaintButton>& r);
+
+ private:
+  void showChosen();
 };
 
 }  // namespace game

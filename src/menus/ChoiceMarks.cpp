@@ -7,13 +7,17 @@
 namespace game {
 
 void ChoiceMarks::Refresh() {
-  if (Key.empty()) return;
-  const int chosen = world().store().GetInt(Key, Default);
+  const int chosen = Key.empty() ? chosen_.value_or(Default) : world().store().GetInt(Key, Default);
   for (size_t i = 0; i < Marks.size(); ++i) {
     platform::GameObject* mark = Marks[i].get();
     const bool on = i < Values.size() && Values[i] == chosen;
     if (mark && mark->activeSelf() != on) mark->SetActive(on);
   }
+}
+
+void ChoiceMarks::Choose(int value) {
+  chosen_ = value;
+  Refresh();
 }
 
 }  // namespace game

@@ -152,6 +152,9 @@ TEST(ShippedMenu, LanguageButtonsSwitchTheTextsAndThemeButtonsTheColours) {
     s.tapOn("Canvas/Extras/Theme" + std::to_string(i + 1));
     s.world.runFrames(1);
     EXPECT_EQ(playButton->color, graphics[i]) << "theme " << i + 1;
+    for (int m = 0; m < 3; ++m)
+      EXPECT_EQ(s.world.find("Canvas/Extras/Theme" + std::to_string(m + 1) + "/Chosen", true)->activeSelf(), m == i)
+          << "the mark is on theme " << i + 1 << " only";
   }
 }
 

@@ -196,5 +196,25 @@ TEST_F(ShippedGarage, TheFittedWheelIsMarked) {
   EXPECT_EQ(fitted(), "2") << "fitting a bought wheel again moves the mark back";
 }
 
+// The paint the shown car wears is marked, at once after buying a colour
+// and after putting a bought one on again.
+TEST_F(ShippedGarage, TheWornPaintIsMarked) {
+  openGarage();
+  const std::vector<std::string> colours = {"Red", "Blue", "Black", "White", "Yellow", "Green", "Orange", "Purple"};
+  auto worn = [&] {
+    std::string on;
+    for (const std::string& c : colours)
+      if (object("Canvas/Mods/Shop/Paint/" + c + "/Chosen").activeSelf()) on += (on.empty() ? "" : " ") + c;
+    return on;
+  };
+  play("set key Currency 100000\ntap Canvas/CarSelection/Tune\n");
+  play("tap Canvas/Mods/Shop/Paint/Yellow\n");
+  EXPECT_EQ(worn(), "Yellow");
+  play("tap Canvas/Mods/Shop/Paint/Purple\n");
+  EXPECT_EQ(worn(), "Purple");
+  play("tap Canvas/Mods/Shop/Paint/Yellow\n");
+  EXPECT_EQ(worn(), "Yellow") << "a bought colour put on again takes the mark back";
+}
+
 }  // namespace
 }  // namespace shipped_garage
