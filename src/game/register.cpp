@@ -38,6 +38,7 @@
 #include "garage/CameraDragController.h"
 #include "garage/CameraSetter.h"
 #include "garage/CarSelection.h"
+#include "garage/car_framing.h"
 #include "garage/ChangeCamerasPosition.h"
 #include "garage/ColorAndTextChanger.h"
 #include "garage/GarageCamera.h"
@@ -93,6 +94,7 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<StatsShower>();
   registry.add<UpdateLevels>();
   registry.add<MapChoiceMarks>();
+  registry.add<CarFraming>();
   registry.add<ChoiceMarks>();
   registry.add<AutoDisableAfterAWhile>();
   registry.add<GarageCamera>();

@@ -47,7 +47,7 @@ Vec3 Camera::worldToViewportPoint(Vec3 world) const {
   if (std::fabs(local.z) < 1e-6f) return Vec3(0.5f, 0.5f, 0.0f);
   const float x = local.x / (local.z * halfWidth);
   const float y = local.y / (local.z * halfHeight);
-  return Vec3(0.5f + 0.5f * x, 0.5f + 0.5f * y, local.z);
+  return Vec3(0.5f + lensShift.x + 0.5f * x, 0.5f + lensShift.y + 0.5f * y, local.z);
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
@@ -66,7 +66,11 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
   const float nearPlane = std::max(nearClipPlane, 1e-4f);
   const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
   // Left-handed: the camera looks down +Z, as worldToViewportPoint has it.
-  return glm::perspectiveLH_NO(fov * kDeg2Rad, aspect > 0 ? aspect : 1.0f, nearPlane, farPlane);
+  glm::mat4 projection = glm::perspectiveLH_NO(fov * kDeg2Rad, aspect > 0 ? aspect : 1.0f, nearPlane, farPlane);
+  // Clip w is the depth here, so this moves every point by the same part of the screen.
+  projection[2][0] += 2 * lensShift.x;
+  projection[2][1] += 2 * lensShift.y;
+  return projection;
 }
 
 Camera* Camera::main(World& world) {

@@ -32,6 +32,10 @@ class Camera : public Component {
   float fieldOfView = 60;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
+  // Where the view's centre shows, as fractions of the screen away from its
+  // middle (0.2, 0: a fifth of the width to the right), so a shot can be
+  // framed in the part of the screen a panel leaves free.
+  Vec2 lensShift{0, 0};
 
   // Width over height: the screen's, unless set here.
   float aspect() const;

@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "garage/CameraAnimSystem.h"
+#include "garage/GarageCamera.h"
 #include "garage/StatsShower.h"
+#include "customisation/PaintButton.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/layout.h"
 #include "garage/shipped_garage.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/vehicle_catalogue.h"
@@ -186,7 +191,7 @@ TEST_F(ShippedGarage, TheFittedWheelIsMarked) {
       if (object("Canvas/Mods/Shop/Wheels/Wheel" + std::to_string(i) + "/Fitted").activeSelf()) on += std::to_string(i);
     return on;
   };
-  play("set key Currency 100000\ntap Canvas/CarSelection/Tune\n");
+  play("set key Currency 100000\ntap Canvas/CarSelection/Tune\ntap Canvas/Mods/Shop/Tabs/Wheels\n");
   EXPECT_EQ(fitted(), "") << "the stock wheel is none of the shop's";
   play("tap Canvas/Mods/Shop/Wheels/Wheel2/Buy\n");
   EXPECT_EQ(fitted(), "2");
@@ -207,13 +212,68 @@ TEST_F(ShippedGarage, TheWornPaintIsMarked) {
       if (object("Canvas/Mods/Shop/Paint/" + c + "/Chosen").activeSelf()) on += (on.empty() ? "" : " ") + c;
     return on;
   };
-  play("set key Currency 100000\ntap Canvas/CarSelection/Tune\n");
+  play("set key Currency 100000\ntap Canvas/CarSelection/Tune\ntap Canvas/Mods/Shop/Tabs/Paint\n");
   play("tap Canvas/Mods/Shop/Paint/Yellow\n");
   EXPECT_EQ(worn(), "Yellow");
   play("tap Canvas/Mods/Shop/Paint/Purple\n");
   EXPECT_EQ(worn(), "Purple");
   play("tap Canvas/Mods/Shop/Paint/Yellow\n");
   EXPECT_EQ(worn(), "Yellow") << "a bought colour put on again takes the mark back";
+}
+
+// On TUNE the whole car, a wing and a flag fitted, lies in the part of the
+// screen the shop leaves free, on a wide, an old square and a phone screen.
+TEST_F(ShippedGarage, TuningFramesTheWholeCarBesideTheShop) {
+  const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}};
+  for (auto [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    world.service<platform::Screen>().setSize(width, height);
+    openGarage();
+    // The player had come in close before tuning.
+    auto& orbit = get<game::GarageCamera>("GarageCamera");
+    orbit.desiredDistance = orbit.currentDistance = orbit.minDistance;
+    play("set key Currency 100000\ntap Canvas/CarSelection/Tune\ntap Canvas/Mods/Shop/Tabs/Paint\n"
+         "tap Canvas/Mods/Shop/Paint/Wing\ntap Canvas/Mods/Shop/Tabs/Plates\ntap Canvas/Mods/Shop/Plates/Flags/Flag1\n"
+         "wait 4\n");
+    const platform::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+    platform::Rect free;
+    for (const auto& e : platform::layoutWorld(world, screen))
+      if (e.object->path() == "Canvas/Mods/Shop/CarSpace") free = e.rect;
+    ASSERT_GT(free.width, 0);
+    platform::Camera* camera = platform::Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    auto* car = world.findObjectOfType<platform::PlayerVehicle>();
+    ASSERT_NE(car, nullptr);
+    std::vector<platform::MeshRenderer*> parts;
+    car->gameObject().getComponentsInChildren(parts);
+    ASSERT_FALSE(parts.empty());
+    for (platform::MeshRenderer* part : parts)
+      for (int corner = 0; corner < 8; ++corner) {
+        const platform::Vec3 local{(corner & 1 ? 0.5f : -0.5f) * part->size.x, (corner & 2 ? 0.5f : -0.5f) * part->size.y,
+                                   (corner & 4 ? 0.5f : -0.5f) * part->size.z};
+        const platform::Vec3 p = camera->worldToScreenPoint(part->gameObject().transform().transformPoint(local));
+        EXPECT_TRUE(p.z > 0 && free.contains({p.x, p.y}))
+            << part->gameObject().path() << " corner " << corner << " at " << p.x << "," << p.y;
+      }
+    play("tap Canvas/Mods/Back\nwait 1\n");
+    EXPECT_EQ(camera->lensShift, platform::Vec2(0, 0)) << "the garage looks straight again";
+  }
+}
+
+// The lift stays apart from every colour a car can be painted, as bought and
+// as shown, so a car on it never blends into it.
+TEST_F(ShippedGarage, TheLiftMatchesNoPaint) {
+  openGarage();
+  play("tap Canvas/CarSelection/Tune\n");
+  const platform::Vec4 lift = get<platform::MeshRenderer>("Garage/TuningSet/Lift").color;
+  std::vector<game::PaintButton*> paints;
+  object("Canvas/Mods/Shop").getComponentsInChildren(paints, true);
+  ASSERT_FALSE(paints.empty());
+  for (const game::PaintButton* paint : paints)
+    for (float shown : {1.0f, 0.75f, 0.7f}) {
+      const platform::Vec3 seen = platform::Vec3(paint->color) * shown;
+      EXPECT_GT(glm::distance(seen, platform::Vec3(lift)), 0.25f) << paint->gameObject().path() << " at " << shown;
+    }
 }
 
 }  // namespace

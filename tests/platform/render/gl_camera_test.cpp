@@ -18,6 +18,7 @@ TEST(GlCamera, ProjectionAgreesWithWorldToViewportPoint) {
     float fov, nearPlane, farPlane;
     int screenW, screenH;
     Vec3 point;
+    Vec2 lensShift{0, 0};
   };
   const Case cases[] = {
       {"ahead", {0, 0, 0}, {0, 0, 0}, 60, 0.3f, 1000, 1920, 1080, {0, 0, 10}},
@@ -26,6 +27,7 @@ TEST(GlCamera, ProjectionAgreesWithWorldToViewportPoint) {
       {"tall screen, wide lens", {1, 2, 3}, {0, 0, 0}, 90, 0.1f, 200, 720, 1280, {2, 1, 8}},
       {"turned and tilted", {5, 3, -4}, {20, -35, 0}, 60, 0.3f, 1500, 1280, 720, {-2, 0.5f, 6}},
       {"rolled", {0, 1, 0}, {0, 0, 30}, 70, 0.5f, 500, 800, 600, {1, 2, 9}},
+      {"lens shifted right and down", {0, 1, 0}, {10, 30, 0}, 50, 0.3f, 1000, 2400, 1080, {1, 0, 9}, {0.2f, -0.1f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -38,6 +40,7 @@ TEST(GlCamera, ProjectionAgreesWithWorldToViewportPoint) {
     cam.fieldOfView = c.fov;
     cam.nearClipPlane = c.nearPlane;
     cam.farClipPlane = c.farPlane;
+    cam.lensShift = c.lensShift;
 
     const glm::vec4 clip = cam.projectionMatrix(cam.aspect()) * cam.viewMatrix() * glm::vec4(c.point, 1);
     ASSERT_GT(clip.w, 0);
@@ -50,6 +53,13 @@ TEST(GlCamera, ProjectionAgreesWithWorldToViewportPoint) {
     EXPECT_GT(ndc.z, -1);
     EXPECT_LT(ndc.z, 1);
   }
+  // The shift moves the view's centre and nothing else.
+  testing_support::TestWorld t;
+  Camera& cam = t.world.createObject("Eye").addComponent<Camera>();
+  cam.lensShift = {0.25f, -0.1f};
+  const Vec3 ahead = cam.worldToViewportPoint({0, 0, 5});
+  EXPECT_NEAR(ahead.x, 0.75f, 1e-5f);
+  EXPECT_NEAR(ahead.y, 0.4f, 1e-5f);
 }
 
 TEST(GlCamera, ClipPlanesBoundTheDepth) {
