@@ -73,6 +73,7 @@
 #include "menus/PlaySound.h"
 #include "rewards/FreeRewards.h"
 #include "rewards/GiftSystem.h"
+#include "rewards/prize_badge.h"
 #include "rewards/RentCarSystem.h"
 #include "rewards/Rewarder.h"
 
@@ -130,6 +131,7 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<LoadingScreenSceneLoader>();
   // Cases, free ladder and rental
   registry.add<GiftSystem>();
+  registry.add<PrizeBadge>();
   registry.add<FreeRewards>();
   registry.add<Rewarder>();
   registry.add<RentCarSystem>();

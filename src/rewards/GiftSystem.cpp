@@ -50,6 +50,7 @@ struct GiftSystem::CarCase {
   platform::Text* typeTxt;
   platform::Image* logoImg;
   platform::Image* carImg;
+  platform::Text* nameTxt;
   platform::GameObject* anim;
   platform::Text* label;
   platform::Button* button;
@@ -69,17 +70,17 @@ GiftSystem::CarCase GiftSystem::carCase(int which) {
   switch (which) {
     case kRU:
       return {"RU", kRUCaseLimits, kRuCaseEnded, RuLimitInt, RUCars, RUCarsFlag, RUCarsType, RUCarsLogo, RUCarsImageITSELF,
-              RUCarFlagImg, RUCarTypeTxt, RUCarLogoImg, RUCarItselfImg, RUCaseAnim, RUSLimit, RuCaseGO};
+              RUCarFlagImg, RUCarTypeTxt, RUCarLogoImg, RUCarItselfImg, RUCarNameTxt, RUCaseAnim, RUSLimit, RuCaseGO};
     case kRandom:
       return {"random", kRandomCaseLimits, kRNDCaseEnded, RandomLimitInt, RandomCars, RandomCarsFlag, RandomCarsType,
-              RandomCarsLogo, RandomCarsImageITSELF, RandomCarFlagImg, RandomCarTypeTxt, RandomCarLogoImg, RandomCarItselfImg,
+              RandomCarsLogo, RandomCarsImageITSELF, RandomCarFlagImg, RandomCarTypeTxt, RandomCarLogoImg, RandomCarItselfImg, RandomCarNameTxt,
               RandomCaseAnim, RandomLimit, RNDCaseGO};
     case kGER:
       return {"GER", kGECaseLimits, kGERCaseEnded, GerLimitInt, GECars, GECarsFlag, GECarsType, GECarsLogo, GECarsImageITSELF,
-              GECarFlagImg, GECarTypeTxt, GECarLogoImg, GECarItselfImg, GECaseAnim, GERLimit, GERCaseGO};
+              GECarFlagImg, GECarTypeTxt, GECarLogoImg, GECarItselfImg, GECarNameTxt, GECaseAnim, GERLimit, GERCaseGO};
     default:
       return {"premium", kPRECaseLimits, kPRECaseEnded, PreLimitInt, PRECars, PRECarsFlag, PRECarsType, PRECarsLogo,
-              PRECarsImageITSELF, PRECarFlagImg, PRECarTypeTxt, PRECarLogoImg, PRECarItselfImg, PRECaseAnim, PRELimit, PRECaseGO};
+              PRECarsImageITSELF, PRECarFlagImg, PRECarTypeTxt, PRECarLogoImg, PRECarItselfImg, PRECarNameTxt, PRECaseAnim, PRELimit, PRECaseGO};
   }
 }
 
@@ -251,6 +252,8 @@ void GiftSystem::openCarCase(int which, int price) {
   const std::string identity = c.cars[drawn]->name();
   store.SetInt(ownedKey(identity), 1);
   SetCarAnim(identity);
+  const auto& catalogue = world().service<platform::VehicleCatalogue>().cars;
+  if (CarInd >= 0 && static_cast<size_t>(CarInd) < catalogue.size()) setText(c.nameTxt, catalogue[static_cast<size_t>(CarInd)].vehicleName);
   UpdateCarsOwning();
 
   store.SetInt(c.limitKey, left - 1);
@@ -444,6 +447,7 @@ void GiftSystem::reflect(platform::Reflect<GiftSystem>& r) {
       .field("RUCarTypeTxt", &G::RUCarTypeTxt)
       .field("RUCarLogoImg", &G::RUCarLogoImg)
       .field("RUCarItselfImg", &G::RUCarItselfImg)
+      .field("RUCarNameTxt", &G::RUCarNameTxt)
       .field("RandomCars", &G::RandomCars)
       .field("RandomCarsFlag", &G::RandomCarsFlag)
       .field("RandomCarsType", &G::RandomCarsType)
@@ -453,6 +457,7 @@ void GiftSystem::reflect(platform::Reflect<GiftSystem>& r) {
       .field("RandomCarTypeTxt", &G::RandomCarTypeTxt)
       .field("RandomCarLogoImg", &G::RandomCarLogoImg)
       .field("RandomCarItselfImg", &G::RandomCarItselfImg)
+      .field("RandomCarNameTxt", &G::RandomCarNameTxt)
       .field("GECars", &G::GECars)
       .field("GECarsFlag", &G::GECarsFlag)
       .field("GECarsType", &G::GECarsType)
@@ -462,6 +467,7 @@ void GiftSystem::reflect(platform::Reflect<GiftSystem>& r) {
       .field("GECarTypeTxt", &G::GECarTypeTxt)
       .field("GECarLogoImg", &G::GECarLogoImg)
       .field("GECarItselfImg", &G::GECarItselfImg)
+      .field("GECarNameTxt", &G::GECarNameTxt)
       .field("PRECars", &G::PRECars)
       .field("PRECarsFlag", &G::PRECarsFlag)
       .field("PRECarsType", &G::PRECarsType)
@@ -471,6 +477,7 @@ void GiftSystem::reflect(platform::Reflect<GiftSystem>& r) {
       .field("PRECarTypeTxt", &G::PRECarTypeTxt)
       .field("PRECarLogoImg", &G::PRECarLogoImg)
       .field("PRECarItselfImg", &G::PRECarItselfImg)
+      .field("PRECarNameTxt", &G::PRECarNameTxt)
       .field("AllCaseCars", &G::AllCaseCars)
       .field("AllCars", &G::AllCars)
       .field("GoldLimitInt", &G::GoldLimitInt)

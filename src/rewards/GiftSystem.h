@@ -68,6 +68,7 @@ class GiftSystem : public platform::Component {
   platform::Ref<platform::Text> RUCarTypeTxt, RandomCarTypeTxt, GECarTypeTxt, PRECarTypeTxt;
   platform::Ref<platform::Image> RUCarLogoImg, RandomCarLogoImg, GECarLogoImg, PRECarLogoImg;
   platform::Ref<platform::Image> RUCarItselfImg, RandomCarItselfImg, GECarItselfImg, PRECarItselfImg;
+  platform::Ref<platform::Text> RUCarNameTxt, RandomCarNameTxt, GECarNameTxt, PRECarNameTxt;  // the drawn car's name
 
   std::vector<platform::Ref<platform::GameObject>> AllCaseCars;
   // Every catalogue car, in catalogue order; left empty, the catalogue's templates are used.

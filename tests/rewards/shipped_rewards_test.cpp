@@ -74,6 +74,39 @@ TEST_F(ShippedRewards, ADrawnCarIsPresentedSeventeenSecondsLater) {
   expectPresented(drawn);
 }
 
+// Each car case's reveal names the drawn car and shows its country's flag
+// and its maker's badge in colour, not the plain white shapes.
+TEST_F(ShippedRewards, TheRevealNamesTheDrawnCarAndColoursItsBadges) {
+  struct Case {
+    const char* screen;
+    void (game::GiftSystem::*open)(int);
+  };
+  const Case cases[] = {{"RU", &game::GiftSystem::onCaseRU},
+                        {"Random", &game::GiftSystem::onRandomCase},
+                        {"GER", &game::GiftSystem::onCaseGER},
+                        {"Premium", &game::GiftSystem::onCasePremium}};
+  openGarage();
+  world.store().SetInt(game::kKeys, 100);
+  object("Canvas/CasePanel").SetActive(true);
+  world.runFrames(1, kFrame);
+  const platform::Vec4 white{1, 1, 1, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    const auto before = ownedNow();
+    (gifts().*c.open)(1);
+    world.runFrames(1, kFrame);
+    const int drawn = newlyOwned(before);
+    ASSERT_GE(drawn, 0);
+    const std::string screen = std::string("Canvas/CasePanel/Screens/") + c.screen;
+    EXPECT_EQ(text(screen + "/Name"), cars()[static_cast<size_t>(drawn)].vehicleName);
+    const platform::Vec4 top = get<platform::Image>(screen + "/Flag/Top").color;
+    const platform::Vec4 middle = get<platform::Image>(screen + "/Flag/Middle").color;
+    EXPECT_NE(top, middle) << "the flag has stripes";
+    EXPECT_NE(get<platform::Image>(screen + "/Logo/Disc").color, white);
+    EXPECT_EQ(text(screen + "/Logo/Disc/Letter").size(), 1u) << "the maker's initial";
+  }
+}
+
 TEST_F(ShippedRewards, TwoCarCasesWithinSeventeenSecondsBothPresentTheSecondCar) {
   openGarage();
   world.store().SetInt(game::kKeys, 20);
