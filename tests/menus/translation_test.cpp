@@ -15,6 +15,8 @@
 #include "game/boot.h"
 #include "menus/LanguageChanger.h"
 #include "menus/language_choice.h"
+#include "multiplayer/KX_TandemLobbyManager.h"
+#include "platform/net/net_types.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/store/profile_store.h"
@@ -32,6 +34,9 @@ TEST(Translations, ShowsTheRowOfAnyLanguageInTheChosenOneWithItsFigures) {
   t.add({"УРОВЕНЬ {}/{}", "LEVEL {}/{}", "NÍVEL {}/{}", "NIVEL {}/{}", "LEVEL {}/{}"});
   t.add({"+{} МОНЕТ", "+{} COINS", "+{} MOEDAS", "+{} MONEDAS", "+{} KOIN"});
   t.add({"Выгнать {name}?", "Kick Player {name}?", "Expulsar {name}?", "¿Expulsar a {name}?", "Keluarkan {name}?"});
+  t.add({"Состояние связи: {name}", "Connection Status: {name}", "Estado da conexão: {name}", "Estado de conexión: {name}",
+         "Status koneksi: {name}"});
+  t.add({"В комнате", "Joined", "Na sala", "En la sala", "Di ruang"});
   struct Case {
     const char* text;
     int language;
@@ -41,6 +46,8 @@ TEST(Translations, ShowsTheRowOfAnyLanguageInTheChosenOneWithItsFigures) {
       {"LEVEL 2/5", 0, "УРОВЕНЬ 2/5"}, {"+25,000 COINS", 2, "+25,000 MOEDAS"}, {"UNKNOWN 3", 0, "UNKNOWN 3"},
       {"BACK", 7, "BACK"},           {"", 0, ""},
       {"Kick Player Bob 2?", 3, "¿Expulsar a Bob 2?"}, {"Kick Player ?", 0, "Kick Player ?"},
+      // A name that is a word of the table shows in the language too.
+      {"Connection Status: Joined", 0, "Состояние связи: В комнате"}, {"Connection Status: Bob", 4, "Status koneksi: Bob"},
   };
   for (const Case& c : cases) EXPECT_EQ(t.show(c.text, c.language), c.shown) << c.text;
 }
@@ -166,6 +173,15 @@ TEST(ShippedTexts, EveryWordedLabelHasFiveTranslationsOrIsMarkedNotTranslated) {
                            "OFF", "on", "off", "Win!", "Lose!", "Get Ready!", "GO!", "Overtaking!", "Falling Behind!", "WRECKED",
                            "TIME UP", "BOMB ARMED", "DAMAGE 40", "СПОРТ", "КОМФОРТ", "ДРИФТ", "Kick Player Bob?", "Press Enter to continue"})
     EXPECT_NE(t.find(text), nullptr) << "not in the language tables: " << text;
+  // The lobby's connection states and the reasons a connection ended.
+  for (int s = 0; s <= static_cast<int>(platform::ClientState::Disconnecting); ++s)
+    EXPECT_NE(t.find(platform::toString(static_cast<platform::ClientState>(s))), nullptr) << "connection state " << s;
+  for (int c = 0; c <= static_cast<int>(platform::DisconnectCause::VersionMismatch); ++c) {
+    const std::string reason = game::KX_TandemLobbyManager::disconnectReason(static_cast<platform::DisconnectCause>(c));
+    if (!reason.empty()) {
+      EXPECT_NE(t.find(reason), nullptr) << "not in the language tables: " << reason;
+    }
+  }
   // The car types the case reveal shows.
   std::function<void(const platform::Json&)> types = [&](const platform::Json& j) {
     if (j.is_object()) {

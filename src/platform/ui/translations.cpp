@@ -88,7 +88,8 @@ std::string Translations::show(std::string_view text, int language) const {
     const Row* row = findNamed(text, &name);
     if (!row) return std::string(text);
     std::string out = (*row)[size_t(language)];
-    if (const size_t at = out.find(kName); at != std::string::npos) out.replace(at, kName.size(), name);
+    // The name may be a word of the table itself (a connection state).
+    if (const size_t at = out.find(kName); at != std::string::npos) out.replace(at, kName.size(), show(name, language));
     return out;
   }
   // The figures go back in their order into the translated row.

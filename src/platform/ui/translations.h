@@ -4,7 +4,8 @@
 // the chosen language when its text is any entry of a row; figures in a
 // text stand for any figures ("LEVEL 2/5" is the row "LEVEL {}/{}" with 2
 // and 5 put back), and "{name}" in a row stands for any text (a player's
-// name in "Kick Player {name}?"). A text found in no row is shown as it is.
+// name in "Kick Player {name}?"), itself shown through the table when it is
+// one of its texts. A text found in no row is shown as it is.
 
 #include <array>
 #include <string>
