@@ -385,11 +385,14 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
     }
     if (auto* text = object->getComponent<Text>(); text && text->enabled() && !text->text.empty() && d.font && !d.font->empty()) {
       const std::string shown = text->translate ? world.service<Translations>().show(text->text) : text->text;
-      const FittedText fitted = fitText(*d.font, shown, e.rect, text->style(e.scale));
+      const Rect words = text->wordsBox(e.rect, e.scale);
+      const FittedText fitted = fitText(*d.font, shown, words, text->style(e.scale));
       if (fitted.cut && d.cutReported.insert(shown).second)
         world.log().warning("text '" + shown + "' on '" + object->path() + "' does not fit its box; cut to '" +
                             fitted.text + "'");
-      d.text(fitted.text, e.rect, fitted.style, text->color * fade);
+      d.text(fitted.text, words, fitted.style, text->color * fade);
+      if (Text::Icon icon; text->iconFor(layoutText(*d.font, fitted.text, words, fitted.style), fitted.style.size, icon))
+        d.picture(icon.picture, icon.rect, icon.color * fade, world.log());
     }
     if (auto* field = object->getComponent<InputField>(); field && field->enabled()) {
       const TextStyle style{field->fontSize * e.scale, {HAlign::Left, VAlign::Middle}, false, 1};

@@ -52,8 +52,9 @@ const Text* shownText(const GameObject& object) {
 }
 
 // Where the letters of a fitted text are drawn.
-Rect inkOf(Font& font, const FittedText& fitted, const Rect& box) {
-  const TextLayout laid = layoutText(font, fitted.text, box, fitted.style);
+// The ink of a text drawn in `rect`: its words and its coin or key.
+Rect inkOf(Font& font, const Text& text, const FittedText& fitted, const Rect& rect, float scale) {
+  const TextLayout laid = layoutText(font, fitted.text, text.wordsBox(rect, scale), fitted.style);
   if (laid.quads.empty()) return {};
   float x0 = laid.quads[0].rect.x, y0 = laid.quads[0].rect.y, x1 = x0, y1 = y0;
   for (const GlyphQuad& q : laid.quads) {
@@ -62,6 +63,7 @@ Rect inkOf(Font& font, const FittedText& fitted, const Rect& box) {
     x1 = std::max(x1, q.rect.xMax());
     y1 = std::max(y1, q.rect.yMax());
   }
+  if (Text::Icon icon; text.iconFor(laid, fitted.style.size, icon)) x0 = std::min(x0, icon.rect.x);
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -94,16 +96,17 @@ std::vector<LayoutFault> checkElements(const std::vector<LaidOutElement>& elemen
     if (const Text* text = shownText(*object))
       for (int language : check.languages) {
         const std::string shown = text->translate ? check.translations.show(text->text, language) : text->text;
-        const FittedText fitted = fitText(check.font, shown, e.rect, text->style(e.scale));
+        const FittedText fitted = fitText(check.font, shown, text->wordsBox(e.rect, e.scale), text->style(e.scale));
         if (fitted.cut) faults.push_back({path, language, "text \"" + shown + "\" does not fit its box (" + size(e.rect) + ")"});
         // Another text printed into this one (a caption into its figure).
-        const Rect ink = inkOf(check.font, fitted, e.rect);
+        const Rect ink = inkOf(check.font, *text, fitted, e.rect, e.scale);
         for (size_t j = i + 1; j < elements.size(); ++j) {
           const LaidOutElement& o = elements[j];
           const Text* otherText = o.object ? shownText(*o.object) : nullptr;
           if (!otherText || !visible(o) || hidden[j] || under(o.object.get(), object) || under(object, o.object.get())) continue;
           const std::string otherShown = otherText->translate ? check.translations.show(otherText->text, language) : otherText->text;
-          if (overlap(ink, inkOf(check.font, fitText(check.font, otherShown, o.rect, otherText->style(o.scale)), o.rect)))
+          const Rect otherWords = otherText->wordsBox(o.rect, o.scale);
+          if (overlap(ink, inkOf(check.font, *otherText, fitText(check.font, otherShown, otherWords, otherText->style(o.scale)), o.rect, o.scale)))
             faults.push_back({path, language, "text \"" + shown + "\" runs into the text of " + o.object->path()});
         }
         if (!text->translate) break;  // the same in every language

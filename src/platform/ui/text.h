@@ -30,8 +30,22 @@ class Text : public Component {
   // Shown in the player's language (Translations); false for names of
   // cars and players, figures and plates.
   bool translate = true;
+  // Money drawn before the words: "coin" or "key" (empty: none), so every
+  // figure and price of coins or keys carries its picture, whatever the
+  // code writes into it.
+  std::string icon;
 
   void setText(std::string t) { text = std::move(t); }
+  // The part of `rect` the words take: an icon keeps its room at the left.
+  Rect wordsBox(const Rect& rect, float canvasScale) const;
+  // Where the icon goes for words laid out as `laid` (left of their first
+  // line), its picture and tint; false without an icon or words.
+  struct Icon {
+    const char* picture;
+    Vec4 color;
+    Rect rect;
+  };
+  bool iconFor(const TextLayout& laid, float size, Icon& out) const;
   // The style for a rectangle on a canvas scaled by `canvasScale`.
   TextStyle style(float canvasScale) const {
     const float least = minFontSize > 0 ? minFontSize : fontSize * kMinShare;
@@ -46,6 +60,7 @@ class Text : public Component {
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
         .field("translate", &Text::translate)
+        .field("icon", &Text::icon)
         .op("SetText", &Text::setText);
   }
 };

@@ -99,4 +99,37 @@ TEST(LayoutCheck, AMarkedControlMayLieOverAnother) {
   for (const auto& f : p.check()) EXPECT_EQ(f.problem.find("overlaps"), std::string::npos) << f.path << ": " << f.problem;
 }
 
+// A coin or key before a figure stays inside the label's box, left of the
+// words and clear of them, however the label aligns; the words give it room.
+TEST(TextIcon, SitsInsideTheBoxBeforeTheWordsAtEveryAlignment) {
+  platform::Log log;
+  auto font = platform::Font::load(platform::Font::defaultPath(), log);
+  ASSERT_FALSE(font->empty());
+  const platform::Rect box{100, 100, 300, 60};
+  for (const char* align : {"middle left", "middle center", "middle right"}) {
+    for (const char* icon : {"coin", "key"}) {
+      SCOPED_TRACE(std::string(align) + " " + icon);
+      platform::Text text;
+      text.text = "25000";
+      text.fontSize = 40;
+      text.icon = icon;
+      ASSERT_TRUE(platform::TextAlignment::parse(align, text.alignment));
+      const platform::Rect words = text.wordsBox(box, 1);
+      EXPECT_LT(words.width, box.width);
+      const platform::TextLayout laid = platform::layoutText(*font, text.text, words, text.style(1));
+      platform::Text::Icon placed{};
+      ASSERT_TRUE(text.iconFor(laid, text.style(1).size, placed));
+      EXPECT_GE(placed.rect.x, box.x);
+      EXPECT_LE(placed.rect.yMax(), box.yMax());
+      EXPECT_GE(placed.rect.y, box.y);
+      for (const platform::GlyphQuad& q : laid.quads) EXPECT_LE(placed.rect.xMax(), q.rect.x) << "the icon runs into the words";
+    }
+  }
+  platform::Text plain;
+  plain.text = "25000";
+  EXPECT_EQ(plain.wordsBox(box, 1), box);
+  platform::Text::Icon none{};
+  EXPECT_FALSE(plain.iconFor(platform::layoutText(*font, plain.text, box, plain.style(1)), 32, none));
+}
+
 }  // namespace
