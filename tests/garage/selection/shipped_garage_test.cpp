@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/text_mesh.h"
 #include "garage/shipped_garage.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/vehicle_catalogue.h"
@@ -257,6 +258,33 @@ TEST_F(ShippedGarage, TuningFramesTheWholeCarBesideTheShop) {
       }
     play("tap Canvas/Mods/Back\nwait 1\n");
     EXPECT_EQ(camera->lensShift, platform::Vec2(0, 0)) << "the garage looks straight again";
+  }
+}
+
+// On the last car the "more cars soon" note stands clear of the car's
+// plates, on every usual screen shape.
+TEST_F(ShippedGarage, TheLastCarsNoteLeavesThePlatesFree) {
+  const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}};
+  for (auto [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    world.service<platform::Screen>().setSize(width, height);
+    openGarage();
+    play("tap Canvas/CarSelection/Previous\nwait 1\nexpect active Canvas/CarSelection/LastCarNote true\n");
+    const platform::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+    platform::Rect note;
+    for (const auto& e : platform::layoutWorld(world, screen))
+      if (e.object->path() == "Canvas/CarSelection/LastCarNote") note = e.rect;
+    ASSERT_GT(note.width, 0);
+    auto* car = world.findObjectOfType<platform::PlayerVehicle>();
+    ASSERT_NE(car, nullptr);
+    std::vector<platform::TextMesh*> plates;
+    car->gameObject().getComponentsInChildren(plates);
+    ASSERT_FALSE(plates.empty());
+    for (const platform::TextMesh* plate : plates) {
+      platform::Vec2 at;
+      if (!platform::Camera::projectToScreen(world, plate->gameObject().transform().position(), at)) continue;
+      EXPECT_FALSE(note.contains(at)) << plate->gameObject().path();
+    }
   }
 }
 
