@@ -51,8 +51,7 @@ const Text* shownText(const GameObject& object) {
   return text && text->enabled() && !text->text.empty() && text->color.a > 0 ? text : nullptr;
 }
 
-// Where the letters of a fitted text are drawn.
-// The ink of a text drawn in `rect`: its words and its coin or key.
+// Where the letters of a fitted text are drawn, its coin or key included.
 Rect inkOf(Font& font, const Text& text, const FittedText& fitted, const Rect& rect, float scale) {
   const TextLayout laid = layoutText(font, fitted.text, text.wordsBox(rect, scale), fitted.style);
   if (laid.quads.empty()) return {};
@@ -93,6 +92,8 @@ std::vector<LayoutFault> checkElements(const std::vector<LaidOutElement>& elemen
     const std::string path = object->path();
     if (!covers(whole, e.rect)) faults.push_back({path, -1, "lies off the screen (" + size(e.rect) + ")"});
 
+    if (const Text* text = object->getComponent<Text>(); text && !text->iconKnown())
+      faults.push_back({path, -1, "has the unknown icon \"" + text->icon + "\" (coin or key)"});
     if (const Text* text = shownText(*object))
       for (int language : check.languages) {
         const std::string shown = text->translate ? check.translations.show(text->text, language) : text->text;

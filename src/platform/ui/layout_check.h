@@ -2,7 +2,8 @@
 // The interface checked as a player would see it: every visible text fits
 // its box (at its smallest size, without an ellipsis) and runs into no
 // other text, no element lies off the screen, and no two controls overlap where both could take a press,
-// unless the content marks one of them (RectTransform mayOverlap).
+// unless the content marks one of them (RectTransform mayOverlap). A text's
+// money icon must be one the game draws.
 //
 // A scene is checked in every state its canvases can show: as it stands,
 // and with each hidden element shown (its hidden parents too), as a panel

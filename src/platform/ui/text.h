@@ -46,6 +46,8 @@ class Text : public Component {
     Rect rect;
   };
   bool iconFor(const TextLayout& laid, float size, Icon& out) const;
+  // "coin", "key" or none.
+  bool iconKnown() const { return icon.empty() || icon == "coin" || icon == "key"; }
   // The style for a rectangle on a canvas scaled by `canvasScale`.
   TextStyle style(float canvasScale) const {
     const float least = minFontSize > 0 ? minFontSize : fontSize * kMinShare;

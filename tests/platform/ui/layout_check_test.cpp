@@ -79,6 +79,8 @@ TEST(LayoutCheck, EachPlantedFaultIsFoundWithItsPath) {
        "off the screen"},
       {"two controls over each other", [](Planted& p) { p.rect("Canvas/Panel/Rent").anchoredPosition.x = -50; },
        "Canvas/Panel/Buy", "overlaps the control Canvas/Panel/Rent"},
+      {"a money icon misspelt", [](Planted& p) { p.at("Canvas/Panel/Price").getComponent<platform::Text>()->icon = "coins"; },
+       "Canvas/Panel/Price", "unknown icon \"coins\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
