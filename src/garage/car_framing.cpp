@@ -38,10 +38,18 @@ void CarFraming::Update() {
     if (framing_) {
       camera->lensShift = {0, 0};
       orbit->minDistance = orbit->defaultMinDistance;
+      for (const auto& o : wasShown_)
+        if (o) o->SetActive(true);
+      wasShown_.clear();
     }
     framing_ = false;
     return;
   }
+  for (const auto& o : putAway)
+    if (o && o->activeSelf()) {
+      o->SetActive(false);
+      wasShown_.push_back(o);
+    }
   const platform::Screen& s = world().service<platform::Screen>();
   const platform::Vec2 screen{static_cast<float>(s.width()), static_cast<float>(s.height())};
   platform::Rect free;

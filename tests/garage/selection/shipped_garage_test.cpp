@@ -223,7 +223,8 @@ TEST_F(ShippedGarage, TheWornPaintIsMarked) {
 }
 
 // On TUNE the whole car, a wing and a flag fitted, lies in the part of the
-// screen the shop leaves free, on a wide, an old square and a phone screen.
+// screen the shop leaves free, on a wide, an old square and a phone screen,
+// with no caption hanging over it.
 TEST_F(ShippedGarage, TuningFramesTheWholeCarBesideTheShop) {
   const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}};
   for (auto [width, height] : sizes) {
@@ -256,8 +257,10 @@ TEST_F(ShippedGarage, TuningFramesTheWholeCarBesideTheShop) {
         EXPECT_TRUE(p.z > 0 && free.contains({p.x, p.y}))
             << part->gameObject().path() << " corner " << corner << " at " << p.x << "," << p.y;
       }
+    EXPECT_FALSE(object("CaptionCanvas").activeSelf()) << "the caption is put away over the shop";
     play("tap Canvas/Mods/Back\nwait 1\n");
     EXPECT_EQ(camera->lensShift, platform::Vec2(0, 0)) << "the garage looks straight again";
+    EXPECT_TRUE(object("CaptionCanvas").activeSelf());
   }
 }
 
