@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/render/drone_model.h"
+
 namespace platform {
 
 namespace {
@@ -162,6 +164,10 @@ std::vector<MeshVertex> unitMesh(MeshKind kind) {
       return wheel();
     case MeshKind::Car:
       return {};  // each car's own, from its CarBody
+    case MeshKind::Drone:
+      return droneFrameMesh();
+    case MeshKind::Rotor:
+      return droneRotorMesh();
     case MeshKind::Plane: {
       std::vector<MeshVertex> v;
       quad(v, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kUp);
