@@ -15,6 +15,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/car_model.h"
+#include "platform/render/picture_renderer.h"
 #include "platform/render/gl_shader.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/log.h"
@@ -55,7 +56,8 @@ void main() {
 }
 )";
 
-// Text takes its coverage from the atlas; a filled rectangle covers fully.
+// Text takes its coverage from the atlas; a filled rectangle covers fully;
+// a picture (solid 2) is the pictures' atlas's colour and cover.
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -63,7 +65,12 @@ in float vSolid;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  float coverage = mix(texture(uAtlas, vUv).r, 1.0, vSolid);
+  vec4 t = texture(uAtlas, vUv);
+  if (vSolid > 1.5) {
+    fragColor = vColor * t;  // a picture: its own colours (white in a mask), tinted
+    return;
+  }
+  float coverage = mix(t.r, 1.0, vSolid);
   fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
@@ -89,10 +96,11 @@ struct Run {
 // its glyphs are baked once however near or far it is.
 constexpr float kWorldTextPixels = 48;
 
-// The pictures' masks, packed in shelves into one texture as they are first shown.
+// The pictures, packed in shelves into one texture as they are first shown:
+// a mask as white with its cover, a colour picture as it is.
 struct PictureAtlas {
   static constexpr int kSize = 1024;
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize, 0);
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize * 4, 0);  // RGBA
   std::map<const PictureMask*, std::pair<Vec2, Vec2>> placed;  // uv top-left, bottom-right
   int shelfX = 0, shelfY = 0, shelfHeight = 0;
   bool changed = false;
@@ -111,9 +119,14 @@ struct PictureAtlas {
       shelfHeight = 0;
     }
     if (m.width + pad > kSize || shelfY + m.height + pad > kSize) return false;
+    const bool colour = m.rgba.size() == m.coverage.size() * 4;
     for (int y = 0; y < m.height; ++y)
-      std::copy_n(&m.coverage[static_cast<size_t>(y) * static_cast<size_t>(m.width)], m.width,
-                  &pixels[static_cast<size_t>(shelfY + y) * kSize + static_cast<size_t>(shelfX)]);
+      for (int x = 0; x < m.width; ++x) {
+        const size_t from = static_cast<size_t>(y) * static_cast<size_t>(m.width) + static_cast<size_t>(x);
+        uint8_t* to = &pixels[(static_cast<size_t>(shelfY + y) * kSize + static_cast<size_t>(shelfX + x)) * 4];
+        if (colour) std::copy_n(&m.rgba[from * 4], 4, to);
+        else to[0] = to[1] = to[2] = 255, to[3] = m.coverage[from];
+      }
     const float s = 1.0f / kSize;
     uvTopLeft = {static_cast<float>(shelfX) * s, static_cast<float>(shelfY) * s};
     uvBottomRight = {static_cast<float>(shelfX + m.width) * s, static_cast<float>(shelfY + m.height) * s};
@@ -178,10 +191,10 @@ struct GlInterface::Impl {
   }
   void fill(const Rect& r, Vec4 color) { quad(r, {0, 0}, {0, 0}, color, true, kAnyPage); }
 
-  // A car's picture ("cars/sedan") is its model's outline when the car's
+  // A car's picture ("cars/sedan") is drawn from its model when the car's
   // template is loaded and made by code; looked at once per name.
   std::set<std::string> carsLooked;
-  void carPicture(World& world, const std::string& name) {
+  void carPicture(World& world, const std::string& name, const Rect& shown) {
     if (!pictures || name.rfind("cars/", 0) != 0 || !carsLooked.insert(name).second) return;
     if (!world.templates().has(name)) return;
     const CarBody* body = world.templates().get(name).getComponentInChildren<CarBody>(true);
@@ -191,7 +204,16 @@ struct GlInterface::Impl {
     recipe.polygon = carSideOutline(*body);
     recipe.size = 128;
     pictures->add(name, recipe);
+    // In colour, from the model, when it can be drawn, shaped like the place
+    // it is first shown in; the outline stays otherwise.
+    const float aspect = std::clamp(shown.width / std::max(shown.height, 1.0f), 0.5f, 3.0f);
+    const int width = 256, height = static_cast<int>(std::lround(256 / aspect));
+    PictureMask rendered;
+    std::string error;
+    if (carRenderer.render(world.templates().get(name), width, height, &rendered, &error)) pictures->add(name, std::move(rendered));
+    else world.log().warning("pictures: '" + name + "' drawn as its outline: " + error);
   }
+  PictureRenderer carRenderer;
 
   // The picture tinted by the colour, or a plain rectangle without one.
   void picture(const std::string& name, const Rect& r, Vec4 color, Log& log) {
@@ -206,6 +228,7 @@ struct GlInterface::Impl {
       return;
     }
     quad(r, tl, br, color, false, kPicturePage);
+    for (size_t k = vertices.size() - 6; k < vertices.size(); ++k) vertices[k].solid = 2;
   }
 
   // Returns the laid-out text's end (where a caret goes).
@@ -272,7 +295,7 @@ struct GlInterface::Impl {
     }
     glBindTexture(GL_TEXTURE_2D, pictureTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PictureAtlas::kSize, PictureAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PictureAtlas::kSize, PictureAtlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pictureAtlas.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     pictureAtlas.changed = false;
@@ -374,7 +397,7 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
     if (auto* image = object->getComponent<Image>(); image && image->enabled()) {
       Vec4 color = image->color * fade;
       if (auto* button = object->getComponent<Button>(); button && !button->isInteractable()) color *= kDisabledTint;
-      d.carPicture(world, image->sprite.name);
+      d.carPicture(world, image->sprite.name, e.rect);
       d.picture(image->sprite.name, e.rect, color, world.log());
     }
     if (auto* slider = object->getComponent<Slider>(); slider && slider->enabled()) {
