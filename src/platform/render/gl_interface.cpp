@@ -15,6 +15,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/car_model.h"
+#include "platform/render/drawn_pictures.h"
 #include "platform/render/picture_renderer.h"
 #include "platform/render/gl_shader.h"
 #include "platform/ui/event_system.h"
@@ -138,6 +139,9 @@ struct PictureAtlas {
   }
 };
 
+// The car on the loading picture's road.
+constexpr const char* kLoadingCar = "cars/roadster";
+
 // A button that cannot be used now looks greyed out, as players expect.
 constexpr Vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr float kCaretWidth = 2;
@@ -191,12 +195,29 @@ struct GlInterface::Impl {
   }
   void fill(const Rect& r, Vec4 color) { quad(r, {0, 0}, {0, 0}, color, true, kAnyPage); }
 
-  // A car's picture ("cars/sedan") is drawn from its model when the car's
-  // template is loaded and made by code; looked at once per name.
-  std::set<std::string> carsLooked;
-  void carPicture(World& world, const std::string& name, const Rect& shown) {
-    if (!pictures || name.rfind("cars/", 0) != 0 || !carsLooked.insert(name).second) return;
-    if (!world.templates().has(name)) return;
+  // Pictures drawn by code take the place of the file's shapes: a car's
+  // ("cars/sedan") from its model when its template is loaded and made by
+  // code, the avatars and the loading road painted, the road with a car on
+  // it. Shaped like the place each is first shown in; looked at once per name.
+  std::set<std::string> looked;
+  void drawnPicture(World& world, const std::string& name, const Rect& shown) {
+    if (!pictures || name.empty() || looked.count(name)) return;
+    looked.insert(name);
+    const float aspect = std::clamp(shown.width / std::max(shown.height, 1.0f), 0.5f, 4.0f);
+    const int across = name == "loading/road" ? 640 : 128;
+    PictureMask drawn;
+    if (drawPicture(name, across, static_cast<int>(std::lround(static_cast<float>(across) / aspect)), &drawn)) {
+      if (name == "loading/road" && world.templates().has(kLoadingCar)) {
+        PictureMask car;
+        std::string error;
+        const int height = drawn.height * 9 / 20, width = height * 2;
+        if (carRenderer.render(world.templates().get(kLoadingCar), width, height, &car, &error, {0.3f, 0.32f, -1}))
+          layOver(drawn, car, (drawn.width - width) / 2, drawn.height - height - drawn.height / 40);
+      }
+      pictures->add(name, std::move(drawn));
+      return;
+    }
+    if (name.rfind("cars/", 0) != 0 || !world.templates().has(name)) return;
     const CarBody* body = world.templates().get(name).getComponentInChildren<CarBody>(true);
     if (!body || !body->problem().empty()) return;
     PictureRecipe recipe;
@@ -204,9 +225,7 @@ struct GlInterface::Impl {
     recipe.polygon = carSideOutline(*body);
     recipe.size = 128;
     pictures->add(name, recipe);
-    // In colour, from the model, when it can be drawn, shaped like the place
-    // it is first shown in; the outline stays otherwise.
-    const float aspect = std::clamp(shown.width / std::max(shown.height, 1.0f), 0.5f, 3.0f);
+    // In colour when it can be drawn; the outline stays otherwise.
     const int width = 256, height = static_cast<int>(std::lround(256 / aspect));
     PictureMask rendered;
     std::string error;
@@ -397,7 +416,7 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
     if (auto* image = object->getComponent<Image>(); image && image->enabled()) {
       Vec4 color = image->color * fade;
       if (auto* button = object->getComponent<Button>(); button && !button->isInteractable()) color *= kDisabledTint;
-      d.carPicture(world, image->sprite.name, e.rect);
+      d.drawnPicture(world, image->sprite.name, e.rect);
       d.picture(image->sprite.name, e.rect, color, world.log());
     }
     if (auto* slider = object->getComponent<Slider>(); slider && slider->enabled()) {

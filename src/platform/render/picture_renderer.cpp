@@ -150,7 +150,7 @@ struct PictureRenderer::Impl {
 PictureRenderer::PictureRenderer() : impl_(std::make_unique<Impl>()) {}
 PictureRenderer::~PictureRenderer() = default;
 
-bool PictureRenderer::render(const GameObject& object, int width, int height, PictureMask* out, std::string* error) {
+bool PictureRenderer::render(const GameObject& object, int width, int height, PictureMask* out, std::string* error, Vec3 from) {
   Impl& d = *impl_;
   const std::vector<Vertex> vertices = partsOf(object);
   if (vertices.empty()) {
@@ -169,7 +169,6 @@ bool PictureRenderer::render(const GameObject& object, int width, int height, Pi
   const int bigWidth = width * kOversample, bigHeight = height * kOversample;
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
 
-  // From the car's left, a little ahead and above.
   Vec3 lo(1e9f), hi(-1e9f);
   for (const Vertex& v : vertices) {
     lo = glm::min(lo, v.position);
@@ -177,22 +176,22 @@ bool PictureRenderer::render(const GameObject& object, int width, int height, Pi
   }
   const Vec3 centre = (lo + hi) * 0.5f;
   const float radius = std::max(glm::length(hi - lo) * 0.5f, 1e-3f);
-  const Vec3 eyeAt = centre + glm::normalize(Vec3(-0.9f, 0.3f, 0.5f)) * radius * 3.2f;
+  const Vec3 eyeAt = centre + glm::normalize(from) * radius * 3.2f;
   glm::mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(28.0f), aspect, radius * 0.5f, radius * 6.0f) * glm::lookAtLH(eyeAt, centre, kUp);
-  Vec2 from(1e9f), to(-1e9f);
+  Vec2 least(1e9f), most(-1e9f);
   for (const Vertex& v : vertices) {
     const Vec4 clip = viewProjection * Vec4(v.position, 1);
     const Vec2 ndc = Vec2(clip) / clip.w;
-    from = glm::min(from, ndc);
-    to = glm::max(to, ndc);
+    least = glm::min(least, ndc);
+    most = glm::max(most, ndc);
   }
   // As wide as the picture, standing on its lower edge: a low car stays
   // low and a tall one tall, unless it would rise out of the top.
-  const float fit = std::min(1.84f / std::max(to.x - from.x, 1e-3f), 1.84f / std::max(to.y - from.y, 1e-3f));
+  const float fit = std::min(1.84f / std::max(most.x - least.x, 1e-3f), 1.84f / std::max(most.y - least.y, 1e-3f));
   glm::mat4 frame(1);
   frame[0][0] = frame[1][1] = fit;
-  frame[3][0] = -(from.x + to.x) * 0.5f * fit;
-  frame[3][1] = -0.92f - from.y * fit;
+  frame[3][0] = -(least.x + most.x) * 0.5f * fit;
+  frame[3][1] = -0.92f - least.y * fit;
   viewProjection = frame * viewProjection;
 
   GLint target = 0, reading = 0, viewport[4] = {};

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/math.h"
 #include "platform/ui/picture_book.h"
 
 namespace platform {
@@ -25,9 +26,13 @@ class PictureRenderer {
   PictureRenderer& operator=(const PictureRenderer&) = delete;
 
   // `width` x `height` pixels in colour (PictureMask::rgba), the object
-  // filling it. False, with the reason in `error`, when the object has
-  // nothing to draw or GL fails.
-  bool render(const GameObject& object, int width, int height, PictureMask* out, std::string* error);
+  // filling it, seen from `from` (a direction in the object's own axes:
+  // +Z its front, +Y up). False, with the reason in `error`, when the
+  // object has nothing to draw or GL fails.
+  bool render(const GameObject& object, int width, int height, PictureMask* out, std::string* error,
+              Vec3 from = kThreeQuarterFront);
+  // From the car's left, a little ahead and above.
+  static constexpr Vec3 kThreeQuarterFront{-0.9f, 0.3f, 0.5f};
 
  private:
   struct Impl;
