@@ -11,7 +11,8 @@ bool meshKindOf(const std::string& name, MeshKind* kind) {
     MeshKind kind;
   } kNames[] = {{"box", MeshKind::Box}, {"cylinder", MeshKind::Cylinder}, {"sphere", MeshKind::Sphere}, {"plane", MeshKind::Plane},
                  {"wheel", MeshKind::Wheel}, {"car", MeshKind::Car},
-                 {"drone", MeshKind::Drone}, {"rotor", MeshKind::Rotor}};
+                 {"drone", MeshKind::Drone}, {"rotor", MeshKind::Rotor},
+                 {"windows", MeshKind::Windows}};
   for (const auto& n : kNames)
     if (name == n.name) {
       if (kind) *kind = n.kind;

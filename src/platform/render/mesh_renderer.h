@@ -15,11 +15,13 @@ namespace platform {
 // X-Z facing +Y (ground, road markings), a wheel (tyre and rim) standing
 // on the Y axis like the cylinder; and a car's body, whose shape is its
 // object's CarBody (it is drawn in metres: keep its size 1); the drone's
-// frame and its rotor, also in metres (render/drone_model.h).
-enum class MeshKind { Box, Cylinder, Sphere, Plane, Wheel, Car, Drone, Rotor };
-inline constexpr int kMeshKinds = 8;
+// frame and its rotor, also in metres (render/drone_model.h); and a
+// building's windows, panes on a box's four sides (give it the building's size).
+enum class MeshKind { Box, Cylinder, Sphere, Plane, Wheel, Car, Drone, Rotor, Windows };
+inline constexpr int kMeshKinds = 9;
 
-// Parses a mesh name ("box", "cylinder", "sphere", "plane", "wheel", "car", "drone", "rotor"); false for others.
+// Parses a mesh name ("box", "cylinder", "sphere", "plane", "wheel", "car", "drone", "rotor",
+// "windows"); false for others.
 bool meshKindOf(const std::string& name, MeshKind* kind);
 
 // Light a part gives off itself, drawn without shading: false, true (glows

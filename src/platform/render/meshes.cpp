@@ -120,6 +120,32 @@ std::vector<MeshVertex> wheel() {
   return v;
 }
 
+// A building's windows: panes in rows and columns on the four sides of the
+// unit box, standing just proud of it; about a third of them lit (the car
+// materials' lamp glass, shown lit), the others dark glass mirroring the sky.
+std::vector<MeshVertex> windows() {
+  constexpr int kRows = 6, kColumns = 6;
+  constexpr float kProud = 0.503f, kPaneWidth = 0.62f, kPaneHeight = 0.55f;
+  std::vector<MeshVertex> v;
+  for (int side = 0; side < 4; ++side) {
+    const Vec3 n = side == 0 ? Vec3(1, 0, 0) : side == 1 ? Vec3(-1, 0, 0) : side == 2 ? Vec3(0, 0, 1) : Vec3(0, 0, -1);
+    const Vec3 along(-n.z, 0, n.x);
+    for (int row = 0; row < kRows; ++row)
+      for (int column = 0; column < kColumns; ++column) {
+        // A fixed scatter of lit panes, the same in every building of a kind.
+        const unsigned hash = (static_cast<unsigned>(side * 131 + row * 31 + column * 17) * 2654435761u) >> 16;
+        const float material = hash % 3 == 0 ? 5 : 3;
+        const float u = (static_cast<float>(column) + 0.5f) / kColumns - 0.5f;
+        const float y = (static_cast<float>(row) + 0.55f) / kRows - 0.5f;
+        const Vec3 c = n * kProud + along * u + Vec3(0, y, 0);
+        const Vec3 w = along * (0.5f * kPaneWidth / kColumns), h(0, 0.5f * kPaneHeight / kRows, 0);
+        triangle(v, {c - w - h, n, material}, {c + w - h, n, material}, {c + w + h, n, material});
+        triangle(v, {c - w - h, n, material}, {c + w + h, n, material}, {c - w + h, n, material});
+      }
+  }
+  return v;
+}
+
 }  // namespace
 
 std::string meshProblem(const std::vector<MeshVertex>& mesh, bool closed) {
@@ -168,6 +194,8 @@ std::vector<MeshVertex> unitMesh(MeshKind kind) {
       return droneFrameMesh();
     case MeshKind::Rotor:
       return droneRotorMesh();
+    case MeshKind::Windows:
+      return windows();
     case MeshKind::Plane: {
       std::vector<MeshVertex> v;
       quad(v, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kUp);

@@ -77,9 +77,9 @@ TEST(GlMeshRenderer, UnitShapesSpanOneAcrossWithUnitNormals) {
 }
 
 TEST(GlMeshRenderer, EveryShapeFacesOutwardsAndTheSolidsAreClosed) {
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel}) {
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel, MeshKind::Windows}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_EQ(meshProblem(unitMesh(kind), kind != MeshKind::Plane), "");
+    EXPECT_EQ(meshProblem(unitMesh(kind), kind != MeshKind::Plane && kind != MeshKind::Windows), "");
   }
 }
 
