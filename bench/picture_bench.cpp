@@ -1,9 +1,11 @@
-// What drawing the car pictures from their models costs, in a window's GL
-// context (under xvfb-run with the software renderer): one picture once the
-// program is built, the first picture with the program's build, and every
-// car picture the case reveal can show (all the catalogue's cars) in one
-// batch. The pictures are drawn when first shown, so none of this is paid
-// at start-up; BM_HeadlessStartToFirstFrame (startup_bench.cpp) is the start itself.
+// What drawing the pictures made by code costs: the car pictures from their
+// models in a window's GL context (under xvfb-run with the software
+// renderer): one picture once the program is built, the first picture with
+// the program's build, and every car picture the case reveal can show (all
+// the catalogue's cars) in one batch; and the painted avatars and loading
+// road, on the CPU. The pictures are drawn when first shown, so none of this
+// is paid at start-up; BM_HeadlessStartToFirstFrame (startup_bench.cpp) is
+// the start itself.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/racing/vehicle_catalogue.h"
+#include "platform/render/drawn_pictures.h"
 #include "platform/render/picture_renderer.h"
 #include "support/gl_context.h"
 
@@ -76,5 +79,16 @@ void BM_EveryCarPicture(benchmark::State& state) {
   state.counters["pictures"] = static_cast<double>(cars.size());
 }
 BENCHMARK(BM_EveryCarPicture)->Unit(benchmark::kMillisecond);
+
+// The sizes the interface asks for: the avatars' and the boot screen's road.
+void BM_PaintedPicture(benchmark::State& state, const std::string& name, int width, int height) {
+  for (auto _ : state) {
+    PictureMask out;
+    if (!drawPicture(name, width, height, &out)) state.SkipWithError("no such picture");
+    benchmark::DoNotOptimize(out.rgba.data());
+  }
+}
+BENCHMARK_CAPTURE(BM_PaintedPicture, avatar, std::string("avatars/helmet"), 128, 128)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintedPicture, loading_road, std::string("loading/road"), 640, 222)->Unit(benchmark::kMillisecond);
 
 }  // namespace
