@@ -1,7 +1,6 @@
 #include "platform/render/drone_model.h"
 
 #include <cmath>
-#include <utility>
 
 #include "platform/render/car_model.h"
 
@@ -10,13 +9,6 @@ namespace platform {
 namespace {
 
 constexpr float kDronePi = 3.14159265f;
-
-// Every piece below is a closed convex solid; a triangle is turned to face
-// the way its normals point, so the pieces need not mind their corner order.
-void face(std::vector<MeshVertex>& out, MeshVertex a, MeshVertex b, MeshVertex c) {
-  if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal + b.normal + c.normal) < 0) std::swap(b, c);
-  out.insert(out.end(), {a, b, c});
-}
 
 // An ellipsoid with smooth normals.
 void ellipsoid(std::vector<MeshVertex>& out, Vec3 centre, Vec3 radii, int material, int rings = 8, int segments = 14) {
@@ -31,8 +23,8 @@ void ellipsoid(std::vector<MeshVertex>& out, Vec3 centre, Vec3 radii, int materi
     for (int s = 0; s < segments; ++s) {
       const MeshVertex a = at(r, s), b = at(r, s + 1), c = at(r + 1, s + 1), d = at(r + 1, s);
       // The poles close to a point: one triangle there.
-      if (r > 0) face(out, a, b, c);
-      if (r < rings - 1) face(out, a, c, d);
+      if (r > 0) addFacing(out, a, b, c);
+      if (r < rings - 1) addFacing(out, a, c, d);
     }
 }
 
@@ -47,10 +39,10 @@ void cylinder(std::vector<MeshVertex>& out, Vec3 centre, Vec3 axis, float radius
     const float a0 = 2 * kDronePi * static_cast<float>(i) / static_cast<float>(sides);
     const float a1 = 2 * kDronePi * static_cast<float>(i + 1) / static_cast<float>(sides);
     const Vec3 r0 = u * std::cos(a0) + w * std::sin(a0), r1 = u * std::cos(a1) + w * std::sin(a1);
-    face(out, {bottom + r0 * radius, r0, m}, {bottom + r1 * radius, r1, m}, {top + r1 * radius, r1, m});
-    face(out, {bottom + r0 * radius, r0, m}, {top + r1 * radius, r1, m}, {top + r0 * radius, r0, m});
-    face(out, {top, axis, m}, {top + r0 * radius, axis, m}, {top + r1 * radius, axis, m});
-    face(out, {bottom, -axis, m}, {bottom + r1 * radius, -axis, m}, {bottom + r0 * radius, -axis, m});
+    addFacing(out, {bottom + r0 * radius, r0, m}, {bottom + r1 * radius, r1, m}, {top + r1 * radius, r1, m});
+    addFacing(out, {bottom + r0 * radius, r0, m}, {top + r1 * radius, r1, m}, {top + r0 * radius, r0, m});
+    addFacing(out, {top, axis, m}, {top + r0 * radius, axis, m}, {top + r1 * radius, axis, m});
+    addFacing(out, {bottom, -axis, m}, {bottom + r1 * radius, -axis, m}, {bottom + r0 * radius, -axis, m});
   }
 }
 
@@ -71,14 +63,14 @@ void bar(std::vector<MeshVertex>& out, Vec3 from, Vec3 to, float width, float ti
   }
   Vec3 centre(0);
   for (const Vec3& q : p) centre += q / 8.0f;
-  // The six sides by their corners, each wound either way: face() settles it.
+  // The six sides by their corners, each wound either way: addFacing() settles it.
   const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
   for (const auto& q : quads) {
     const Vec3 a = p[q[0]], b = p[q[1]], c = p[q[2]], d = p[q[3]];
     Vec3 n = glm::normalize(glm::cross(b - a, d - a));
     if (glm::dot(n, (a + b + c + d) / 4.0f - centre) < 0) n = -n;
-    face(out, {a, n, m}, {b, n, m}, {c, n, m});
-    face(out, {a, n, m}, {c, n, m}, {d, n, m});
+    addFacing(out, {a, n, m}, {b, n, m}, {c, n, m});
+    addFacing(out, {a, n, m}, {c, n, m}, {d, n, m});
   }
 }
 
