@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace platform {
@@ -177,6 +178,94 @@ void road(Painter& p) {
   p.fade([=](Vec2 q) { return std::clamp((a - std::fabs(q.x)) / (0.3f * a), 0.0f, 1.0f); });
 }
 
+// Flags on a card with rounded corners, in stripes: the country's colours.
+void stripes(Painter& p, std::initializer_list<Vec4> colours) {
+  const float a = p.across();
+  const Shape card = roundedBox({0, 0}, {a * 0.96f, 0.94f}, 0.14f);
+  const float band = 1.88f / static_cast<float>(colours.size());
+  float top = 0.94f;
+  for (const Vec4& c : colours) {
+    p.fill(both(card, both(below(top), above(top - band))), c);
+    top -= band;
+  }
+  p.fill(both(card, above(0.3f)), Vec4(1, 1, 1, 0.1f));  // a sheen over the top
+}
+
+void flagRu(Painter& p) { stripes(p, {{0.96f, 0.96f, 0.96f, 1}, {0.1f, 0.28f, 0.7f, 1}, {0.82f, 0.12f, 0.12f, 1}}); }
+void flagDe(Painter& p) { stripes(p, {{0.08f, 0.08f, 0.08f, 1}, {0.85f, 0.1f, 0.1f, 1}, {1.0f, 0.8f, 0.1f, 1}}); }
+
+// The whole world: a blue globe with land, its lines of latitude and longitude.
+void flagWorld(Painter& p) {
+  const float a = p.across();
+  p.fill(roundedBox({0, 0}, {a * 0.96f, 0.94f}, 0.14f), upwards({0.12f, 0.2f, 0.36f, 1}, {0.2f, 0.32f, 0.52f, 1}, -1, 1));
+  const Shape globe = circle({0, 0}, 0.8f);
+  p.fill(globe, upwards({0.1f, 0.36f, 0.72f, 1}, {0.3f, 0.6f, 0.95f, 1}, -0.8f, 0.8f));
+  for (const Shape& land : {ellipse({-0.3f, 0.25f}, {0.28f, 0.36f}), ellipse({0.25f, 0.3f}, {0.35f, 0.2f}), ellipse({0.2f, -0.3f}, {0.2f, 0.3f}),
+                            ellipse({-0.45f, -0.35f}, {0.15f, 0.2f})})
+    p.fill(both(globe, land), Vec4(0.25f, 0.66f, 0.3f, 1));
+  for (float y : {-0.4f, 0.0f, 0.4f}) p.fill(both(globe, [=](Vec2 q) { return std::fabs(q.y - y) - 0.015f; }), Vec4(1, 1, 1, 0.35f));
+  p.fill(both(globe, ring({0, 0}, 0.8f, 0.015f)), Vec4(1, 1, 1, 0.35f));
+  p.fill(both(globe, ellipse({0, 0}, {0.35f, 0.8f})), Vec4(0, 0, 0, 0));
+  p.fill(both(globe, [](Vec2 q) { return std::fabs(glm::length(q / Vec2(0.4f, 0.8f)) - 1) * 0.4f - 0.015f; }), Vec4(1, 1, 1, 0.35f));
+}
+
+// A maker's badge made from its name: the same name always gives the same
+// shape, colours and mark, and names differ from each other.
+void badge(Painter& p, const std::string& name) {
+  unsigned h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  auto pick = [&](unsigned n) {
+    const unsigned v = h % n;
+    h = h / n * 2654435761u + 12345u;
+    return v;
+  };
+  static const Vec4 kMetals[] = {{0.85f, 0.86f, 0.9f, 1}, {0.95f, 0.78f, 0.3f, 1}, {0.55f, 0.57f, 0.62f, 1}};
+  static const Vec4 kFields[] = {{0.75f, 0.1f, 0.1f, 1}, {0.1f, 0.25f, 0.6f, 1}, {0.08f, 0.08f, 0.1f, 1},
+                                 {0.1f, 0.45f, 0.3f, 1}, {0.9f, 0.45f, 0.05f, 1}, {0.35f, 0.15f, 0.5f, 1}};
+  const Vec4 metal = kMetals[pick(3)], field = kFields[pick(6)];
+  Shape outer, inner;
+  switch (pick(3)) {
+    case 0:
+      outer = circle({0, 0}, 0.92f);
+      inner = circle({0, 0}, 0.76f);
+      break;
+    case 1: {  // a shield
+      auto shield = [](float grow) {
+        return [=](Vec2 q) {
+          const float top = std::max(std::fabs(q.x) - (0.7f + grow), q.y - (0.75f + grow));
+          const float point = (std::fabs(q.x) * 0.8f - (q.y + 0.95f + grow * 1.3f) * 0.6f);
+          return std::max(top, point);
+        };
+      };
+      outer = shield(0.14f);
+      inner = shield(0);
+      break;
+    }
+    default: {  // a diamond
+      outer = [](Vec2 q) { return (std::fabs(q.x) + std::fabs(q.y) - 0.95f) * 0.7071f; };
+      inner = [](Vec2 q) { return (std::fabs(q.x) + std::fabs(q.y) - 0.74f) * 0.7071f; };
+    }
+  }
+  p.fill(outer, upwards(Vec4(Vec3(metal) * 0.7f, 1), metal, -1, 1));
+  p.fill(inner, upwards(Vec4(Vec3(field) * 0.7f, 1), field, -1, 1));
+  const Shape within = inner;
+  switch (pick(3)) {
+    case 0:  // a chevron
+      p.fill(both(within, [](Vec2 q) { return std::fabs(q.y + 0.1f - (0.5f - std::fabs(q.x) * 0.9f)) - 0.12f; }), metal);
+      break;
+    case 1:  // three bars
+      for (float x : {-0.3f, 0.0f, 0.3f}) p.fill(both(within, roundedBox({x, 0}, {0.08f, 0.4f}, 0.04f)), metal);
+      break;
+    default:  // a star in a ring
+      p.fill(both(within, ring({0, 0}, 0.42f, 0.05f)), metal);
+      p.fill([](Vec2 q) {
+        const float angle = std::atan2(q.x, q.y), r = glm::length(q);
+        const float spoke = std::cos(std::fmod(angle + 3.14159265f * 2.2f, 3.14159265f * 0.4f) - 3.14159265f * 0.2f);
+        return r - 0.26f * (0.5f + 0.5f * std::pow(spoke, 8.0f));
+      }, metal);
+  }
+}
+
 }  // namespace
 
 bool drawPicture(const std::string& name, int width, int height, PictureMask* out) {
@@ -185,9 +274,14 @@ bool drawPicture(const std::string& name, int width, int height, PictureMask* ou
   else if (name == "avatars/driver") draw = driver;
   else if (name == "avatars/wheel") draw = steeringWheel;
   else if (name == "loading/road") draw = road;
-  if (!draw || width <= 0 || height <= 0) return false;
+  else if (name == "flags/ru") draw = flagRu;
+  else if (name == "flags/de") draw = flagDe;
+  else if (name == "flags/world") draw = flagWorld;
+  const bool logo = name.rfind("logos/", 0) == 0 && name.size() > 6;
+  if ((!draw && !logo) || width <= 0 || height <= 0) return false;
   Painter painter(width, height);
-  draw(painter);
+  if (logo) badge(painter, name);
+  else draw(painter);
   painter.into(out);
   return true;
 }

@@ -1,6 +1,7 @@
 // The pictures painted by code: the avatars are round, coloured and unlike
 // each other, the loading road melts into the screen at its top and sides,
-// and laying one picture over another keeps within the one below.
+// flags show their stripes, each maker has a badge of its own, and laying
+// one picture over another keeps within the one below.
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,46 @@ TEST(DrawnPictures, TheLoadingRoadFadesOutAtItsTopAndSides) {
   EXPECT_GE(colours(p), 8u);
 }
 
+TEST(DrawnPictures, FlagsShowTheirCountrysStripesOnACard) {
+  const struct {
+    const char* name;
+    Vec3 top, bottom;  // the stripes' colours, roughly
+  } cases[] = {{"flags/ru", {0.96f, 0.96f, 0.96f}, {0.82f, 0.12f, 0.12f}}, {"flags/de", {0.08f, 0.08f, 0.08f}, {1.0f, 0.8f, 0.1f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureMask p;
+    ASSERT_TRUE(drawPicture(c.name, 96, 64, &p));
+    EXPECT_EQ(alphaAt(p, 0, 0), 0) << "rounded corners";
+    auto colourAt = [&](int y) {
+      const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * 96 + 48) * 4];
+      return Vec3(px[0], px[1], px[2]) / 255.0f;
+    };
+    EXPECT_LT(glm::length(colourAt(50) - c.bottom), 0.1f);
+    EXPECT_LT(glm::length(colourAt(14) - c.top), 0.2f) << "under the sheen";
+  }
+  PictureMask world;
+  ASSERT_TRUE(drawPicture("flags/world", 96, 64, &world));
+  EXPECT_GE(colours(world), 5u);
+}
+
+TEST(DrawnPictures, EveryMakerGetsItsOwnBadgeAndKeepsIt) {
+  std::set<std::vector<uint8_t>> seen;
+  for (const char* name : {"logos/rhein", "logos/sever", "logos/apex", "logos/taiga"}) {
+    SCOPED_TRACE(name);
+    PictureMask p, again;
+    ASSERT_TRUE(drawPicture(name, 64, 64, &p));
+    ASSERT_TRUE(drawPicture(name, 64, 64, &again));
+    EXPECT_EQ(p.rgba, again.rgba);
+    EXPECT_EQ(alphaAt(p, 32, 32), 255);
+    EXPECT_GE(colours(p), 3u);
+    seen.insert(p.rgba);
+  }
+  EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST(DrawnPictures, OtherNamesAreLeftToThePicturesFile) {
   PictureMask p;
-  for (const char* name : {"avatars/unknown", "cars/sedan", "", "loading"}) EXPECT_FALSE(drawPicture(name, 64, 64, &p)) << name;
+  for (const char* name : {"avatars/unknown", "cars/sedan", "", "loading", "logos/", "flags/xx"}) EXPECT_FALSE(drawPicture(name, 64, 64, &p)) << name;
   EXPECT_FALSE(drawPicture("avatars/helmet", 0, 64, &p));
   EXPECT_TRUE(p.rgba.empty());
 }
