@@ -572,7 +572,6 @@ void GlRenderer::draw(World& world, int width, int height) {
     e.in.color = part->color;
     e.in.emission = Vec4(part->emission(), part->emissive.on ? 1.0f : 0.0f);
     if (body && !part->emissive.on) e.in.emission.x = body->lightsOn ? 1.0f : 0.0f;  // a car's lamps: x is the switch
-    if (kind == MeshKind::Windows && !part->emissive.on) e.in.emission.x = 1;  // lit windows always are
     e.depth = glm::dot(centre - eye, ahead);
     e.order = seeThrough ? 2 : caster ? 0 : 1;
     e.batch = batch;
@@ -741,8 +740,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   // stand nearest and hide the most), then the plain shapes, the ground
   // last (nearly everything stands in front of it).
   auto carMaterials = [](int batch) {
-    return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel) || batch == static_cast<int>(MeshKind::Drone) ||
-           batch == static_cast<int>(MeshKind::Windows);
+    return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel) || batch == static_cast<int>(MeshKind::Drone);
   };
   auto useProgram = [&](bool car) { glUseProgram(d.scene[(cascades > 0 ? 2 : 0) + (car ? 1 : 0)].id); };
   const int ground = static_cast<int>(MeshKind::Plane);

@@ -119,9 +119,9 @@ std::vector<MeshVertex> wheel() {
 }
 
 // A building's windows: panes in rows and columns on the four sides of the
-// unit box, standing just proud of it; about a third of them lit (the car
-// materials' lamp glass, shown lit), the others dark glass mirroring the sky.
-std::vector<MeshVertex> windows() {
+// unit box, standing just proud of it; a fixed third of them are the lit
+// ones, the rest the dark ones.
+std::vector<MeshVertex> windows(bool lit) {
   constexpr int kRows = 6, kColumns = 6;
   constexpr float kProud = 0.503f, kPaneWidth = 0.62f, kPaneHeight = 0.55f;
   std::vector<MeshVertex> v;
@@ -132,13 +132,13 @@ std::vector<MeshVertex> windows() {
       for (int column = 0; column < kColumns; ++column) {
         // A fixed scatter of lit panes, the same in every building of a kind.
         const unsigned hash = (static_cast<unsigned>(side * 131 + row * 31 + column * 17) * 2654435761u) >> 16;
-        const float material = hash % 3 == 0 ? 5 : 3;
+        if ((hash % 3 == 0) != lit) continue;
         const float u = (static_cast<float>(column) + 0.5f) / kColumns - 0.5f;
         const float y = (static_cast<float>(row) + 0.55f) / kRows - 0.5f;
         const Vec3 c = n * kProud + along * u + Vec3(0, y, 0);
         const Vec3 w = along * (0.5f * kPaneWidth / kColumns), h(0, 0.5f * kPaneHeight / kRows, 0);
-        addFacing(v, {c - w - h, n, material}, {c + w - h, n, material}, {c + w + h, n, material});
-        addFacing(v, {c - w - h, n, material}, {c + w + h, n, material}, {c - w + h, n, material});
+        addFacing(v, {c - w - h, n}, {c + w - h, n}, {c + w + h, n});
+        addFacing(v, {c - w - h, n}, {c + w + h, n}, {c - w + h, n});
       }
   }
   return v;
@@ -193,7 +193,8 @@ std::vector<MeshVertex> unitMesh(MeshKind kind) {
     case MeshKind::Rotor:
       return droneRotorMesh();
     case MeshKind::Windows:
-      return windows();
+    case MeshKind::LitWindows:
+      return windows(kind == MeshKind::LitWindows);
     case MeshKind::Plane: {
       std::vector<MeshVertex> v;
       quad(v, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kUp);
