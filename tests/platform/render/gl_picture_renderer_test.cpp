@@ -97,6 +97,18 @@ TEST(GlPictureRenderer, BodyStylesGiveClearlyDifferentSilhouettes) {
   }
 }
 
+// As a browser would draw it: the same program on an OpenGL ES 3.0 context.
+TEST(GlPictureRenderer, DrawsOnOpenGlEs3Too) {
+  testing_support::GlContext gl(true);
+  KX_NEED_GL(gl);
+  ShippedCars game;
+  PictureRenderer renderer;
+  const PictureMask p = picture(renderer, game.car("cars/hyper"));
+  int covered = 0;
+  for (uint8_t c : p.coverage) covered += c == 255;
+  EXPECT_GT(covered, kPictureWidth * kPictureHeight / 4);
+}
+
 TEST(GlPictureRenderer, NothingToDrawIsRefusedAndTheCallersTargetIsKept) {
   testing_support::GlContext gl;
   KX_NEED_GL(gl);
