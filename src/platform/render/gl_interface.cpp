@@ -100,11 +100,12 @@ constexpr float kWorldTextPixels = 48;
 // The pictures, packed in shelves into one texture as they are first shown:
 // a mask as white with its cover, a colour picture as it is.
 struct PictureAtlas {
-  static constexpr int kSize = 1024;
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize * 4, 0);  // RGBA
+  // Room for every car's picture, the loading road, the badges and the masks.
+  static constexpr int kWidth = 2048, kHeight = 1024;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4, 0);  // RGBA
   std::map<const PictureMask*, std::pair<Vec2, Vec2>> placed;  // uv top-left, bottom-right
   int shelfX = 0, shelfY = 0, shelfHeight = 0;
-  bool changed = false;
+  int changedFrom = kHeight, changedTo = 0;  // the rows packed since the last upload
 
   // UVs of the mask, packing it if new; false when the atlas is full.
   bool place(const PictureMask& m, Vec2& uvTopLeft, Vec2& uvBottomRight) {
@@ -114,27 +115,28 @@ struct PictureAtlas {
       return true;
     }
     const int pad = 1;
-    if (shelfX + m.width + pad > kSize) {
+    if (shelfX + m.width + pad > kWidth) {
       shelfX = 0;
       shelfY += shelfHeight + pad;
       shelfHeight = 0;
     }
-    if (m.width + pad > kSize || shelfY + m.height + pad > kSize) return false;
+    if (m.width + pad > kWidth || shelfY + m.height + pad > kHeight) return false;
     const bool colour = m.rgba.size() == m.coverage.size() * 4;
     for (int y = 0; y < m.height; ++y)
       for (int x = 0; x < m.width; ++x) {
         const size_t from = static_cast<size_t>(y) * static_cast<size_t>(m.width) + static_cast<size_t>(x);
-        uint8_t* to = &pixels[(static_cast<size_t>(shelfY + y) * kSize + static_cast<size_t>(shelfX + x)) * 4];
+        uint8_t* to = &pixels[(static_cast<size_t>(shelfY + y) * kWidth + static_cast<size_t>(shelfX + x)) * 4];
         if (colour) std::copy_n(&m.rgba[from * 4], 4, to);
         else to[0] = to[1] = to[2] = 255, to[3] = m.coverage[from];
       }
-    const float s = 1.0f / kSize;
-    uvTopLeft = {static_cast<float>(shelfX) * s, static_cast<float>(shelfY) * s};
-    uvBottomRight = {static_cast<float>(shelfX + m.width) * s, static_cast<float>(shelfY + m.height) * s};
+    const Vec2 s(1.0f / kWidth, 1.0f / kHeight);
+    uvTopLeft = Vec2(static_cast<float>(shelfX), static_cast<float>(shelfY)) * s;
+    uvBottomRight = Vec2(static_cast<float>(shelfX + m.width), static_cast<float>(shelfY + m.height)) * s;
     placed[&m] = {uvTopLeft, uvBottomRight};
     shelfX += m.width + pad;
     shelfHeight = std::max(shelfHeight, m.height);
-    changed = true;
+    changedFrom = std::min(changedFrom, shelfY);
+    changedTo = std::max(changedTo, shelfY + m.height);
     return true;
   }
 };
@@ -204,7 +206,8 @@ struct GlInterface::Impl {
     if (!pictures || name.empty() || looked.count(name)) return;
     looked.insert(name);
     const float aspect = std::clamp(shown.width / std::max(shown.height, 1.0f), 0.5f, 4.0f);
-    const int across = name == "loading/road" ? 640 : 128;
+    const bool small = name.rfind("logos/", 0) == 0 || name.rfind("flags/", 0) == 0;
+    const int across = name == "loading/road" ? 640 : small ? 96 : 128;
     PictureMask drawn;
     if (drawPicture(name, across, static_cast<int>(std::lround(static_cast<float>(across) / aspect)), &drawn)) {
       if (name == "loading/road" && world.templates().has(kLoadingCar)) {
@@ -302,8 +305,10 @@ struct GlInterface::Impl {
     }
   }
 
+  // Only the rows packed since the last upload go up, once the texture exists.
   void uploadPictures() {
-    if (!pictureAtlas.changed) return;
+    if (pictureAtlas.changedFrom >= pictureAtlas.changedTo) return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!pictureTexture) {
       glGenTextures(1, &pictureTexture);
       glBindTexture(GL_TEXTURE_2D, pictureTexture);
@@ -311,13 +316,17 @@ struct GlInterface::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PictureAtlas::kWidth, PictureAtlas::kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pictureAtlas.pixels.data());
+    } else {
+      glBindTexture(GL_TEXTURE_2D, pictureTexture);
+      const int from = pictureAtlas.changedFrom;
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, PictureAtlas::kWidth, pictureAtlas.changedTo - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                      &pictureAtlas.pixels[static_cast<size_t>(from) * PictureAtlas::kWidth * 4]);
     }
-    glBindTexture(GL_TEXTURE_2D, pictureTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PictureAtlas::kSize, PictureAtlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pictureAtlas.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    pictureAtlas.changed = false;
+    pictureAtlas.changedFrom = PictureAtlas::kHeight;
+    pictureAtlas.changedTo = 0;
   }
 
   GLuint textureOf(int page) const {
