@@ -14,8 +14,8 @@ namespace platform {
 std::vector<MeshVertex> droneFrameMesh();
 std::vector<MeshVertex> droneRotorMesh();
 
-// Where the frame's four rotors sit (x, y, z), front left first; the
-// scene's propellers go there.
-inline constexpr float kDroneArmReach = 0.22f, kDroneRotorHeight = 0.09f;
+// How far out along x and z the arms reach: the motors sit there, and the
+// scene's propellers above them.
+inline constexpr float kDroneArmReach = 0.22f;
 
 }  // namespace platform

@@ -61,19 +61,19 @@ void main() {
   vec3 r = reflect(-v, n);
   float diffuse = max(dot(n, uSun), 0.0);
   float ambient = 0.38 + 0.17 * n.y;
-  float spec = pow(max(dot(r, uSun), 0.0), 80.0);
+  float highlight = pow(max(dot(r, uSun), 0.0), 80.0);
   float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
   vec3 base = vColor.rgb;
   vec3 c;
-  if (vMaterial == 1) c = base * (ambient + 0.8 * diffuse) + sky(r) * (0.06 + 0.55 * fresnel) + vec3(1.2 * spec);
-  else if (vMaterial == 2) c = mix(sky(r), vec3(0.75), 0.3) + vec3(spec);
-  else if (vMaterial == 3) c = vec3(0.04, 0.05, 0.07) + sky(r) * (0.22 + 0.6 * fresnel) + vec3(spec);
-  else if (vMaterial == 4) c = vec3(0.05) * (ambient + diffuse) + vec3(0.25 * spec);
-  else if (vMaterial == 5) c = vec3(0.9, 0.92, 0.9) + vec3(spec);
-  else if (vMaterial == 6) c = vec3(0.6, 0.05, 0.04) + vec3(spec);
+  if (vMaterial == 1) c = base * (ambient + 0.8 * diffuse) + sky(r) * (0.06 + 0.55 * fresnel) + vec3(1.2 * highlight);
+  else if (vMaterial == 2) c = mix(sky(r), vec3(0.75), 0.3) + vec3(highlight);
+  else if (vMaterial == 3) c = vec3(0.04, 0.05, 0.07) + sky(r) * (0.22 + 0.6 * fresnel) + vec3(highlight);
+  else if (vMaterial == 4) c = vec3(0.05) * (ambient + diffuse) + vec3(0.25 * highlight);
+  else if (vMaterial == 5) c = vec3(0.9, 0.92, 0.9) + vec3(highlight);
+  else if (vMaterial == 6) c = vec3(0.6, 0.05, 0.04) + vec3(highlight);
   else if (vMaterial == 7) c = vec3(0.09);
   else if (vMaterial == 9) c = base;
-  else c = base * (ambient + 0.8 * diffuse) + vec3(0.15 * spec);
+  else c = base * (ambient + 0.8 * diffuse) + vec3(0.15 * highlight);
   fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";
