@@ -210,7 +210,8 @@ void flagWorld(Painter& p) {
 }
 
 // A maker's badge made from its name: the same name always gives the same
-// shape, colours and mark, and names differ from each other.
+// outline, metal, field and mark, and different names (almost always)
+// different ones.
 void badge(Painter& p, const std::string& name) {
   unsigned h = 2166136261u;
   for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -220,49 +221,59 @@ void badge(Painter& p, const std::string& name) {
     return v;
   };
   static const Vec4 kMetals[] = {{0.85f, 0.86f, 0.9f, 1}, {0.95f, 0.78f, 0.3f, 1}, {0.55f, 0.57f, 0.62f, 1}};
-  static const Vec4 kFields[] = {{0.75f, 0.1f, 0.1f, 1}, {0.1f, 0.25f, 0.6f, 1}, {0.08f, 0.08f, 0.1f, 1},
-                                 {0.1f, 0.45f, 0.3f, 1}, {0.9f, 0.45f, 0.05f, 1}, {0.35f, 0.15f, 0.5f, 1}};
-  const Vec4 metal = kMetals[pick(3)], field = kFields[pick(6)];
-  Shape outer, inner;
-  switch (pick(3)) {
-    case 0:
-      outer = circle({0, 0}, 0.92f);
-      inner = circle({0, 0}, 0.76f);
-      break;
-    case 1: {  // a shield
-      auto shield = [](float grow) {
+  static const Vec4 kFields[] = {{0.75f, 0.1f, 0.1f, 1},  {0.1f, 0.25f, 0.6f, 1},  {0.08f, 0.08f, 0.1f, 1}, {0.1f, 0.45f, 0.3f, 1},
+                                 {0.9f, 0.45f, 0.05f, 1}, {0.35f, 0.15f, 0.5f, 1}, {0.05f, 0.5f, 0.6f, 1}, {0.5f, 0.07f, 0.2f, 1}};
+  const Vec4 metal = kMetals[pick(3)], field = kFields[pick(8)];
+  // The outline, and the field inside it.
+  auto outline = [shape = pick(4)](float grow) -> Shape {
+    switch (shape) {
+      case 0:
+        return circle({0, 0}, 0.76f + grow);
+      case 1:  // a shield
         return [=](Vec2 q) {
           const float top = std::max(std::fabs(q.x) - (0.7f + grow), q.y - (0.75f + grow));
-          const float point = (std::fabs(q.x) * 0.8f - (q.y + 0.95f + grow * 1.3f) * 0.6f);
-          return std::max(top, point);
+          return std::max(top, std::fabs(q.x) * 0.8f - (q.y + 0.95f + grow * 1.3f) * 0.6f);
         };
-      };
-      outer = shield(0.14f);
-      inner = shield(0);
-      break;
+      case 2:  // a diamond
+        return [=](Vec2 q) { return (std::fabs(q.x) + std::fabs(q.y) - 0.74f - grow) * 0.7071f; };
+      default:  // a hexagon
+        return [=](Vec2 q) {
+          const Vec2 a = glm::abs(q);
+          return std::max(a.x * 0.866f + a.y * 0.5f, a.y) - 0.7f - grow;
+        };
     }
-    default: {  // a diamond
-      outer = [](Vec2 q) { return (std::fabs(q.x) + std::fabs(q.y) - 0.95f) * 0.7071f; };
-      inner = [](Vec2 q) { return (std::fabs(q.x) + std::fabs(q.y) - 0.74f) * 0.7071f; };
-    }
-  }
-  p.fill(outer, upwards(Vec4(Vec3(metal) * 0.7f, 1), metal, -1, 1));
+  };
+  const Shape inner = outline(0);
+  p.fill(outline(0.16f), upwards(Vec4(Vec3(metal) * 0.7f, 1), metal, -1, 1));
   p.fill(inner, upwards(Vec4(Vec3(field) * 0.7f, 1), field, -1, 1));
-  const Shape within = inner;
-  switch (pick(3)) {
+  // A sash across the field for some.
+  const unsigned sash = pick(2);
+  if (sash) p.fill(both(inner, [](Vec2 q) { return std::fabs(q.y - q.x * 0.6f) - 0.09f; }), Vec4(Vec3(metal), 0.55f));
+  switch (pick(5)) {
     case 0:  // a chevron
-      p.fill(both(within, [](Vec2 q) { return std::fabs(q.y + 0.1f - (0.5f - std::fabs(q.x) * 0.9f)) - 0.12f; }), metal);
+      p.fill(both(inner, [](Vec2 q) { return std::fabs(q.y + 0.1f - (0.5f - std::fabs(q.x) * 0.9f)) - 0.12f; }), metal);
       break;
     case 1:  // three bars
-      for (float x : {-0.3f, 0.0f, 0.3f}) p.fill(both(within, roundedBox({x, 0}, {0.08f, 0.4f}, 0.04f)), metal);
+      for (float x : {-0.3f, 0.0f, 0.3f}) p.fill(both(inner, roundedBox({x, 0}, {0.08f, 0.4f}, 0.04f)), metal);
       break;
-    default:  // a star in a ring
-      p.fill(both(within, ring({0, 0}, 0.42f, 0.05f)), metal);
+    case 2:  // a star in a ring
+      p.fill(both(inner, ring({0, 0}, 0.42f, 0.05f)), metal);
       p.fill([](Vec2 q) {
         const float angle = std::atan2(q.x, q.y), r = glm::length(q);
         const float spoke = std::cos(std::fmod(angle + 3.14159265f * 2.2f, 3.14159265f * 0.4f) - 3.14159265f * 0.2f);
         return r - 0.26f * (0.5f + 0.5f * std::pow(spoke, 8.0f));
       }, metal);
+      break;
+    case 3:  // wings
+      for (float side : {-1.0f, 1.0f})
+        for (int k = 0; k < 3; ++k)
+          p.fill(both(inner, capsule({side * 0.1f, 0.05f - 0.14f * static_cast<float>(k)},
+                                     {side * (0.55f - 0.1f * static_cast<float>(k)), 0.25f - 0.12f * static_cast<float>(k)}, 0.045f)),
+                 metal);
+      break;
+    default:  // a disc with a dot
+      p.fill(both(inner, ring({0, 0}, 0.3f, 0.08f)), metal);
+      p.fill(circle({0, 0}, 0.1f), metal);
   }
 }
 

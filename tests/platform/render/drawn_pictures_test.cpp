@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 #include <vector>
@@ -81,9 +84,24 @@ TEST(DrawnPictures, FlagsShowTheirCountrysStripesOnACard) {
   EXPECT_GE(colours(world), 5u);
 }
 
+// Every badge the case reveal can show, from its content.
+std::set<std::string> shippedBadges() {
+  std::set<std::string> names;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+    if (j.is_string() && j.get<std::string>().rfind("logos/", 0) == 0) names.insert(j.get<std::string>());
+    if (j.is_structured())
+      for (const auto& item : j) walk(item);
+  };
+  std::ifstream in(std::string(KX_CONTENT_DIR) + "/garage/cases.json");
+  walk(nlohmann::json::parse(in));
+  return names;
+}
+
 TEST(DrawnPictures, EveryMakerGetsItsOwnBadgeAndKeepsIt) {
+  const std::set<std::string> names = shippedBadges();
+  ASSERT_GE(names.size(), 15u);
   std::set<std::vector<uint8_t>> seen;
-  for (const char* name : {"logos/rhein", "logos/sever", "logos/apex", "logos/taiga"}) {
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     PictureMask p, again;
     ASSERT_TRUE(drawPicture(name, 64, 64, &p));
@@ -93,7 +111,7 @@ TEST(DrawnPictures, EveryMakerGetsItsOwnBadgeAndKeepsIt) {
     EXPECT_GE(colours(p), 3u);
     seen.insert(p.rgba);
   }
-  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen.size(), names.size()) << "two makers share a badge";
 }
 
 TEST(DrawnPictures, OtherNamesAreLeftToThePicturesFile) {
