@@ -200,12 +200,16 @@ struct GlInterface::Impl {
   // Pictures drawn by code take the place of the file's shapes: a car's
   // ("cars/sedan") from its model when its template is loaded and made by
   // code, the avatars and the loading road painted, the road with a car on
-  // it. Shaped like the place each is first shown in; looked at once per name.
-  std::set<std::string> looked;
-  void drawnPicture(World& world, const std::string& name, const Rect& shown) {
-    if (!pictures || name.empty() || looked.count(name)) return;
-    looked.insert(name);
+  // it. Each is drawn for the shape of the place it is shown in (a wide
+  // strip and a box get one each), once per name and shape. Returns the
+  // name the book knows the picture by.
+  std::map<std::string, std::string> drawnNames;  // name@shape -> the book's name
+  std::string drawnPicture(World& world, const std::string& name, const Rect& shown) {
+    if (!pictures || name.empty()) return name;
     const float aspect = std::clamp(shown.width / std::max(shown.height, 1.0f), 0.5f, 4.0f);
+    const std::string key = name + "@" + std::to_string(std::lround(aspect * 8));
+    if (auto it = drawnNames.find(key); it != drawnNames.end()) return it->second;
+    std::string& known = drawnNames[key] = name;  // the file's own unless drawn below
     const bool small = name.rfind("logos/", 0) == 0 || name.rfind("flags/", 0) == 0;
     const int across = name == "loading/road" ? 640 : small ? 96 : 128;
     PictureMask drawn;
@@ -217,23 +221,24 @@ struct GlInterface::Impl {
         if (carRenderer.render(world.templates().get(kLoadingCar), width, height, &car, &error, {0.3f, 0.32f, -1}))
           layOver(drawn, car, (drawn.width - width) / 2, drawn.height - height - drawn.height / 40);
       }
-      pictures->add(name, std::move(drawn));
-      return;
+      pictures->add(key, std::move(drawn));
+      return known = key;
     }
-    if (name.rfind("cars/", 0) != 0 || !world.templates().has(name)) return;
+    if (name.rfind("cars/", 0) != 0 || !world.templates().has(name)) return known;
     const CarBody* body = world.templates().get(name).getComponentInChildren<CarBody>(true);
-    if (!body || !body->problem().empty()) return;
+    if (!body || !body->problem().empty()) return known;
     PictureRecipe recipe;
     recipe.shape = PictureRecipe::Shape::Polygon;
     recipe.polygon = carSideOutline(*body);
     recipe.size = 128;
-    pictures->add(name, recipe);
+    pictures->add(key, recipe);
     // In colour when it can be drawn; the outline stays otherwise.
     const int width = 256, height = static_cast<int>(std::lround(256 / aspect));
     PictureMask rendered;
     std::string error;
-    if (carRenderer.render(world.templates().get(name), width, height, &rendered, &error)) pictures->add(name, std::move(rendered));
+    if (carRenderer.render(world.templates().get(name), width, height, &rendered, &error)) pictures->add(key, std::move(rendered));
     else world.log().warning("pictures: '" + name + "' drawn as its outline: " + error);
+    return known = key;
   }
   PictureRenderer carRenderer;
 
@@ -425,8 +430,7 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
     if (auto* image = object->getComponent<Image>(); image && image->enabled()) {
       Vec4 color = image->color * fade;
       if (auto* button = object->getComponent<Button>(); button && !button->isInteractable()) color *= kDisabledTint;
-      d.drawnPicture(world, image->sprite.name, e.rect);
-      d.picture(image->sprite.name, e.rect, color, world.log());
+      d.picture(d.drawnPicture(world, image->sprite.name, e.rect), e.rect, color, world.log());
     }
     if (auto* slider = object->getComponent<Slider>(); slider && slider->enabled()) {
       d.fill(e.rect, slider->trackColor * fade);
