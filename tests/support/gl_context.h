@@ -30,6 +30,7 @@ class GlContext {
       why_ = "GLFW could not start";
       return;
     }
+    glfwDefaultWindowHints();  // the hints outlive a context: an ES one's would spoil the next
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     if (es) {
       glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);

@@ -15,6 +15,8 @@
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/car_model.h"
+#include "platform/render/drawn_pictures.h"
+#include "platform/render/picture_renderer.h"
 #include "platform/render/gl_shader.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/log.h"
@@ -55,7 +57,8 @@ void main() {
 }
 )";
 
-// Text takes its coverage from the atlas; a filled rectangle covers fully.
+// Text takes its coverage from the atlas; a filled rectangle covers fully;
+// a picture (solid 2) is the pictures' atlas's colour and cover.
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -63,7 +66,12 @@ in float vSolid;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  float coverage = mix(texture(uAtlas, vUv).r, 1.0, vSolid);
+  vec4 t = texture(uAtlas, vUv);
+  if (vSolid > 1.5) {
+    fragColor = vColor * t;  // a picture: its own colours (white in a mask), tinted
+    return;
+  }
+  float coverage = mix(t.r, 1.0, vSolid);
   fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
@@ -89,13 +97,15 @@ struct Run {
 // its glyphs are baked once however near or far it is.
 constexpr float kWorldTextPixels = 48;
 
-// The pictures' masks, packed in shelves into one texture as they are first shown.
+// The pictures, packed in shelves into one texture as they are first shown:
+// a mask as white with its cover, a colour picture as it is.
 struct PictureAtlas {
-  static constexpr int kSize = 1024;
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize, 0);
+  // Room for every car's picture, the loading road, the badges and the masks.
+  static constexpr int kWidth = 2048, kHeight = 1024;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4, 0);  // RGBA
   std::map<const PictureMask*, std::pair<Vec2, Vec2>> placed;  // uv top-left, bottom-right
   int shelfX = 0, shelfY = 0, shelfHeight = 0;
-  bool changed = false;
+  int changedFrom = kHeight, changedTo = 0;  // the rows packed since the last upload
 
   // UVs of the mask, packing it if new; false when the atlas is full.
   bool place(const PictureMask& m, Vec2& uvTopLeft, Vec2& uvBottomRight) {
@@ -105,25 +115,34 @@ struct PictureAtlas {
       return true;
     }
     const int pad = 1;
-    if (shelfX + m.width + pad > kSize) {
+    if (shelfX + m.width + pad > kWidth) {
       shelfX = 0;
       shelfY += shelfHeight + pad;
       shelfHeight = 0;
     }
-    if (m.width + pad > kSize || shelfY + m.height + pad > kSize) return false;
+    if (m.width + pad > kWidth || shelfY + m.height + pad > kHeight) return false;
+    const bool colour = m.rgba.size() == m.coverage.size() * 4;
     for (int y = 0; y < m.height; ++y)
-      std::copy_n(&m.coverage[static_cast<size_t>(y) * static_cast<size_t>(m.width)], m.width,
-                  &pixels[static_cast<size_t>(shelfY + y) * kSize + static_cast<size_t>(shelfX)]);
-    const float s = 1.0f / kSize;
-    uvTopLeft = {static_cast<float>(shelfX) * s, static_cast<float>(shelfY) * s};
-    uvBottomRight = {static_cast<float>(shelfX + m.width) * s, static_cast<float>(shelfY + m.height) * s};
+      for (int x = 0; x < m.width; ++x) {
+        const size_t from = static_cast<size_t>(y) * static_cast<size_t>(m.width) + static_cast<size_t>(x);
+        uint8_t* to = &pixels[(static_cast<size_t>(shelfY + y) * kWidth + static_cast<size_t>(shelfX + x)) * 4];
+        if (colour) std::copy_n(&m.rgba[from * 4], 4, to);
+        else to[0] = to[1] = to[2] = 255, to[3] = m.coverage[from];
+      }
+    const Vec2 s(1.0f / kWidth, 1.0f / kHeight);
+    uvTopLeft = Vec2(static_cast<float>(shelfX), static_cast<float>(shelfY)) * s;
+    uvBottomRight = Vec2(static_cast<float>(shelfX + m.width), static_cast<float>(shelfY + m.height)) * s;
     placed[&m] = {uvTopLeft, uvBottomRight};
     shelfX += m.width + pad;
     shelfHeight = std::max(shelfHeight, m.height);
-    changed = true;
+    changedFrom = std::min(changedFrom, shelfY);
+    changedTo = std::max(changedTo, shelfY + m.height);
     return true;
   }
 };
+
+// The car on the loading picture's road.
+constexpr const char* kLoadingCar = "cars/roadster";
 
 // A button that cannot be used now looks greyed out, as players expect.
 constexpr Vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
@@ -178,20 +197,50 @@ struct GlInterface::Impl {
   }
   void fill(const Rect& r, Vec4 color) { quad(r, {0, 0}, {0, 0}, color, true, kAnyPage); }
 
-  // A car's picture ("cars/sedan") is its model's outline when the car's
-  // template is loaded and made by code; looked at once per name.
-  std::set<std::string> carsLooked;
-  void carPicture(World& world, const std::string& name) {
-    if (!pictures || name.rfind("cars/", 0) != 0 || !carsLooked.insert(name).second) return;
-    if (!world.templates().has(name)) return;
+  // Pictures drawn by code take the place of the file's shapes: a car's
+  // ("cars/sedan") from its model when its template is loaded and made by
+  // code, the avatars and the loading road painted, the road with a car on
+  // it. Each is drawn for the shape of the place it is shown in (a wide
+  // strip and a box get one each), once per name and shape. Returns the
+  // name the book knows the picture by.
+  std::map<std::string, std::string> drawnNames;  // name@shape -> the book's name
+  std::string drawnPicture(World& world, const std::string& name, const Rect& shown) {
+    if (!pictures || name.empty()) return name;
+    const float aspect = std::clamp(shown.width / std::max(shown.height, 1.0f), 0.5f, 4.0f);
+    const std::string key = name + "@" + std::to_string(std::lround(aspect * 8));
+    if (auto it = drawnNames.find(key); it != drawnNames.end()) return it->second;
+    std::string& known = drawnNames[key] = name;  // the file's own unless drawn below
+    const bool small = name.rfind("logos/", 0) == 0 || name.rfind("flags/", 0) == 0;
+    const int across = name == "loading/road" ? 640 : small ? 96 : 128;
+    PictureMask drawn;
+    if (drawPicture(name, across, static_cast<int>(std::lround(static_cast<float>(across) / aspect)), &drawn)) {
+      if (name == "loading/road" && world.templates().has(kLoadingCar)) {
+        PictureMask car;
+        std::string error;
+        const int height = drawn.height * 9 / 20, width = height * 2;
+        if (carRenderer.render(world.templates().get(kLoadingCar), width, height, &car, &error, {0.3f, 0.32f, -1}))
+          layOver(drawn, car, (drawn.width - width) / 2, drawn.height - height - drawn.height / 40);
+      }
+      pictures->add(key, std::move(drawn));
+      return known = key;
+    }
+    if (name.rfind("cars/", 0) != 0 || !world.templates().has(name)) return known;
     const CarBody* body = world.templates().get(name).getComponentInChildren<CarBody>(true);
-    if (!body || !body->problem().empty()) return;
+    if (!body || !body->problem().empty()) return known;
     PictureRecipe recipe;
     recipe.shape = PictureRecipe::Shape::Polygon;
     recipe.polygon = carSideOutline(*body);
     recipe.size = 128;
-    pictures->add(name, recipe);
+    pictures->add(key, recipe);
+    // In colour when it can be drawn; the outline stays otherwise.
+    const int width = 256, height = static_cast<int>(std::lround(256 / aspect));
+    PictureMask rendered;
+    std::string error;
+    if (carRenderer.render(world.templates().get(name), width, height, &rendered, &error)) pictures->add(key, std::move(rendered));
+    else world.log().warning("pictures: '" + name + "' drawn as its outline: " + error);
+    return known = key;
   }
+  PictureRenderer carRenderer;
 
   // The picture tinted by the colour, or a plain rectangle without one.
   void picture(const std::string& name, const Rect& r, Vec4 color, Log& log) {
@@ -206,6 +255,7 @@ struct GlInterface::Impl {
       return;
     }
     quad(r, tl, br, color, false, kPicturePage);
+    for (size_t k = vertices.size() - 6; k < vertices.size(); ++k) vertices[k].solid = 2;
   }
 
   // Returns the laid-out text's end (where a caret goes).
@@ -260,8 +310,10 @@ struct GlInterface::Impl {
     }
   }
 
+  // Only the rows packed since the last upload go up, once the texture exists.
   void uploadPictures() {
-    if (!pictureAtlas.changed) return;
+    if (pictureAtlas.changedFrom >= pictureAtlas.changedTo) return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!pictureTexture) {
       glGenTextures(1, &pictureTexture);
       glBindTexture(GL_TEXTURE_2D, pictureTexture);
@@ -269,13 +321,17 @@ struct GlInterface::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PictureAtlas::kWidth, PictureAtlas::kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pictureAtlas.pixels.data());
+    } else {
+      glBindTexture(GL_TEXTURE_2D, pictureTexture);
+      const int from = pictureAtlas.changedFrom;
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, PictureAtlas::kWidth, pictureAtlas.changedTo - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                      &pictureAtlas.pixels[static_cast<size_t>(from) * PictureAtlas::kWidth * 4]);
     }
-    glBindTexture(GL_TEXTURE_2D, pictureTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, PictureAtlas::kSize, PictureAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 pictureAtlas.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    pictureAtlas.changed = false;
+    pictureAtlas.changedFrom = PictureAtlas::kHeight;
+    pictureAtlas.changedTo = 0;
   }
 
   GLuint textureOf(int page) const {
@@ -374,8 +430,7 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
     if (auto* image = object->getComponent<Image>(); image && image->enabled()) {
       Vec4 color = image->color * fade;
       if (auto* button = object->getComponent<Button>(); button && !button->isInteractable()) color *= kDisabledTint;
-      d.carPicture(world, image->sprite.name);
-      d.picture(image->sprite.name, e.rect, color, world.log());
+      d.picture(d.drawnPicture(world, image->sprite.name, e.rect), e.rect, color, world.log());
     }
     if (auto* slider = object->getComponent<Slider>(); slider && slider->enabled()) {
       d.fill(e.rect, slider->trackColor * fade);

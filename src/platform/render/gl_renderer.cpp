@@ -739,7 +739,9 @@ void GlRenderer::draw(World& world, int width, int height) {
   // Solid batches: cars and wheels first, with the cars' materials (they
   // stand nearest and hide the most), then the plain shapes, the ground
   // last (nearly everything stands in front of it).
-  auto carMaterials = [](int batch) { return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel); };
+  auto carMaterials = [](int batch) {
+    return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel) || batch == static_cast<int>(MeshKind::Drone);
+  };
   auto useProgram = [&](bool car) { glUseProgram(d.scene[(cascades > 0 ? 2 : 0) + (car ? 1 : 0)].id); };
   const int ground = static_cast<int>(MeshKind::Plane);
   const int batchCount = static_cast<int>(d.batches.size());

@@ -10,7 +10,9 @@ bool meshKindOf(const std::string& name, MeshKind* kind) {
     const char* name;
     MeshKind kind;
   } kNames[] = {{"box", MeshKind::Box}, {"cylinder", MeshKind::Cylinder}, {"sphere", MeshKind::Sphere}, {"plane", MeshKind::Plane},
-                 {"wheel", MeshKind::Wheel}, {"car", MeshKind::Car}};
+                 {"wheel", MeshKind::Wheel}, {"car", MeshKind::Car},
+                 {"drone", MeshKind::Drone}, {"rotor", MeshKind::Rotor},
+                 {"windows", MeshKind::Windows}, {"lit windows", MeshKind::LitWindows}};
   for (const auto& n : kNames)
     if (name == n.name) {
       if (kind) *kind = n.kind;

@@ -14,11 +14,15 @@ namespace platform {
 // a box, a cylinder standing on the Y axis, a sphere, and a plane lying in
 // X-Z facing +Y (ground, road markings), a wheel (tyre and rim) standing
 // on the Y axis like the cylinder; and a car's body, whose shape is its
-// object's CarBody (it is drawn in metres: keep its size 1).
-enum class MeshKind { Box, Cylinder, Sphere, Plane, Wheel, Car };
-inline constexpr int kMeshKinds = 6;
+// object's CarBody (it is drawn in metres: keep its size 1); the drone's
+// frame and its rotor, also in metres (render/drone_model.h); and a
+// building's windows, panes on a box's four sides (give them the building's
+// size): the dark ones and, between them, the lit ones (make those glow).
+enum class MeshKind { Box, Cylinder, Sphere, Plane, Wheel, Car, Drone, Rotor, Windows, LitWindows };
+inline constexpr int kMeshKinds = 10;
 
-// Parses a mesh name ("box", "cylinder", "sphere", "plane", "wheel", "car"); false for others.
+// Parses a mesh name ("box", "cylinder", "sphere", "plane", "wheel", "car", "drone", "rotor",
+// "windows", "lit windows"); false for others.
 bool meshKindOf(const std::string& name, MeshKind* kind);
 
 // Light a part gives off itself, drawn without shading: false, true (glows

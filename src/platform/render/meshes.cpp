@@ -5,22 +5,22 @@
 #include <map>
 #include <utility>
 
+#include "platform/render/drone_model.h"
+
 namespace platform {
+
+void addFacing(std::vector<MeshVertex>& out, MeshVertex a, MeshVertex b, MeshVertex c) {
+  if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal + b.normal + c.normal) < 0) std::swap(b, c);
+  out.insert(out.end(), {a, b, c});
+}
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// A triangle turned to face the way its normals point (cross(b - a, c - a)
-// along them), so the shapes below need not mind their corner order.
-void triangle(std::vector<MeshVertex>& out, MeshVertex a, MeshVertex b, MeshVertex c) {
-  if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal + b.normal + c.normal) < 0) std::swap(b, c);
-  out.insert(out.end(), {a, b, c});
-}
-
 void quad(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
-  triangle(out, {a, n}, {b, n}, {c, n});
-  triangle(out, {a, n}, {c, n}, {d, n});
+  addFacing(out, {a, n}, {b, n}, {c, n});
+  addFacing(out, {a, n}, {c, n}, {d, n});
 }
 
 std::vector<MeshVertex> box() {
@@ -48,11 +48,11 @@ std::vector<MeshVertex> cylinder() {
     const Vec3 up(0, 0.5f, 0);
     // Side: normals point outwards, per vertex, so it reads as round.
     const Vec3 n0 = r0 * 2.0f, n1 = r1 * 2.0f;
-    triangle(v, {r0 - up, n0}, {r1 - up, n1}, {r1 + up, n1});
-    triangle(v, {r0 - up, n0}, {r1 + up, n1}, {r0 + up, n0});
+    addFacing(v, {r0 - up, n0}, {r1 - up, n1}, {r1 + up, n1});
+    addFacing(v, {r0 - up, n0}, {r1 + up, n1}, {r0 + up, n0});
     // Caps.
-    triangle(v, {up, kUp}, {r0 + up, kUp}, {r1 + up, kUp});
-    triangle(v, {-up, -kUp}, {r1 - up, -kUp}, {r0 - up, -kUp});
+    addFacing(v, {up, kUp}, {r0 + up, kUp}, {r1 + up, kUp});
+    addFacing(v, {-up, -kUp}, {r1 - up, -kUp}, {r0 - up, -kUp});
   }
   return v;
 }
@@ -69,8 +69,8 @@ std::vector<MeshVertex> sphere() {
     for (int s = 0; s < kSegments; ++s) {
       const Vec3 a = at(r, s), b = at(r, s + 1), c = at(r + 1, s + 1), d = at(r + 1, s);
       // The rings at the poles shrink to a point: one triangle there.
-      if (r > 0) triangle(v, {a * 0.5f, a}, {b * 0.5f, b}, {c * 0.5f, c});
-      if (r < kRings - 1) triangle(v, {a * 0.5f, a}, {c * 0.5f, c}, {d * 0.5f, d});
+      if (r > 0) addFacing(v, {a * 0.5f, a}, {b * 0.5f, b}, {c * 0.5f, c});
+      if (r < kRings - 1) addFacing(v, {a * 0.5f, a}, {c * 0.5f, c}, {d * 0.5f, d});
     }
   return v;
 }
@@ -112,9 +112,35 @@ std::vector<MeshVertex> wheel() {
       const float mat = spoke ? 2 : m;
       MeshVertex a{at(profile[k], side), normalAt(k, side), mat}, b{at(profile[k], side + 1), normalAt(k, side + 1), mat};
       MeshVertex c{at(profile[k + 1], side + 1), normalAt(k + 1, side + 1), mat}, d{at(profile[k + 1], side), normalAt(k + 1, side), mat};
-      if (profile[k].r > 0) triangle(v, a, b, c);
-      if (profile[k + 1].r > 0) triangle(v, a, c, d);
+      if (profile[k].r > 0) addFacing(v, a, b, c);
+      if (profile[k + 1].r > 0) addFacing(v, a, c, d);
     }
+  return v;
+}
+
+// A building's windows: panes in rows and columns on the four sides of the
+// unit box, standing just proud of it; a fixed third of them are the lit
+// ones, the rest the dark ones.
+std::vector<MeshVertex> windows(bool lit) {
+  constexpr int kRows = 6, kColumns = 6;
+  constexpr float kProud = 0.503f, kPaneWidth = 0.62f, kPaneHeight = 0.55f;
+  std::vector<MeshVertex> v;
+  for (int side = 0; side < 4; ++side) {
+    const Vec3 n = side == 0 ? Vec3(1, 0, 0) : side == 1 ? Vec3(-1, 0, 0) : side == 2 ? Vec3(0, 0, 1) : Vec3(0, 0, -1);
+    const Vec3 along(-n.z, 0, n.x);
+    for (int row = 0; row < kRows; ++row)
+      for (int column = 0; column < kColumns; ++column) {
+        // A fixed scatter of lit panes, the same in every building of a kind.
+        const unsigned hash = (static_cast<unsigned>(side * 131 + row * 31 + column * 17) * 2654435761u) >> 16;
+        if ((hash % 3 == 0) != lit) continue;
+        const float u = (static_cast<float>(column) + 0.5f) / kColumns - 0.5f;
+        const float y = (static_cast<float>(row) + 0.55f) / kRows - 0.5f;
+        const Vec3 c = n * kProud + along * u + Vec3(0, y, 0);
+        const Vec3 w = along * (0.5f * kPaneWidth / kColumns), h(0, 0.5f * kPaneHeight / kRows, 0);
+        addFacing(v, {c - w - h, n}, {c + w - h, n}, {c + w + h, n});
+        addFacing(v, {c - w - h, n}, {c + w + h, n}, {c - w + h, n});
+      }
+  }
   return v;
 }
 
@@ -162,6 +188,13 @@ std::vector<MeshVertex> unitMesh(MeshKind kind) {
       return wheel();
     case MeshKind::Car:
       return {};  // each car's own, from its CarBody
+    case MeshKind::Drone:
+      return droneFrameMesh();
+    case MeshKind::Rotor:
+      return droneRotorMesh();
+    case MeshKind::Windows:
+    case MeshKind::LitWindows:
+      return windows(kind == MeshKind::LitWindows);
     case MeshKind::Plane: {
       std::vector<MeshVertex> v;
       quad(v, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kUp);

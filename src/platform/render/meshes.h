@@ -23,6 +23,10 @@ struct MeshVertex {
 // a mirroring scale is drawn as itself mirrored once more.
 std::vector<MeshVertex> unitMesh(MeshKind kind);
 
+// Adds a triangle turned to face the way its normals point (cross(b - a,
+// c - a) along them), so a shape made by code need not mind corner order.
+void addFacing(std::vector<MeshVertex>& out, MeshVertex a, MeshVertex b, MeshVertex c);
+
 // "" when every triangle faces the way its normals point; with `closed`,
 // also when the triangles make one watertight shell facing outwards.
 // Otherwise what is wrong, for a test to show.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -164,6 +165,11 @@ const PictureMask* PictureBook::find(const std::string& name) {
 void PictureBook::add(const std::string& name, const PictureRecipe& recipe) {
   recipes_[name] = recipe;
   masks_.erase(name);
+  missing_.erase(name);
+}
+
+void PictureBook::add(const std::string& name, PictureMask picture) {
+  masks_[name] = std::move(picture);
   missing_.erase(name);
 }
 

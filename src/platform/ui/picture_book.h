@@ -34,6 +34,7 @@ struct PictureMask {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> coverage;  // row by row, the top row first
+  std::vector<uint8_t> rgba;      // a picture in colour: four bytes a pixel, the same rows; empty for a mask
 };
 
 struct PictureRecipe {
@@ -58,6 +59,8 @@ class PictureBook {
   // A recipe made by code (a car's outline from its model) under a name,
   // in place of the file's for it.
   void add(const std::string& name, const PictureRecipe& recipe);
+  // A picture drawn by code (a car rendered from its model) under a name.
+  void add(const std::string& name, PictureMask picture);
   bool has(const std::string& name) const { return recipes_.count(name) != 0; }
   size_t size() const { return recipes_.size(); }
 

@@ -77,9 +77,11 @@ TEST(GlMeshRenderer, UnitShapesSpanOneAcrossWithUnitNormals) {
 }
 
 TEST(GlMeshRenderer, EveryShapeFacesOutwardsAndTheSolidsAreClosed) {
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel}) {
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel, MeshKind::Windows,
+                        MeshKind::LitWindows}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_EQ(meshProblem(unitMesh(kind), kind != MeshKind::Plane), "");
+    const bool panes = kind == MeshKind::Plane || kind == MeshKind::Windows || kind == MeshKind::LitWindows;
+    EXPECT_EQ(meshProblem(unitMesh(kind), !panes), "");
   }
 }
 
