@@ -321,7 +321,11 @@ struct Batch {
   GLsizei vertexCount = 0;
   float radius = 0;  // of a sphere round the shape, for leaving out what the camera cannot see
   std::vector<Instance> parts;
-  int casters = 0, solid = 0;
+  int solid = 0;
+  // The shadow casters each cascade sees, one cascade after another, in their own buffer.
+  GLuint shadowInstances = 0;
+  std::vector<Instance> shadowParts;
+  std::array<int, 5> shadowFrom{};  // where each cascade's run starts; the last is the end
 
   void upload(const std::vector<MeshVertex>& mesh) {
     vertexCount = static_cast<GLsizei>(mesh.size());
@@ -329,6 +333,7 @@ struct Batch {
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &shape);
     glGenBuffers(1, &instances);
+    glGenBuffers(1, &shadowInstances);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, shape);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(), GL_STATIC_DRAW);
@@ -346,14 +351,14 @@ struct Batch {
     glVertexAttribDivisor(kColor, 1);
     glEnableVertexAttribArray(kEmission);
     glVertexAttribDivisor(kEmission, 1);
-    pointInstances(0);
+    pointInstances(instances, 0);
     glBindVertexArray(0);
   }
 
   // The per-part attributes start at part `first` of the buffer (OpenGL 3.3
   // and ES 3.0 have no base instance for draw calls). The VAO is bound.
-  void pointInstances(int first) const {
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
+  void pointInstances(GLuint buffer, int first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const size_t base = static_cast<size_t>(first) * sizeof(Instance);
     for (GLuint column = 0; column < 4; ++column)
       glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -367,6 +372,7 @@ struct Batch {
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &shape);
     glDeleteBuffers(1, &instances);
+    glDeleteBuffers(1, &shadowInstances);
   }
 };
 
@@ -504,7 +510,18 @@ void GlRenderer::draw(World& world, int width, int height) {
   const Vec3 eye = camera->transform().position();
   const Vec3 ahead = camera->transform().forward();
 
-  const int cascades = quality.shadows == ShadowQuality::Disable || !d.shadowTarget || !(quality.shadowDistance > 0)
+  // The first live sun, or one from high up ahead on the left.
+  Vec3 toLight = -(eulerDegrees(50, -30, 0) * kForward);
+  Vec3 lightColor(1);
+  bool sunShadows = true;
+  for (Light* light : world.findObjectsOfType<Light>())
+    if (light->directional && light->isActiveAndEnabled()) {
+      toLight = -light->transform().forward();
+      lightColor = Vec3(light->color) * light->intensity;
+      sunShadows = light->castShadows;
+      break;
+    }
+  const int cascades = !sunShadows || quality.shadows == ShadowQuality::Disable || !d.shadowTarget || !(quality.shadowDistance > 0)
                            ? 0
                            : std::clamp(quality.shadowCascades, 0, kMaxCascades);
   // Each batch holds its shadow casters first (the shadow pass draws that
@@ -527,6 +544,9 @@ void GlRenderer::draw(World& world, int width, int height) {
     float depth;  // along the view
     int order;    // 0 casting, 1 solid, 2 see-through
     int batch;
+    int shadowBatch;  // the shape it casts its shadow with: cars and wheels their far ones
+    Vec3 centre;
+    float reach;
   };
   std::vector<Entry> entries;
   for (MeshRenderer* part : world.findObjectsOfType<MeshRenderer>()) {
@@ -552,6 +572,10 @@ void GlRenderer::draw(World& world, int width, int height) {
     const bool far = glm::length(Vec3(model[3]) - eye) > kFarDetail;
     if (far && kind == MeshKind::Wheel) kind = MeshKind::Cylinder;
     const int batch = kind == MeshKind::Car ? d.carBatch(*body, far) : static_cast<int>(kind);
+    // A shadow shows no cabin nor spokes: casters use the coarse shapes.
+    const int shadowBatch = kind == MeshKind::Car ? d.carBatch(*body, true)
+                            : kind == MeshKind::Wheel ? static_cast<int>(MeshKind::Cylinder)
+                                                      : batch;
     // A mirroring scale would turn the triangles' winding round; every shape
     // is symmetric left to right, so mirror it back and keep it the same.
     if (glm::determinant(glm::mat3(model)) < 0) model = glm::scale(model, Vec3(-1, 1, 1));
@@ -575,6 +599,9 @@ void GlRenderer::draw(World& world, int width, int height) {
     e.depth = glm::dot(centre - eye, ahead);
     e.order = seeThrough ? 2 : caster ? 0 : 1;
     e.batch = batch;
+    e.shadowBatch = shadowBatch;
+    e.centre = centre;
+    e.reach = reach;
     entries.push_back(e);
     if (body && inView) {
       // Its soft shadow on the ground under it, a little larger than the car.
@@ -594,12 +621,13 @@ void GlRenderer::draw(World& world, int width, int height) {
   });
   for (Batch& b : d.batches) {
     b.parts.clear();
-    b.casters = b.solid = 0;
+    b.shadowParts.clear();
+    b.shadowFrom.fill(0);
+    b.solid = 0;
   }
   for (const Entry& e : entries) {
     Batch& b = d.batches[e.batch];
     b.parts.push_back(e.in);
-    if (e.order == 0) ++b.casters;
     if (e.order < 2) ++b.solid;
   }
   for (Batch& b : d.batches) {
@@ -607,17 +635,6 @@ void GlRenderer::draw(World& world, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.parts.size() * sizeof(Instance)), b.parts.data(), GL_STREAM_DRAW);
   }
-
-
-  // The first live sun, or one from high up ahead on the left.
-  Vec3 toLight = -(eulerDegrees(50, -30, 0) * kForward);
-  Vec3 lightColor(1);
-  for (Light* light : world.findObjectsOfType<Light>())
-    if (light->directional && light->isActiveAndEnabled()) {
-      toLight = -light->transform().forward();
-      lightColor = Vec3(light->color) * light->intensity;
-      break;
-    }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -638,18 +655,9 @@ void GlRenderer::draw(World& world, int width, int height) {
     const float farPlane = std::min(quality.shadowDistance, std::max(camera->farClipPlane, nearPlane * 2));
     const float tanHalf = std::tan(std::clamp(camera->fieldOfView, 0.01f, 179.0f) * 0.5f * kDeg2Rad);
     const Quat turn = camera->transform().rotation();
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowTarget);
-    // Clear only the squares in use: on a software renderer a fill costs.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, kShadowSize * cascades, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glUseProgram(d.shadowProgram);
-    // The sun sees the casters' far sides: no acne on lit faces, and the
-    // ground (one-sided, facing up) costs the shadow maps nothing.
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    // Each slice seen from the sun, and the casters that stand in its box:
+    // a caster far from the car is drawn into no square at all.
+    std::array<glm::mat4, kMaxCascades> lightViewProjection{};
     float from = nearPlane;
     for (int c = 0; c < cascades; ++c) {
       // Halfway between even and logarithmic slices.
@@ -678,23 +686,54 @@ void GlRenderer::draw(World& world, int width, int height) {
       const Vec3 snapped = Vec3(glm::inverse(lightView) * glm::vec4(lc, 1));
       constexpr float kBehind = 150;  // casters between the sun and the slice
       lightView = glm::lookAt(snapped + toLight * (radius + kBehind), snapped, up);
-      const glm::mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + kBehind);
-      const glm::mat4 lightViewProjection = lightProjection * lightView;
+      const float deep = 2 * radius + kBehind;
+      lightViewProjection[c] = glm::ortho(-radius, radius, -radius, radius, 0.0f, deep) * lightView;
       // Clip space to this cascade's square of the texture.
       glm::mat4 toTexture(1);
       toTexture = glm::translate(toTexture, Vec3((static_cast<float>(c) + 0.5f) / kMaxCascades, 0.5f, 0.5f));
       toTexture = glm::scale(toTexture, Vec3(0.5f / kMaxCascades, 0.5f, 0.5f));
-      shadowMatrix[c] = toTexture * lightViewProjection;
+      shadowMatrix[c] = toTexture * lightViewProjection[c];
+      for (const Entry& e : entries) {
+        if (e.order != 0) continue;
+        const Vec3 q = Vec3(lightView * glm::vec4(e.centre, 1));  // the sun looks down -z
+        if (std::fabs(q.x) > radius + e.reach || std::fabs(q.y) > radius + e.reach || q.z > e.reach || -q.z > deep + e.reach)
+          continue;
+        d.batches[e.shadowBatch].shadowParts.push_back(e.in);
+      }
+      for (Batch& b : d.batches) b.shadowFrom[c + 1] = static_cast<int>(b.shadowParts.size());
+      from = to;
+    }
+    for (Batch& b : d.batches) {
+      if (b.shadowParts.empty()) continue;
+      glBindBuffer(GL_ARRAY_BUFFER, b.shadowInstances);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.shadowParts.size() * sizeof(Instance)), b.shadowParts.data(),
+                   GL_STREAM_DRAW);
+    }
 
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowTarget);
+    // Clear only the squares in use: on a software renderer a fill costs.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kShadowSize * cascades, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(d.shadowProgram);
+    // The sun sees the casters' far sides: no acne on lit faces, and the
+    // ground (one-sided, facing up) costs the shadow maps nothing.
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (int c = 0; c < cascades; ++c) {
       glViewport(c * kShadowSize, 0, kShadowSize, kShadowSize);
-      glUniformMatrix4fv(d.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+      glUniformMatrix4fv(d.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection[c]));
       for (const Batch& b : d.batches) {
-        if (b.casters == 0) continue;
+        const int count = b.shadowFrom[c + 1] - b.shadowFrom[c];
+        if (count <= 0) continue;
         glBindVertexArray(b.vao);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, b.casters);
+        b.pointInstances(b.shadowInstances, b.shadowFrom[c]);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
+        b.pointInstances(b.instances, 0);
         ++stats_.shadowDrawCalls;
       }
-      from = to;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -729,9 +768,9 @@ void GlRenderer::draw(World& world, int width, int height) {
   auto drawBatch = [&](const Batch& b, int first, int count) {
     if (count <= 0) return;
     glBindVertexArray(b.vao);
-    if (first > 0) b.pointInstances(first);
+    if (first > 0) b.pointInstances(b.instances, first);
     glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
-    if (first > 0) b.pointInstances(0);
+    if (first > 0) b.pointInstances(b.instances, 0);
     ++stats_.drawCalls;
     stats_.instances += count;
     stats_.triangles += count * b.vertexCount / 3;
