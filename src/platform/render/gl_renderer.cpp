@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <string>
@@ -289,7 +290,7 @@ struct SceneProgram {
   bool build(bool shadows, bool carMaterials, std::string* error) {
     std::string vertex = kVertexShader, fragment = kFragmentShader;
     for (std::string* source : {&vertex, &fragment}) {
-      if (shadows) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
+      if (shadows && !std::getenv("X_NOLOOK")) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
       if (carMaterials) source->insert(source->find('\n') + 1, "#define KX_CAR_MATERIALS\n");
     }
     id = linkProgram(vertex.c_str(), fragment.c_str(), error);
@@ -322,6 +323,7 @@ struct Batch {
   float radius = 0;  // of a sphere round the shape, for leaving out what the camera cannot see
   std::vector<Instance> parts;
   int solid = 0;
+  int shadowed = 0;  // the leading solid parts that reach into the shadows' distance
   // The shadow casters each cascade sees, one cascade after another, in their own buffer.
   GLuint shadowInstances = 0;
   std::vector<Instance> shadowParts;
@@ -457,8 +459,8 @@ bool GlRenderer::init(std::string* error) {
   glGenTextures(1, &d.shadowMap);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize * kMaxCascades, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, std::getenv("X_NEAR") ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, std::getenv("X_NEAR") ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -524,6 +526,16 @@ void GlRenderer::draw(World& world, int width, int height) {
   const int cascades = !sunShadows || quality.shadows == ShadowQuality::Disable || !d.shadowTarget || !(quality.shadowDistance > 0)
                            ? 0
                            : std::clamp(quality.shadowCascades, 0, kMaxCascades);
+  // Where each shadow slice ends along the view: halfway between even and
+  // logarithmic slices out to the shadow distance.
+  const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
+  const float farPlane = std::min(quality.shadowDistance, std::max(camera->farClipPlane, nearPlane * 2));
+  Vec4 cascadeEnd(1e30f);
+  for (int c = 0; c < cascades; ++c) {
+    const float t = static_cast<float>(c + 1) / static_cast<float>(cascades);
+    cascadeEnd[c] = 0.5f * (nearPlane + (farPlane - nearPlane) * t) + 0.5f * nearPlane * std::pow(farPlane / nearPlane, t);
+  }
+  const float shadowEnd = cascades > 0 ? cascadeEnd[cascades - 1] : 0.0f;
   // Each batch holds its shadow casters first (the shadow pass draws that
   // prefix), then the other solid parts, each lot nearest first so hidden
   // pixels fail the depth test before they are shaded, then the see-through
@@ -616,19 +628,21 @@ void GlRenderer::draw(World& world, int width, int height) {
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.batch != b.batch) return a.batch < b.batch;
-    if (a.order != b.order) return a.order < b.order;
+    if ((a.order == 2) != (b.order == 2)) return b.order == 2;
     return a.order == 2 ? a.depth > b.depth : a.depth < b.depth;
   });
   for (Batch& b : d.batches) {
     b.parts.clear();
     b.shadowParts.clear();
     b.shadowFrom.fill(0);
-    b.solid = 0;
+    b.solid = b.shadowed = 0;
   }
   for (const Entry& e : entries) {
     Batch& b = d.batches[e.batch];
     b.parts.push_back(e.in);
-    if (e.order < 2) ++b.solid;
+    if (e.order == 2) continue;
+    ++b.solid;
+    if (cascades > 0 && e.depth - e.reach < shadowEnd) b.shadowed = b.solid;
   }
   for (Batch& b : d.batches) {
     if (b.parts.empty()) continue;
@@ -649,10 +663,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   // Shadow maps: the view out to the shadow distance cut into slices, each
   // seen from the sun in its own square of the depth texture.
   std::array<glm::mat4, kMaxCascades> shadowMatrix{};
-  Vec4 cascadeEnd(1e30f);
   if (cascades > 0) {
-    const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
-    const float farPlane = std::min(quality.shadowDistance, std::max(camera->farClipPlane, nearPlane * 2));
     const float tanHalf = std::tan(std::clamp(camera->fieldOfView, 0.01f, 179.0f) * 0.5f * kDeg2Rad);
     const Quat turn = camera->transform().rotation();
     // Each slice seen from the sun, and the casters that stand in its box:
@@ -660,10 +671,7 @@ void GlRenderer::draw(World& world, int width, int height) {
     std::array<glm::mat4, kMaxCascades> lightViewProjection{};
     float from = nearPlane;
     for (int c = 0; c < cascades; ++c) {
-      // Halfway between even and logarithmic slices.
-      const float t = static_cast<float>(c + 1) / static_cast<float>(cascades);
-      const float to = 0.5f * (nearPlane + (farPlane - nearPlane) * t) + 0.5f * nearPlane * std::pow(farPlane / nearPlane, t);
-      cascadeEnd[c] = to;
+      const float to = cascadeEnd[c];
       // A sphere round the slice: the square does not swim as the camera turns.
       Vec3 corners[8];
       Vec3 centre(0);
@@ -730,7 +738,7 @@ void GlRenderer::draw(World& world, int width, int height) {
         if (count <= 0) continue;
         glBindVertexArray(b.vao);
         b.pointInstances(b.shadowInstances, b.shadowFrom[c]);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
+        if (!std::getenv("X_NOSHPASS")) glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
         b.pointInstances(b.instances, 0);
         ++stats_.shadowDrawCalls;
       }
@@ -746,8 +754,8 @@ void GlRenderer::draw(World& world, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
-  for (int car = 0; car < 2; ++car) {
-    const SceneProgram& p = d.scene[(cascades > 0 ? 2 : 0) + car];
+  for (int program = cascades > 0 ? 0 : 2; program < 4; ++program) {
+    const SceneProgram& p = d.scene[3 - program];
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
@@ -758,7 +766,7 @@ void GlRenderer::draw(World& world, int width, int height) {
     glUniform4fv(p.fogColor, 1, glm::value_ptr(look.fogColor));
     glUniform3fv(p.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
     glUniform3f(p.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
-    glUniform1f(p.shadowEnd, cascades > 0 ? cascadeEnd[cascades - 1] : 0.0f);
+    glUniform1f(p.shadowEnd, shadowEnd);
     glUniform4fv(p.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
     glUniformMatrix4fv(p.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
   }
@@ -779,15 +787,23 @@ void GlRenderer::draw(World& world, int width, int height) {
   // stand nearest and hide the most), then the plain shapes, the ground
   // last (nearly everything stands in front of it).
   auto carMaterials = [](int batch) { return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel); };
-  auto useProgram = [&](bool car) { glUseProgram(d.scene[(cascades > 0 ? 2 : 0) + (car ? 1 : 0)].id); };
+  auto useProgram = [&](bool car, bool lookup) { glUseProgram(d.scene[(lookup ? 2 : 0) + (car ? 1 : 0)].id); };
   const int ground = static_cast<int>(MeshKind::Plane);
   const int batchCount = static_cast<int>(d.batches.size());
-  for (bool car : {true, false}) {
-    useProgram(car);
-    for (int i = batchCount - 1; i >= 0; --i)
-      if (i != ground && carMaterials(i) == car) drawBatch(d.batches[i], 0, d.batches[i].solid);
+  // The parts within the shadows' distance with the shadow lookup, those
+  // beyond it (most of a road's view) without: on a software renderer the
+  // lookup costs each pixel whether or not it could be in a shadow.
+  auto drawSolid = [&](const Batch& b, bool lookup) { lookup ? drawBatch(b, 0, b.shadowed) : drawBatch(b, b.shadowed, b.solid - b.shadowed); };
+  for (bool lookup : {true, false})
+    for (bool car : {true, false}) {
+      useProgram(car, lookup);
+      for (int i = batchCount - 1; i >= 0; --i)
+        if (i != ground && carMaterials(i) == car) drawSolid(d.batches[i], lookup);
+    }
+  for (bool lookup : {true, false}) {
+    useProgram(false, lookup);
+    drawSolid(d.batches[ground], lookup);
   }
-  drawBatch(d.batches[ground], 0, d.batches[ground].solid);
   glDepthMask(GL_FALSE);
   if (look.fog) {
     glUseProgram(d.skyProgram);
@@ -807,7 +823,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (bool car : {true, false}) {
-    useProgram(car);
+    useProgram(car, cascades > 0);
     for (int i = 0; i < batchCount; ++i)
       if (carMaterials(i) == car) drawBatch(d.batches[i], d.batches[i].solid, static_cast<int>(d.batches[i].parts.size()) - d.batches[i].solid);
   }
