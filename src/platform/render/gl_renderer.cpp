@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <string>
@@ -99,6 +99,7 @@ uniform vec3 uCameraForward;
 uniform vec4 uCascadeEnd;  // each cascade's far end along the view; past the used ones, far away
 uniform float uShadowEnd;  // the last cascade's
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uAsphalt;
 #ifdef KX_SHADOWS
 in vec3 vShadow0, vShadow1, vShadow2, vShadow3;
 #endif
@@ -134,7 +135,10 @@ void main() {
     float lambert = max(dot(n, uToLight), 0.0);
     float sun = lambert > 0.0 ? sunlight() : 0.0;
     lambert *= sun;
-#ifndef KX_CAR_MATERIALS
+#if defined(KX_ASPHALT)
+    // The road's grain in world metres, so segments join without a seam.
+    color = vColor.rgb * (0.55 + 0.9 * texture(uAsphalt, vWorld.xz / 12.0).r) * (uAmbient + uLightColor * lambert);
+#elif !defined(KX_CAR_MATERIALS)
     color = vColor.rgb * (uAmbient + uLightColor * lambert);
 #else
     if (vMaterial == 0) {
@@ -255,6 +259,44 @@ std::vector<MeshVertex> contactShadowMesh() {
   return v;
 }
 
+// The looks a batch is drawn with, each its own program.
+constexpr int kPlainLook = 0, kCarLook = 1, kAsphaltLook = 2, kLooks = 3;
+
+// The road's grain: fine speckle over soft blotches, tiling, made once at
+// start. Values round 0.5, the shader's middle.
+std::vector<uint8_t> asphaltPixels(int size) {
+  uint32_t seed = 0x2545F491u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return static_cast<float>(seed & 0xFFFF) / 65535.0f;
+  };
+  constexpr int kCells = 8;  // blotches across the tile
+  std::vector<float> coarse(kCells * kCells);
+  for (float& v : coarse) v = next();
+  auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+  std::vector<uint8_t> out(static_cast<size_t>(size) * static_cast<size_t>(size));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float fx = static_cast<float>(x) * kCells / static_cast<float>(size), fy = static_cast<float>(y) * kCells / static_cast<float>(size);
+      const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+      const float tx = smooth(fx - static_cast<float>(x0)), ty = smooth(fy - static_cast<float>(y0));
+      auto at = [&](int cx, int cy) { return coarse[static_cast<size_t>((cy % kCells) * kCells + cx % kCells)]; };
+      const float blotch = glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), tx), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx), ty);
+      float v = 0.4f + 0.2f * blotch + 0.24f * (next() - 0.5f);
+      if (next() > 0.985f) v += 0.2f;  // a pale stone in the mix
+      out[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
+          static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  return out;
+}
+constexpr int kAsphaltSize = 256;
+
+// A round part whose reach is less than this share of its distance (about
+// 16 pixels across at 720 lines and 60 degrees) is drawn with fewer sides.
+constexpr float kSmallOnScreen = 0.025f;
+
 // Metres from the camera beyond which cars get their far models.
 constexpr float kFarDetail = 15;
 
@@ -279,19 +321,20 @@ glm::mat4 worldMatrix(const GameObject& object) {
 }  // namespace
 
 // The scene's programs: with the shadow maps' lookup or without it (for
-// frames that have no shadows), and with the cars' materials or only the
-// plain one. On a software renderer every branch of a shader costs, taken
+// frames that have no shadows), and by look: plain, the cars' materials,
+// or asphalt. On a software renderer every branch of a shader costs, taken
 // or not, so each draw gets the least program that draws it.
 struct SceneProgram {
   GLuint id = 0;
   GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, skyColor = -1, fog = -1;
   GLint cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, shadowEnd = -1;
 
-  bool build(bool shadows, bool carMaterials, std::string* error) {
+  bool build(bool shadows, int look, std::string* error) {
     std::string vertex = kVertexShader, fragment = kFragmentShader;
     for (std::string* source : {&vertex, &fragment}) {
-      if (shadows && !std::getenv("X_NOLOOK")) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
-      if (carMaterials) source->insert(source->find('\n') + 1, "#define KX_CAR_MATERIALS\n");
+      if (shadows) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
+      if (look == kCarLook) source->insert(source->find('\n') + 1, "#define KX_CAR_MATERIALS\n");
+      if (look == kAsphaltLook) source->insert(source->find('\n') + 1, "#define KX_ASPHALT\n");
     }
     id = linkProgram(vertex.c_str(), fragment.c_str(), error);
     if (!id) return false;
@@ -309,6 +352,7 @@ struct SceneProgram {
     shadowEnd = glGetUniformLocation(id, "uShadowEnd");
     glUseProgram(id);
     glUniform1i(glGetUniformLocation(id, "uShadowMap"), 0);
+    glUniform1i(glGetUniformLocation(id, "uAsphalt"), 1);
     glUseProgram(0);
     return true;
   }
@@ -321,6 +365,7 @@ struct Batch {
   GLuint vao = 0, shape = 0, instances = 0;
   GLsizei vertexCount = 0;
   float radius = 0;  // of a sphere round the shape, for leaving out what the camera cannot see
+  int look = kPlainLook;
   std::vector<Instance> parts;
   int solid = 0;
   int shadowed = 0;  // the leading solid parts that reach into the shadows' distance
@@ -381,15 +426,27 @@ struct Batch {
 struct GlRenderer::Impl {
   GlInterface interface;
   GlParticles particles;
-  std::array<SceneProgram, 4> scene;  // by 2 * shadows + car materials
+  std::array<SceneProgram, 2 * kLooks> scene;  // by kLooks * shadows + look
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;  // program: the first scene program's
+  GLuint asphalt = 0;
   GLuint skyProgram = 0, skyVao = 0;
   GLint skyInverseViewProjection = -1, skyCameraPosition = -1, skyColor = -1, skyHorizon = -1;
   GLint lightViewProjection = -1;
   // The unit shapes by MeshKind (the car's slot unused), then each car
-  // shape as it is first met, by its key.
+  // shape, and each unit shape in another look or coarse, as it is first met.
   std::vector<Batch> batches;
   std::map<std::string, int> cars;
+  std::map<std::pair<int, int>, int> variants;  // by kind and 2 * look + coarse
+
+  int shapeBatch(MeshKind kind, int look, bool coarse) {
+    if (look == kPlainLook && !coarse) return static_cast<int>(kind);
+    int& at = variants[{static_cast<int>(kind), 2 * look + (coarse ? 1 : 0)}];
+    if (at > 0) return at;
+    Batch& b = batches.emplace_back();
+    b.upload(unitMesh(kind, coarse));
+    b.look = look;
+    return at = static_cast<int>(batches.size()) - 1;
+  }
   // Broken parts already logged, so a bad one is reported once, not each frame.
   std::set<std::pair<uint32_t, uint32_t>> reported;
 
@@ -399,7 +456,9 @@ struct GlRenderer::Impl {
     if (it != cars.end()) return it->second;
     CarModel model = buildCarModel(shape, far ? kFarCarSections : kCarSections);
     model.body.insert(model.body.end(), model.cabin.begin(), model.cabin.end());
-    batches.emplace_back().upload(model.body);
+    Batch& b = batches.emplace_back();
+    b.upload(model.body);
+    b.look = kCarLook;
     return cars[key] = static_cast<int>(batches.size()) - 1;
   }
 
@@ -410,6 +469,7 @@ struct GlRenderer::Impl {
     glDeleteProgram(skyProgram);
     glDeleteVertexArrays(1, &skyVao);
     glDeleteTextures(1, &shadowMap);
+    glDeleteTextures(1, &asphalt);
     if (shadowTarget) glDeleteFramebuffers(1, &shadowTarget);
     for (Batch& b : batches) b.release();
   }
@@ -433,9 +493,9 @@ bool GlRenderer::init(std::string* error) {
   if (ready()) return true;
   Impl& d = *impl_;
   GLuint shadowProgram = 0;
-  if (!d.scene[0].build(false, false, error) || !d.scene[1].build(false, true, error) || !d.scene[2].build(true, false, error) ||
-      !d.scene[3].build(true, true, error) ||
-      !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) ||
+  bool built = true;
+  for (int i = 0; i < 2 * kLooks && built; ++i) built = d.scene[static_cast<size_t>(i)].build(i >= kLooks, i % kLooks, error);
+  if (!built || !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) ||
       !(d.skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, error)) || !d.interface.init(error) ||
       !d.particles.init(error)) {
     for (SceneProgram& p : d.scene) {
@@ -456,11 +516,19 @@ bool GlRenderer::init(std::string* error) {
   d.shadowProgram = shadowProgram;
   d.lightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
 
+  glGenTextures(1, &d.asphalt);
+  glBindTexture(GL_TEXTURE_2D, d.asphalt);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAsphaltSize, kAsphaltSize, 0, GL_RED, GL_UNSIGNED_BYTE, asphaltPixels(kAsphaltSize).data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glGenTextures(1, &d.shadowMap);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize * kMaxCascades, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, std::getenv("X_NEAR") ? GL_NEAREST : GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, std::getenv("X_NEAR") ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -483,8 +551,10 @@ bool GlRenderer::init(std::string* error) {
   }
   d.batches.resize(kContactShadow + 1);
   d.batches[kContactShadow].upload(contactShadowMesh());
+  d.batches[kContactShadow].look = kCarLook;
   for (int k = 0; k < kMeshKinds; ++k)
     if (k != static_cast<int>(MeshKind::Car)) d.batches[k].upload(unitMesh(static_cast<MeshKind>(k)));
+  d.batches[static_cast<size_t>(MeshKind::Wheel)].look = kCarLook;
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
@@ -583,17 +653,21 @@ void GlRenderer::draw(World& world, int width, int height) {
     // Far off, cars and wheels are drawn with fewer triangles.
     const bool far = glm::length(Vec3(model[3]) - eye) > kFarDetail;
     if (far && kind == MeshKind::Wheel) kind = MeshKind::Cylinder;
-    const int batch = kind == MeshKind::Car ? d.carBatch(*body, far) : static_cast<int>(kind);
-    // A shadow shows no cabin nor spokes: casters use the coarse shapes.
-    const int shadowBatch = kind == MeshKind::Car ? d.carBatch(*body, true)
-                            : kind == MeshKind::Wheel ? static_cast<int>(MeshKind::Cylinder)
-                                                      : batch;
+    const int laidOn = part->surface == "asphalt" ? kAsphaltLook : kPlainLook;
+    int batch = kind == MeshKind::Car ? d.carBatch(*body, far) : d.shapeBatch(kind, laidOn, false);
     // A mirroring scale would turn the triangles' winding round; every shape
     // is symmetric left to right, so mirror it back and keep it the same.
     if (glm::determinant(glm::mat3(model)) < 0) model = glm::scale(model, Vec3(-1, 1, 1));
     const Vec3 centre(model[3]);
     const float reach = d.batches[batch].radius *
                         std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    // Round parts small on the screen (far trees, far cars' wheels) get fewer sides.
+    const bool small = reach < kSmallOnScreen * glm::length(centre - eye);
+    if (small && (kind == MeshKind::Cylinder || kind == MeshKind::Sphere)) batch = d.shapeBatch(kind, laidOn, true);
+    // A shadow shows no cabin nor spokes: casters use the coarse shapes.
+    const int shadowBatch = kind == MeshKind::Car     ? d.carBatch(*body, true)
+                            : kind == MeshKind::Wheel ? d.shapeBatch(MeshKind::Cylinder, kPlainLook, small)
+                                                      : batch;
     // Parts out of view but within the shadows' reach still cast into it.
     // A car's body is solid whatever its paint's alpha (its glass is its own).
     const bool seeThrough = part->color.a < 1 && kind != MeshKind::Car;
@@ -738,7 +812,7 @@ void GlRenderer::draw(World& world, int width, int height) {
         if (count <= 0) continue;
         glBindVertexArray(b.vao);
         b.pointInstances(b.shadowInstances, b.shadowFrom[c]);
-        if (!std::getenv("X_NOSHPASS")) glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
         b.pointInstances(b.instances, 0);
         ++stats_.shadowDrawCalls;
       }
@@ -754,8 +828,8 @@ void GlRenderer::draw(World& world, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
-  for (int program = cascades > 0 ? 0 : 2; program < 4; ++program) {
-    const SceneProgram& p = d.scene[3 - program];
+  for (size_t program = 0; program < (cascades > 0 ? d.scene.size() : kLooks); ++program) {
+    const SceneProgram& p = d.scene[program];
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
@@ -770,6 +844,8 @@ void GlRenderer::draw(World& world, int width, int height) {
     glUniform4fv(p.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
     glUniformMatrix4fv(p.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
   }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, d.asphalt);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
@@ -786,8 +862,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   // Solid batches: cars and wheels first, with the cars' materials (they
   // stand nearest and hide the most), then the plain shapes, the ground
   // last (nearly everything stands in front of it).
-  auto carMaterials = [](int batch) { return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel); };
-  auto useProgram = [&](bool car, bool lookup) { glUseProgram(d.scene[(lookup ? 2 : 0) + (car ? 1 : 0)].id); };
+  auto useProgram = [&](int style, bool lookup) { glUseProgram(d.scene[static_cast<size_t>((lookup ? kLooks : 0) + style)].id); };
   const int ground = static_cast<int>(MeshKind::Plane);
   const int batchCount = static_cast<int>(d.batches.size());
   // The parts within the shadows' distance with the shadow lookup, those
@@ -795,13 +870,13 @@ void GlRenderer::draw(World& world, int width, int height) {
   // lookup costs each pixel whether or not it could be in a shadow.
   auto drawSolid = [&](const Batch& b, bool lookup) { lookup ? drawBatch(b, 0, b.shadowed) : drawBatch(b, b.shadowed, b.solid - b.shadowed); };
   for (bool lookup : {true, false})
-    for (bool car : {true, false}) {
-      useProgram(car, lookup);
+    for (int style : {kCarLook, kAsphaltLook, kPlainLook}) {
+      useProgram(style, lookup);
       for (int i = batchCount - 1; i >= 0; --i)
-        if (i != ground && carMaterials(i) == car) drawSolid(d.batches[i], lookup);
+        if (i != ground && d.batches[i].look == style) drawSolid(d.batches[i], lookup);
     }
   for (bool lookup : {true, false}) {
-    useProgram(false, lookup);
+    useProgram(kPlainLook, lookup);
     drawSolid(d.batches[ground], lookup);
   }
   glDepthMask(GL_FALSE);
@@ -822,16 +897,19 @@ void GlRenderer::draw(World& world, int width, int height) {
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  for (bool car : {true, false}) {
-    useProgram(car, cascades > 0);
+  for (int style : {kCarLook, kAsphaltLook, kPlainLook}) {
+    useProgram(style, cascades > 0);
     for (int i = 0; i < batchCount; ++i)
-      if (carMaterials(i) == car) drawBatch(d.batches[i], d.batches[i].solid, static_cast<int>(d.batches[i].parts.size()) - d.batches[i].solid);
+      if (d.batches[i].look == style) drawBatch(d.batches[i], d.batches[i].solid, static_cast<int>(d.batches[i].parts.size()) - d.batches[i].solid);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glUseProgram(0);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
@@ -223,6 +226,40 @@ TEST_F(GlRendererTest, LightingFromTheSunAndGlowingPartsUnlit) {
   renderer.draw(t.world, kWidth, kHeight);
   EXPECT_LE(pixelAt(fb, {-2, 0, 8})[0], 2);
   EXPECT_EQ(pixelAt(fb, {2, 0, 8})[0], 255);
+}
+
+// Looking straight down at two slabs of one grey, the left laid with
+// asphalt: it shows the road's grain round the same grey, the plain one none.
+TEST_F(GlRendererTest, AnAsphaltSurfaceHasGrainInThePartsColour) {
+  camera->transform().setPosition({0, 4, 0});
+  camera->transform().setEulerAngles({90, 0, 0});
+  part("Road", {-1.6f, 0, 0}, {0.5f, 0.5f, 0.5f, 1}).size = {3, 0.1f, 4};
+  t.world.find("Road")->getComponent<MeshRenderer>()->surface = "asphalt";
+  part("Slab", {1.6f, 0, 0}, {0.5f, 0.5f, 0.5f, 1}).size = {3, 0.1f, 4};
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  struct Spread {
+    double mean = 0, deviation = 0;
+  };
+  // The red channel over a square round the slab's middle.
+  auto spread = [&](float x) {
+    const Vec3 s = camera->worldToScreenPoint({x, 0.05f, 0});
+    std::vector<double> v;
+    for (int dy = -12; dy <= 12; ++dy)
+      for (int dx = -12; dx <= 12; ++dx) v.push_back(fb.pixel(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy)[0]);
+    Spread out;
+    for (double p : v) out.mean += p / static_cast<double>(v.size());
+    for (double p : v) out.deviation += (p - out.mean) * (p - out.mean) / static_cast<double>(v.size());
+    out.deviation = std::sqrt(out.deviation);
+    return out;
+  };
+  const Spread road = spread(-1.6f), slab = spread(1.6f);
+  EXPECT_GT(road.deviation, 4) << "grain on the asphalt";
+  EXPECT_LT(slab.deviation, 1) << "none on the plain slab";
+  EXPECT_NEAR(road.mean, slab.mean, 0.3 * slab.mean) << "in the part's own grey";
 }
 
 TEST_F(GlRendererTest, ParticlesAreDrawnAsBillboardsButNotInsideAnInterface) {
