@@ -119,6 +119,13 @@ float sunlight() {
   return texture(uShadowMap, q);
 #endif
 }
+// Lit colours past 0.8 roll off smoothly to white at 1.2 instead of
+// clipping at 1 (a sunlit clear coat keeps its shape); below 0.8 nothing
+// changes. Glowing parts and lamps keep their own colour.
+vec3 toneMapped(vec3 c) {
+  vec3 over = clamp(c - vec3(0.8), vec3(0.0), vec3(0.4));
+  return min(c, vec3(0.8)) + over - over * over / 0.8;
+}
 // The sky as paint, glass and chrome mirror it: the scene's sky overhead,
 // its haze at the horizon, dark ground below.
 vec3 skyAt(vec3 d) {
@@ -137,12 +144,12 @@ void main() {
     lambert *= sun;
 #if defined(KX_ASPHALT)
     // The road's grain in world metres, so segments join without a seam.
-    color = vColor.rgb * (0.55 + 0.9 * texture(uAsphalt, vWorld.xz / 12.0).r) * (uAmbient + uLightColor * lambert);
+    color = toneMapped(vColor.rgb * (0.55 + 0.9 * texture(uAsphalt, vWorld.xz / 12.0).r) * (uAmbient + uLightColor * lambert));
 #elif !defined(KX_CAR_MATERIALS)
-    color = vColor.rgb * (uAmbient + uLightColor * lambert);
+    color = toneMapped(vColor.rgb * (uAmbient + uLightColor * lambert));
 #else
     if (vMaterial == 0) {
-      color = vColor.rgb * (uAmbient + uLightColor * lambert);
+      color = toneMapped(vColor.rgb * (uAmbient + uLightColor * lambert));
     } else if (vMaterial == 8) {
       color = vec3(0.0);
     } else if (vMaterial >= 5 && vMaterial <= 6) {
@@ -166,7 +173,7 @@ void main() {
       else if (vMaterial == 4) { base = vec3(0.03); shine = 0.02; gloss = 0.3; } // black trim
       else if (vMaterial == 7) { base = vec3(0.08, 0.08, 0.085); shine = 0.0; gloss = 0.0; }  // the cabin
       float reflectance = shine + (1.0 - shine) * fresnel * gloss;
-      color = base * (uAmbient + uLightColor * lambert) * (1.0 - reflectance) + mirror * reflectance + uLightColor * highlight * gloss;
+      color = toneMapped(base * (uAmbient + uLightColor * lambert) * (1.0 - reflectance) + mirror * reflectance + uLightColor * highlight * gloss);
     }
 #endif
   }

@@ -262,6 +262,31 @@ TEST_F(GlRendererTest, AnAsphaltSurfaceHasGrainInThePartsColour) {
   EXPECT_NEAR(road.mean, slab.mean, 0.3 * slab.mean) << "in the part's own grey";
 }
 
+// Lit past full white, parts keep their differences instead of all
+// clipping to one white; lit below it they are as bright as before.
+TEST_F(GlRendererTest, HighlightsRollOffInsteadOfClipping) {
+  RenderSettings& look = t.world.service<RenderSettings>();
+  look.ambientLight = Vec4(0, 0, 0, 1);
+  Light& sun = t.world.createObject("Sun").addComponent<Light>();
+  sun.directional = true;  // along +Z, onto the faces towards the camera
+  sun.intensity = 1;
+  const struct {
+    float x, grey;
+  } parts[] = {{-3, 0.5f}, {-1, 1.0f}, {1, 1.1f}, {3, 1.4f}};
+  for (const auto& p : parts) part("Grey" + std::to_string(p.x), {p.x, 0, 10}, {1, 1, 1, 1}).color = Vec4(Vec3(p.grey), 1);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  int shown[4];
+  for (int i = 0; i < 4; ++i) shown[i] = pixelAt(fb, {parts[i].x, 0, 10})[0];
+  EXPECT_NEAR(shown[0], 128, 2) << "mid grey as it is";
+  EXPECT_LT(shown[1], shown[2]) << "1.0 and 1.1 both clip without the roll-off";
+  EXPECT_GT(shown[1], 230);
+  EXPECT_EQ(shown[3], 255) << "far past white is white";
+}
+
 TEST_F(GlRendererTest, ParticlesAreDrawnAsBillboardsButNotInsideAnInterface) {
   GameObject& smoke = t.world.createObject("Smoke");
   smoke.transform().setPosition({0, -0.5f, 6});
