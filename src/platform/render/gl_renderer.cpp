@@ -210,24 +210,29 @@ void main() {}
 // The sky behind everything, with fog: the scene's fog colour at the
 // horizon deepening to its sky colour overhead. One triangle over the
 // screen at the far plane, so only pixels nothing else covers are shaded.
+// The ray from the eye through each corner is worked out per vertex: it
+// is linear across the screen (before its length is taken), so the
+// pixels only normalise it.
 const char* const kSkyVertexShader = R"(#version 330 core
-out vec2 vScreen;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
-  vScreen = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(vScreen, 1.0, 1.0);
+  vec2 screen = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInverseViewProjection * vec4(screen, 1.0, 1.0);
+  vRay = far.xyz - uCameraPosition * far.w;
+  if (far.w < 0.0) vRay = -vRay;
+  gl_Position = vec4(screen, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragmentShader = R"(#version 330 core
-in vec2 vScreen;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vRay;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vScreen, 1.0, 1.0);
-  vec3 d = normalize(far.xyz / far.w - uCameraPosition);
+  vec3 d = normalize(vRay);
   float up = clamp(d.y, 0.0, 1.0);
   fragColor = vec4(mix(uHorizonColor, uSkyColor, sqrt(up)), 1.0);
 }
@@ -832,7 +837,9 @@ void GlRenderer::draw(World& world, int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(look.skyColor.r, look.skyColor.g, look.skyColor.b, look.skyColor.a);
   glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // With fog the sky is drawn over every pixel nothing else covers: the
+  // colour needs no clear of its own.
+  glClear(look.fog ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
   for (size_t program = 0; program < (cascades > 0 ? d.scene.size() : kLooks); ++program) {
