@@ -49,8 +49,10 @@ layout(location = 8) in float aMaterial;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
-out vec4 vEmission;
+// A part's colours are the same all over it: flat, so no pixel pays for
+// their interpolation.
+flat out vec4 vColor;
+flat out vec4 vEmission;
 flat out int vMaterial;
 out float vShade;  // the material number's fraction: a contact shadow's darkness
 #ifdef KX_SHADOWS
@@ -84,8 +86,8 @@ void main() {
 const char* const kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 flat in int vMaterial;
 in float vShade;
 uniform vec3 uToLight;
