@@ -96,7 +96,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec4 uFogColor;
 uniform vec3 uSkyColor;
-uniform vec3 uFog;
+uniform vec2 uFog;  // where the fog starts and where it is whole
 uniform vec3 uCameraForward;
 uniform vec4 uCascadeEnd;  // each cascade's far end along the view; past the used ones, far away
 uniform float uShadowEnd;  // the last cascade's
@@ -179,10 +179,12 @@ void main() {
     }
 #endif
   }
-  if (uFog.z > 0.5) {
+#ifdef KX_FOG
+  {
     float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor.rgb, f);
   }
+#endif
   float alpha = vColor.a;
 #ifdef KX_CAR_MATERIALS
   // The soft shadow under a car: darkest in the middle, gone at its rim.
@@ -335,18 +337,19 @@ glm::mat4 worldMatrix(const GameObject& object) {
 }  // namespace
 
 // The scene's programs: with the shadow maps' lookup or without it (for
-// frames that have no shadows), and by look: plain, the cars' materials,
-// or asphalt. On a software renderer every branch of a shader costs, taken
+// frames that have no shadows), with fog or without, and by look: plain,
+// the cars' materials, or asphalt. On a software renderer every branch of a shader costs, taken
 // or not, so each draw gets the least program that draws it.
 struct SceneProgram {
   GLuint id = 0;
   GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, skyColor = -1, fog = -1;
   GLint cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, shadowEnd = -1;
 
-  bool build(bool shadows, int look, std::string* error) {
+  bool build(bool shadows, bool fogged, int look, std::string* error) {
     std::string vertex = kVertexShader, fragment = kFragmentShader;
     for (std::string* source : {&vertex, &fragment}) {
       if (shadows) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
+      if (fogged) source->insert(source->find('\n') + 1, "#define KX_FOG\n");
       if (look == kCarLook) source->insert(source->find('\n') + 1, "#define KX_CAR_MATERIALS\n");
       if (look == kAsphaltLook) source->insert(source->find('\n') + 1, "#define KX_ASPHALT\n");
     }
@@ -440,7 +443,7 @@ struct Batch {
 struct GlRenderer::Impl {
   GlInterface interface;
   GlParticles particles;
-  std::array<SceneProgram, 2 * kLooks> scene;  // by kLooks * shadows + look
+  std::array<SceneProgram, 4 * kLooks> scene;  // by kLooks * (2 * shadows + fog) + look
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;  // program: the first scene program's
   GLuint asphalt = 0;
   GLuint skyProgram = 0, skyVao = 0;
@@ -508,7 +511,7 @@ bool GlRenderer::init(std::string* error) {
   Impl& d = *impl_;
   GLuint shadowProgram = 0;
   bool built = true;
-  for (int i = 0; i < 2 * kLooks && built; ++i) built = d.scene[static_cast<size_t>(i)].build(i >= kLooks, i % kLooks, error);
+  for (int i = 0; i < 4 * kLooks && built; ++i) built = d.scene[static_cast<size_t>(i)].build(i >= 2 * kLooks, (i / kLooks) % 2 == 1, i % kLooks, error);
   if (!built || !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) ||
       !(d.skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, error)) || !d.interface.init(error) ||
       !d.particles.init(error)) {
@@ -844,8 +847,11 @@ void GlRenderer::draw(World& world, int width, int height) {
   glClear(look.fog ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
-  for (size_t program = 0; program < (cascades > 0 ? d.scene.size() : kLooks); ++program) {
-    const SceneProgram& p = d.scene[program];
+  auto sceneProgram = [&](int style, bool lookup) -> const SceneProgram& {
+    return d.scene[static_cast<size_t>(kLooks * (2 * (lookup ? 1 : 0) + (look.fog ? 1 : 0)) + style)];
+  };
+  for (int program = 0; program < (cascades > 0 ? 2 : 1) * kLooks; ++program) {
+    const SceneProgram& p = sceneProgram(program % kLooks, program >= kLooks);
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
@@ -855,7 +861,7 @@ void GlRenderer::draw(World& world, int width, int height) {
     glUniform3fv(p.cameraForward, 1, glm::value_ptr(ahead));
     glUniform4fv(p.fogColor, 1, glm::value_ptr(look.fogColor));
     glUniform3fv(p.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
-    glUniform3f(p.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
+    glUniform2f(p.fog, look.fogStartDistance, look.fogEndDistance);
     glUniform1f(p.shadowEnd, shadowEnd);
     glUniform4fv(p.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
     glUniformMatrix4fv(p.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
@@ -878,7 +884,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   // Solid batches: cars and wheels first, with the cars' materials (they
   // stand nearest and hide the most), then the plain shapes, the ground
   // last (nearly everything stands in front of it).
-  auto useProgram = [&](int style, bool lookup) { glUseProgram(d.scene[static_cast<size_t>((lookup ? kLooks : 0) + style)].id); };
+  auto useProgram = [&](int style, bool lookup) { glUseProgram(sceneProgram(style, lookup).id); };
   const int ground = static_cast<int>(MeshKind::Plane);
   const int batchCount = static_cast<int>(d.batches.size());
   // The parts within the shadows' distance with the shadow lookup, those

@@ -262,6 +262,34 @@ TEST_F(GlRendererTest, AnAsphaltSurfaceHasGrainInThePartsColour) {
   EXPECT_NEAR(road.mean, slab.mean, 0.3 * slab.mean) << "in the part's own grey";
 }
 
+// Fog hides a far part in the fog's colour and leaves a near one as it is;
+// without fog the far part is its own colour.
+TEST_F(GlRendererTest, FogTakesFarPartsIntoItsColour) {
+  RenderSettings& look = t.world.service<RenderSettings>();
+  part("Far", {0, 0, 30}, {1, 0, 0, 1}).size = {20, 20, 0.2f};
+  part("Near", {-1.5f, 0, 3}, {1, 0, 0, 1}).size = {0.5f, 0.5f, 0.5f};
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  for (bool fog : {true, false}) {
+    SCOPED_TRACE(fog);
+    look.fog = fog;
+    look.fogColor = Vec4(0.9f, 0.9f, 0.9f, 1);
+    look.fogStartDistance = 5;
+    look.fogEndDistance = 20;
+    renderer.draw(t.world, kWidth, kHeight);
+    const auto far = pixelAt(fb, {2, 2, 30});
+    if (fog) {
+      EXPECT_NEAR(far[0], 230, 3);
+      EXPECT_NEAR(far[1], 230, 3);
+    } else {
+      EXPECT_TRUE(reddish(far));
+    }
+    EXPECT_TRUE(reddish(pixelAt(fb, {-1.5f, 0, 3}))) << "before the fog starts";
+  }
+}
+
 // Lit past full white, parts keep their differences instead of all
 // clipping to one white; lit below it they are as bright as before.
 TEST_F(GlRendererTest, HighlightsRollOffInsteadOfClipping) {
