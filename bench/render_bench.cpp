@@ -183,8 +183,9 @@ void BM_DrawFloor(benchmark::State& state) {
   glDeleteVertexArrays(1, &vao);
   glDeleteProgram(program);
 }
-// The garage's and the race's triangle counts, rounded up.
-BENCHMARK(BM_DrawFloor)->Arg(4000)->Arg(70000)->Iterations(60)->Unit(benchmark::kMillisecond);
+// The garage's and the race's triangle counts, rounded up (70000: the race
+// before its far round parts got fewer sides).
+BENCHMARK(BM_DrawFloor)->Arg(4000)->Arg(40000)->Arg(70000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_DrawGarageFrame(benchmark::State& state) { frames(state, "MainMenu", true, false); }
 BENCHMARK(BM_DrawGarageFrame)->Iterations(60)->Unit(benchmark::kMillisecond);

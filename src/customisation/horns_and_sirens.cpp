@@ -4,6 +4,7 @@
 #include "platform/engine/world.h"
 #include "platform/racing/vehicle_controller.h"
 #include "platform/racing/vehicle_scene_manager.h"
+#include "platform/render/car_model.h"
 #include "platform/store/profile_store.h"
 #include "profile/keys.h"
 
@@ -90,6 +91,22 @@ void Sirens::Start() {
       siren->Stop();
   }
   if (platform::GameObject* anim = AnimSiren.get()) anim->SetActive(bomb);
+}
+
+void Sirens::LateUpdate() {
+  platform::GameObject* bar = AnimSiren.get();
+  platform::VehicleController* car = activeCar();
+  if (!bar || !car || !bar->activeSelf()) return;
+  // The middle of a body made by code's roof; a car without one gets a
+  // roof at a saloon's height over its middle.
+  const platform::Transform* frame = &car->transform();
+  platform::Vec3 roof{0, 1.5f, 0};
+  if (const auto* body = car->gameObject().getComponentInChildren<platform::CarBody>(); body && body->problem().empty()) {
+    frame = &body->transform();
+    roof = {0, body->roofHeight + 0.06f, body->length * (0.5f - (body->roofFrontAt + body->roofBackAt) / 2)};
+  }
+  bar->transform().setPosition(frame->transformPoint(roof));
+  bar->transform().setRotation(frame->rotation());
 }
 
 }  // namespace game

@@ -59,6 +59,8 @@ class Sirens : public platform::Component {
   platform::Ref<platform::GameObject> AnimSiren;
 
   void Start() override;
+  // The light bar rides on the player's car roof, wherever the camera is.
+  void LateUpdate() override;
   static void reflect(platform::Reflect<Sirens>& r) {
     r.field("selectedModeIndex", &Sirens::selectedModeIndex).field("AnimSiren", &Sirens::AnimSiren);
   }

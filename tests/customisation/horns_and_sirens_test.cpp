@@ -113,4 +113,41 @@ TEST(SirenTest, OnlyTheBombModeSoundsTheSirenAndShowsItsAnimation) {
   }
 }
 
+// The bomb mode's light bar on the player's car: on the middle of the roof
+// of a body made by code, or over the middle of a car without one, and it
+// goes along as the car drives and turns.
+TEST(SirenTest, TheBombModesLightBarRidesOnThePlayersRoof) {
+  struct Case {
+    const char* name;
+    const char* body;
+    platform::Vec3 onCar;  // where the bar sits in the car's own frame
+  };
+  const Case cases[] = {
+      {"body made by code", R"(, "children": [{"name": "Body", "components": [{"type": "CarBody", "length": 4,
+        "roofHeight": 1.4, "roofFrontAt": 0.45, "roofBackAt": 0.75}]}])",
+       {0, 1.46f, -0.4f}},
+      {"no body", "", {0, 1.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestWorld t;
+    t.world.store().SetInt("SelectedModeIndex", 3);
+    ASSERT_TRUE(t.loadSceneText("Road", std::string(R"({"objects": [
+      {"name": "Car", "position": [10, 0, 5], "components": [{"type": "VehicleController"}])") + c.body + R"(},
+      {"name": "Registry", "components": [{"type": "VehicleSceneManager", "activePlayerVehicle": "Car"}]},
+      {"name": "Beacon", "position": [0, 20, 0]},
+      {"name": "Bomb", "components": [{"type": "Sirens", "AnimSiren": "Beacon"}]}]})"));
+    t.frames(1);
+    GameObject& car = *t.world.find("Car");
+    const GameObject& bar = *t.world.find("Beacon", true);
+    for (float turn : {0.0f, 90.0f}) {
+      car.transform().setPosition({10 + turn, 0, 5});
+      car.transform().setRotation(platform::eulerDegrees(0, turn, 0));
+      t.frames(1);
+      EXPECT_LT(glm::distance(bar.transform().position(), car.transform().transformPoint(c.onCar)), 0.01f) << turn;
+      EXPECT_GT(std::abs(glm::dot(bar.transform().rotation(), car.transform().rotation())), 0.9999f) << turn;
+    }
+  }
+}
+
 }  // namespace

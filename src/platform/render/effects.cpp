@@ -100,7 +100,7 @@ void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
 }
 
 void Light::reflect(Reflect<Light>& r) {
-  r.field("intensity", &Light::intensity).field("color", &Light::color).field("range", &Light::range).field("directional", &Light::directional).op("SetIntensity", &Light::setIntensity);
+  r.field("intensity", &Light::intensity).field("color", &Light::color).field("range", &Light::range).field("directional", &Light::directional).field("castShadows", &Light::castShadows).op("SetIntensity", &Light::setIntensity);
 }
 
 void SceneLook::OnEnable() {

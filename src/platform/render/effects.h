@@ -88,6 +88,9 @@ class Light : public Component {
   // A sun: lights the whole scene from its object's forward axis; range
   // does not apply. Otherwise a lamp at its object's position.
   bool directional = false;
+  // A sun that casts no shadows saves the renderer its shadow maps (the
+  // showroom's key light: the cars' soft shadows under them are enough).
+  bool castShadows = true;
 
   void setIntensity(float v) { intensity = v; }
   static void reflect(Reflect<Light>& r);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <map>
@@ -48,8 +49,10 @@ layout(location = 8) in float aMaterial;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
-out vec4 vEmission;
+// A part's colours are the same all over it: flat, so no pixel pays for
+// their interpolation.
+flat out vec4 vColor;
+flat out vec4 vEmission;
 flat out int vMaterial;
 out float vShade;  // the material number's fraction: a contact shadow's darkness
 #ifdef KX_SHADOWS
@@ -83,8 +86,8 @@ void main() {
 const char* const kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 flat in int vMaterial;
 in float vShade;
 uniform vec3 uToLight;
@@ -93,11 +96,12 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec4 uFogColor;
 uniform vec3 uSkyColor;
-uniform vec3 uFog;
+uniform vec2 uFog;  // where the fog starts and where it is whole
 uniform vec3 uCameraForward;
 uniform vec4 uCascadeEnd;  // each cascade's far end along the view; past the used ones, far away
 uniform float uShadowEnd;  // the last cascade's
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uAsphalt;
 #ifdef KX_SHADOWS
 in vec3 vShadow0, vShadow1, vShadow2, vShadow3;
 #endif
@@ -117,6 +121,13 @@ float sunlight() {
   return texture(uShadowMap, q);
 #endif
 }
+// Lit colours past 0.8 roll off smoothly to white at 1.2 instead of
+// clipping at 1 (a sunlit clear coat keeps its shape); below 0.8 nothing
+// changes. Glowing parts and lamps keep their own colour.
+vec3 toneMapped(vec3 c) {
+  vec3 over = clamp(c - vec3(0.8), vec3(0.0), vec3(0.4));
+  return min(c, vec3(0.8)) + over - over * over / 0.8;
+}
 // The sky as paint, glass and chrome mirror it: the scene's sky overhead,
 // its haze at the horizon, dark ground below.
 vec3 skyAt(vec3 d) {
@@ -133,11 +144,14 @@ void main() {
     float lambert = max(dot(n, uToLight), 0.0);
     float sun = lambert > 0.0 ? sunlight() : 0.0;
     lambert *= sun;
-#ifndef KX_CAR_MATERIALS
-    color = vColor.rgb * (uAmbient + uLightColor * lambert);
+#if defined(KX_ASPHALT)
+    // The road's grain in world metres, so segments join without a seam.
+    color = toneMapped(vColor.rgb * (0.55 + 0.9 * texture(uAsphalt, vWorld.xz / 12.0).r) * (uAmbient + uLightColor * lambert));
+#elif !defined(KX_CAR_MATERIALS)
+    color = toneMapped(vColor.rgb * (uAmbient + uLightColor * lambert));
 #else
     if (vMaterial == 0) {
-      color = vColor.rgb * (uAmbient + uLightColor * lambert);
+      color = toneMapped(vColor.rgb * (uAmbient + uLightColor * lambert));
     } else if (vMaterial == 8) {
       color = vec3(0.0);
     } else if (vMaterial >= 5 && vMaterial <= 6) {
@@ -161,14 +175,16 @@ void main() {
       else if (vMaterial == 4) { base = vec3(0.03); shine = 0.02; gloss = 0.3; } // black trim
       else if (vMaterial == 7) { base = vec3(0.08, 0.08, 0.085); shine = 0.0; gloss = 0.0; }  // the cabin
       float reflectance = shine + (1.0 - shine) * fresnel * gloss;
-      color = base * (uAmbient + uLightColor * lambert) * (1.0 - reflectance) + mirror * reflectance + uLightColor * highlight * gloss;
+      color = toneMapped(base * (uAmbient + uLightColor * lambert) * (1.0 - reflectance) + mirror * reflectance + uLightColor * highlight * gloss);
     }
 #endif
   }
-  if (uFog.z > 0.5) {
+#ifdef KX_FOG
+  {
     float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor.rgb, f);
   }
+#endif
   float alpha = vColor.a;
 #ifdef KX_CAR_MATERIALS
   // The soft shadow under a car: darkest in the middle, gone at its rim.
@@ -198,24 +214,29 @@ void main() {}
 // The sky behind everything, with fog: the scene's fog colour at the
 // horizon deepening to its sky colour overhead. One triangle over the
 // screen at the far plane, so only pixels nothing else covers are shaded.
+// The ray from the eye through each corner is worked out per vertex: it
+// is linear across the screen (before its length is taken), so the
+// pixels only normalise it.
 const char* const kSkyVertexShader = R"(#version 330 core
-out vec2 vScreen;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
-  vScreen = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(vScreen, 1.0, 1.0);
+  vec2 screen = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInverseViewProjection * vec4(screen, 1.0, 1.0);
+  vRay = far.xyz - uCameraPosition * far.w;
+  if (far.w < 0.0) vRay = -vRay;
+  gl_Position = vec4(screen, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragmentShader = R"(#version 330 core
-in vec2 vScreen;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vRay;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vScreen, 1.0, 1.0);
-  vec3 d = normalize(far.xyz / far.w - uCameraPosition);
+  vec3 d = normalize(vRay);
   float up = clamp(d.y, 0.0, 1.0);
   fragColor = vec4(mix(uHorizonColor, uSkyColor, sqrt(up)), 1.0);
 }
@@ -254,6 +275,44 @@ std::vector<MeshVertex> contactShadowMesh() {
   return v;
 }
 
+// The looks a batch is drawn with, each its own program.
+constexpr int kPlainLook = 0, kCarLook = 1, kAsphaltLook = 2, kLooks = 3;
+
+// The road's grain: fine speckle over soft blotches, tiling, made once at
+// start. Values round 0.5, the shader's middle.
+std::vector<uint8_t> asphaltPixels(int size) {
+  uint32_t seed = 0x2545F491u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return static_cast<float>(seed & 0xFFFF) / 65535.0f;
+  };
+  constexpr int kCells = 8;  // blotches across the tile
+  std::vector<float> coarse(kCells * kCells);
+  for (float& v : coarse) v = next();
+  auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+  std::vector<uint8_t> out(static_cast<size_t>(size) * static_cast<size_t>(size));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float fx = static_cast<float>(x) * kCells / static_cast<float>(size), fy = static_cast<float>(y) * kCells / static_cast<float>(size);
+      const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+      const float tx = smooth(fx - static_cast<float>(x0)), ty = smooth(fy - static_cast<float>(y0));
+      auto at = [&](int cx, int cy) { return coarse[static_cast<size_t>((cy % kCells) * kCells + cx % kCells)]; };
+      const float blotch = glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), tx), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx), ty);
+      float v = 0.4f + 0.2f * blotch + 0.24f * (next() - 0.5f);
+      if (next() > 0.985f) v += 0.2f;  // a pale stone in the mix
+      out[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
+          static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  return out;
+}
+constexpr int kAsphaltSize = 256;
+
+// A round part whose reach is less than this share of its distance (about
+// 16 pixels across at 720 lines and 60 degrees) is drawn with fewer sides.
+constexpr float kSmallOnScreen = 0.025f;
+
 // Metres from the camera beyond which cars get their far models.
 constexpr float kFarDetail = 15;
 
@@ -278,19 +337,21 @@ glm::mat4 worldMatrix(const GameObject& object) {
 }  // namespace
 
 // The scene's programs: with the shadow maps' lookup or without it (for
-// frames that have no shadows), and with the cars' materials or only the
-// plain one. On a software renderer every branch of a shader costs, taken
+// frames that have no shadows), with fog or without, and by look: plain,
+// the cars' materials, or asphalt. On a software renderer every branch of a shader costs, taken
 // or not, so each draw gets the least program that draws it.
 struct SceneProgram {
   GLuint id = 0;
   GLint viewProjection = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1, skyColor = -1, fog = -1;
   GLint cameraForward = -1, shadowMatrix = -1, cascadeEnd = -1, shadowEnd = -1;
 
-  bool build(bool shadows, bool carMaterials, std::string* error) {
+  bool build(bool shadows, bool fogged, int look, std::string* error) {
     std::string vertex = kVertexShader, fragment = kFragmentShader;
     for (std::string* source : {&vertex, &fragment}) {
       if (shadows) source->insert(source->find('\n') + 1, "#define KX_SHADOWS\n");
-      if (carMaterials) source->insert(source->find('\n') + 1, "#define KX_CAR_MATERIALS\n");
+      if (fogged) source->insert(source->find('\n') + 1, "#define KX_FOG\n");
+      if (look == kCarLook) source->insert(source->find('\n') + 1, "#define KX_CAR_MATERIALS\n");
+      if (look == kAsphaltLook) source->insert(source->find('\n') + 1, "#define KX_ASPHALT\n");
     }
     id = linkProgram(vertex.c_str(), fragment.c_str(), error);
     if (!id) return false;
@@ -308,6 +369,7 @@ struct SceneProgram {
     shadowEnd = glGetUniformLocation(id, "uShadowEnd");
     glUseProgram(id);
     glUniform1i(glGetUniformLocation(id, "uShadowMap"), 0);
+    glUniform1i(glGetUniformLocation(id, "uAsphalt"), 1);
     glUseProgram(0);
     return true;
   }
@@ -320,8 +382,14 @@ struct Batch {
   GLuint vao = 0, shape = 0, instances = 0;
   GLsizei vertexCount = 0;
   float radius = 0;  // of a sphere round the shape, for leaving out what the camera cannot see
+  int look = kPlainLook;
   std::vector<Instance> parts;
-  int casters = 0, solid = 0;
+  int solid = 0;
+  int shadowed = 0;  // the leading solid parts that reach into the shadows' distance
+  // The shadow casters each cascade sees, one cascade after another, in their own buffer.
+  GLuint shadowInstances = 0;
+  std::vector<Instance> shadowParts;
+  std::array<int, 5> shadowFrom{};  // where each cascade's run starts; the last is the end
 
   void upload(const std::vector<MeshVertex>& mesh) {
     vertexCount = static_cast<GLsizei>(mesh.size());
@@ -329,6 +397,7 @@ struct Batch {
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &shape);
     glGenBuffers(1, &instances);
+    glGenBuffers(1, &shadowInstances);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, shape);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(), GL_STATIC_DRAW);
@@ -346,14 +415,14 @@ struct Batch {
     glVertexAttribDivisor(kColor, 1);
     glEnableVertexAttribArray(kEmission);
     glVertexAttribDivisor(kEmission, 1);
-    pointInstances(0);
+    pointInstances(instances, 0);
     glBindVertexArray(0);
   }
 
   // The per-part attributes start at part `first` of the buffer (OpenGL 3.3
   // and ES 3.0 have no base instance for draw calls). The VAO is bound.
-  void pointInstances(int first) const {
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
+  void pointInstances(GLuint buffer, int first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const size_t base = static_cast<size_t>(first) * sizeof(Instance);
     for (GLuint column = 0; column < 4; ++column)
       glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -367,21 +436,34 @@ struct Batch {
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &shape);
     glDeleteBuffers(1, &instances);
+    glDeleteBuffers(1, &shadowInstances);
   }
 };
 
 struct GlRenderer::Impl {
   GlInterface interface;
   GlParticles particles;
-  std::array<SceneProgram, 4> scene;  // by 2 * shadows + car materials
+  std::array<SceneProgram, 4 * kLooks> scene;  // by kLooks * (2 * shadows + fog) + look
   GLuint program = 0, shadowProgram = 0, shadowMap = 0, shadowTarget = 0;  // program: the first scene program's
+  GLuint asphalt = 0;
   GLuint skyProgram = 0, skyVao = 0;
   GLint skyInverseViewProjection = -1, skyCameraPosition = -1, skyColor = -1, skyHorizon = -1;
   GLint lightViewProjection = -1;
   // The unit shapes by MeshKind (the car's slot unused), then each car
-  // shape as it is first met, by its key.
+  // shape, and each unit shape in another look or coarse, as it is first met.
   std::vector<Batch> batches;
   std::map<std::string, int> cars;
+  std::map<std::pair<int, int>, int> variants;  // by kind and 2 * look + coarse
+
+  int shapeBatch(MeshKind kind, int look, bool coarse) {
+    if (look == kPlainLook && !coarse) return static_cast<int>(kind);
+    int& at = variants[{static_cast<int>(kind), 2 * look + (coarse ? 1 : 0)}];
+    if (at > 0) return at;
+    Batch& b = batches.emplace_back();
+    b.upload(unitMesh(kind, coarse));
+    b.look = look;
+    return at = static_cast<int>(batches.size()) - 1;
+  }
   // Broken parts already logged, so a bad one is reported once, not each frame.
   std::set<std::pair<uint32_t, uint32_t>> reported;
 
@@ -391,7 +473,9 @@ struct GlRenderer::Impl {
     if (it != cars.end()) return it->second;
     CarModel model = buildCarModel(shape, far ? kFarCarSections : kCarSections);
     model.body.insert(model.body.end(), model.cabin.begin(), model.cabin.end());
-    batches.emplace_back().upload(model.body);
+    Batch& b = batches.emplace_back();
+    b.upload(model.body);
+    b.look = kCarLook;
     return cars[key] = static_cast<int>(batches.size()) - 1;
   }
 
@@ -402,6 +486,7 @@ struct GlRenderer::Impl {
     glDeleteProgram(skyProgram);
     glDeleteVertexArrays(1, &skyVao);
     glDeleteTextures(1, &shadowMap);
+    glDeleteTextures(1, &asphalt);
     if (shadowTarget) glDeleteFramebuffers(1, &shadowTarget);
     for (Batch& b : batches) b.release();
   }
@@ -425,9 +510,9 @@ bool GlRenderer::init(std::string* error) {
   if (ready()) return true;
   Impl& d = *impl_;
   GLuint shadowProgram = 0;
-  if (!d.scene[0].build(false, false, error) || !d.scene[1].build(false, true, error) || !d.scene[2].build(true, false, error) ||
-      !d.scene[3].build(true, true, error) ||
-      !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) ||
+  bool built = true;
+  for (int i = 0; i < 4 * kLooks && built; ++i) built = d.scene[static_cast<size_t>(i)].build(i >= 2 * kLooks, (i / kLooks) % 2 == 1, i % kLooks, error);
+  if (!built || !(shadowProgram = linkProgram(kShadowVertexShader, kShadowFragmentShader, error)) ||
       !(d.skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, error)) || !d.interface.init(error) ||
       !d.particles.init(error)) {
     for (SceneProgram& p : d.scene) {
@@ -448,6 +533,14 @@ bool GlRenderer::init(std::string* error) {
   d.shadowProgram = shadowProgram;
   d.lightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
 
+  glGenTextures(1, &d.asphalt);
+  glBindTexture(GL_TEXTURE_2D, d.asphalt);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAsphaltSize, kAsphaltSize, 0, GL_RED, GL_UNSIGNED_BYTE, asphaltPixels(kAsphaltSize).data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glGenTextures(1, &d.shadowMap);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize * kMaxCascades, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
@@ -475,8 +568,11 @@ bool GlRenderer::init(std::string* error) {
   }
   d.batches.resize(kContactShadow + 1);
   d.batches[kContactShadow].upload(contactShadowMesh());
+  d.batches[kContactShadow].look = kCarLook;
   for (int k = 0; k < kMeshKinds; ++k)
     if (k != static_cast<int>(MeshKind::Car)) d.batches[k].upload(unitMesh(static_cast<MeshKind>(k)));
+  d.batches[static_cast<size_t>(MeshKind::Wheel)].look = kCarLook;
+  d.batches[static_cast<size_t>(MeshKind::Drone)].look = kCarLook;
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
@@ -504,9 +600,30 @@ void GlRenderer::draw(World& world, int width, int height) {
   const Vec3 eye = camera->transform().position();
   const Vec3 ahead = camera->transform().forward();
 
-  const int cascades = quality.shadows == ShadowQuality::Disable || !d.shadowTarget || !(quality.shadowDistance > 0)
+  // The first live sun, or one from high up ahead on the left.
+  Vec3 toLight = -(eulerDegrees(50, -30, 0) * kForward);
+  Vec3 lightColor(1);
+  bool sunShadows = true;
+  for (Light* light : world.findObjectsOfType<Light>())
+    if (light->directional && light->isActiveAndEnabled()) {
+      toLight = -light->transform().forward();
+      lightColor = Vec3(light->color) * light->intensity;
+      sunShadows = light->castShadows;
+      break;
+    }
+  const int cascades = !sunShadows || quality.shadows == ShadowQuality::Disable || !d.shadowTarget || !(quality.shadowDistance > 0)
                            ? 0
                            : std::clamp(quality.shadowCascades, 0, kMaxCascades);
+  // Where each shadow slice ends along the view: halfway between even and
+  // logarithmic slices out to the shadow distance.
+  const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
+  const float farPlane = std::min(quality.shadowDistance, std::max(camera->farClipPlane, nearPlane * 2));
+  Vec4 cascadeEnd(1e30f);
+  for (int c = 0; c < cascades; ++c) {
+    const float t = static_cast<float>(c + 1) / static_cast<float>(cascades);
+    cascadeEnd[c] = 0.5f * (nearPlane + (farPlane - nearPlane) * t) + 0.5f * nearPlane * std::pow(farPlane / nearPlane, t);
+  }
+  const float shadowEnd = cascades > 0 ? cascadeEnd[cascades - 1] : 0.0f;
   // Each batch holds its shadow casters first (the shadow pass draws that
   // prefix), then the other solid parts, each lot nearest first so hidden
   // pixels fail the depth test before they are shaded, then the see-through
@@ -527,6 +644,9 @@ void GlRenderer::draw(World& world, int width, int height) {
     float depth;  // along the view
     int order;    // 0 casting, 1 solid, 2 see-through
     int batch;
+    int shadowBatch;  // the shape it casts its shadow with: cars and wheels their far ones
+    Vec3 centre;
+    float reach;
   };
   std::vector<Entry> entries;
   for (MeshRenderer* part : world.findObjectsOfType<MeshRenderer>()) {
@@ -551,13 +671,21 @@ void GlRenderer::draw(World& world, int width, int height) {
     // Far off, cars and wheels are drawn with fewer triangles.
     const bool far = glm::length(Vec3(model[3]) - eye) > kFarDetail;
     if (far && kind == MeshKind::Wheel) kind = MeshKind::Cylinder;
-    const int batch = kind == MeshKind::Car ? d.carBatch(*body, far) : static_cast<int>(kind);
+    const int laidOn = part->surface == "asphalt" ? kAsphaltLook : kPlainLook;
+    int batch = kind == MeshKind::Car ? d.carBatch(*body, far) : d.shapeBatch(kind, laidOn, false);
     // A mirroring scale would turn the triangles' winding round; every shape
     // is symmetric left to right, so mirror it back and keep it the same.
     if (glm::determinant(glm::mat3(model)) < 0) model = glm::scale(model, Vec3(-1, 1, 1));
     const Vec3 centre(model[3]);
     const float reach = d.batches[batch].radius *
                         std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    // Round parts small on the screen (far trees, far cars' wheels) get fewer sides.
+    const bool small = reach < kSmallOnScreen * glm::length(centre - eye);
+    if (small && (kind == MeshKind::Cylinder || kind == MeshKind::Sphere)) batch = d.shapeBatch(kind, laidOn, true);
+    // A shadow shows no cabin nor spokes: casters use the coarse shapes.
+    const int shadowBatch = kind == MeshKind::Car     ? d.carBatch(*body, true)
+                            : kind == MeshKind::Wheel ? d.shapeBatch(MeshKind::Cylinder, kPlainLook, small)
+                                                      : batch;
     // Parts out of view but within the shadows' reach still cast into it.
     // A car's body is solid whatever its paint's alpha (its glass is its own).
     const bool seeThrough = part->color.a < 1 && kind != MeshKind::Car;
@@ -575,6 +703,9 @@ void GlRenderer::draw(World& world, int width, int height) {
     e.depth = glm::dot(centre - eye, ahead);
     e.order = seeThrough ? 2 : caster ? 0 : 1;
     e.batch = batch;
+    e.shadowBatch = shadowBatch;
+    e.centre = centre;
+    e.reach = reach;
     entries.push_back(e);
     if (body && inView) {
       // Its soft shadow on the ground under it, a little larger than the car.
@@ -589,35 +720,27 @@ void GlRenderer::draw(World& world, int width, int height) {
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.batch != b.batch) return a.batch < b.batch;
-    if (a.order != b.order) return a.order < b.order;
+    if ((a.order == 2) != (b.order == 2)) return b.order == 2;
     return a.order == 2 ? a.depth > b.depth : a.depth < b.depth;
   });
   for (Batch& b : d.batches) {
     b.parts.clear();
-    b.casters = b.solid = 0;
+    b.shadowParts.clear();
+    b.shadowFrom.fill(0);
+    b.solid = b.shadowed = 0;
   }
   for (const Entry& e : entries) {
     Batch& b = d.batches[e.batch];
     b.parts.push_back(e.in);
-    if (e.order == 0) ++b.casters;
-    if (e.order < 2) ++b.solid;
+    if (e.order == 2) continue;
+    ++b.solid;
+    if (cascades > 0 && e.depth - e.reach < shadowEnd) b.shadowed = b.solid;
   }
   for (Batch& b : d.batches) {
     if (b.parts.empty()) continue;
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.parts.size() * sizeof(Instance)), b.parts.data(), GL_STREAM_DRAW);
   }
-
-
-  // The first live sun, or one from high up ahead on the left.
-  Vec3 toLight = -(eulerDegrees(50, -30, 0) * kForward);
-  Vec3 lightColor(1);
-  for (Light* light : world.findObjectsOfType<Light>())
-    if (light->directional && light->isActiveAndEnabled()) {
-      toLight = -light->transform().forward();
-      lightColor = Vec3(light->color) * light->intensity;
-      break;
-    }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -632,30 +755,15 @@ void GlRenderer::draw(World& world, int width, int height) {
   // Shadow maps: the view out to the shadow distance cut into slices, each
   // seen from the sun in its own square of the depth texture.
   std::array<glm::mat4, kMaxCascades> shadowMatrix{};
-  Vec4 cascadeEnd(1e30f);
   if (cascades > 0) {
-    const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
-    const float farPlane = std::min(quality.shadowDistance, std::max(camera->farClipPlane, nearPlane * 2));
     const float tanHalf = std::tan(std::clamp(camera->fieldOfView, 0.01f, 179.0f) * 0.5f * kDeg2Rad);
     const Quat turn = camera->transform().rotation();
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowTarget);
-    // Clear only the squares in use: on a software renderer a fill costs.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, kShadowSize * cascades, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glUseProgram(d.shadowProgram);
-    // The sun sees the casters' far sides: no acne on lit faces, and the
-    // ground (one-sided, facing up) costs the shadow maps nothing.
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    // Each slice seen from the sun, and the casters that stand in its box:
+    // a caster far from the car is drawn into no square at all.
+    std::array<glm::mat4, kMaxCascades> lightViewProjection{};
     float from = nearPlane;
     for (int c = 0; c < cascades; ++c) {
-      // Halfway between even and logarithmic slices.
-      const float t = static_cast<float>(c + 1) / static_cast<float>(cascades);
-      const float to = 0.5f * (nearPlane + (farPlane - nearPlane) * t) + 0.5f * nearPlane * std::pow(farPlane / nearPlane, t);
-      cascadeEnd[c] = to;
+      const float to = cascadeEnd[c];
       // A sphere round the slice: the square does not swim as the camera turns.
       Vec3 corners[8];
       Vec3 centre(0);
@@ -678,23 +786,54 @@ void GlRenderer::draw(World& world, int width, int height) {
       const Vec3 snapped = Vec3(glm::inverse(lightView) * glm::vec4(lc, 1));
       constexpr float kBehind = 150;  // casters between the sun and the slice
       lightView = glm::lookAt(snapped + toLight * (radius + kBehind), snapped, up);
-      const glm::mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + kBehind);
-      const glm::mat4 lightViewProjection = lightProjection * lightView;
+      const float deep = 2 * radius + kBehind;
+      lightViewProjection[c] = glm::ortho(-radius, radius, -radius, radius, 0.0f, deep) * lightView;
       // Clip space to this cascade's square of the texture.
       glm::mat4 toTexture(1);
       toTexture = glm::translate(toTexture, Vec3((static_cast<float>(c) + 0.5f) / kMaxCascades, 0.5f, 0.5f));
       toTexture = glm::scale(toTexture, Vec3(0.5f / kMaxCascades, 0.5f, 0.5f));
-      shadowMatrix[c] = toTexture * lightViewProjection;
+      shadowMatrix[c] = toTexture * lightViewProjection[c];
+      for (const Entry& e : entries) {
+        if (e.order != 0) continue;
+        const Vec3 q = Vec3(lightView * glm::vec4(e.centre, 1));  // the sun looks down -z
+        if (std::fabs(q.x) > radius + e.reach || std::fabs(q.y) > radius + e.reach || q.z > e.reach || -q.z > deep + e.reach)
+          continue;
+        d.batches[e.shadowBatch].shadowParts.push_back(e.in);
+      }
+      for (Batch& b : d.batches) b.shadowFrom[c + 1] = static_cast<int>(b.shadowParts.size());
+      from = to;
+    }
+    for (Batch& b : d.batches) {
+      if (b.shadowParts.empty()) continue;
+      glBindBuffer(GL_ARRAY_BUFFER, b.shadowInstances);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.shadowParts.size() * sizeof(Instance)), b.shadowParts.data(),
+                   GL_STREAM_DRAW);
+    }
 
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowTarget);
+    // Clear only the squares in use: on a software renderer a fill costs.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kShadowSize * cascades, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(d.shadowProgram);
+    // The sun sees the casters' far sides: no acne on lit faces, and the
+    // ground (one-sided, facing up) costs the shadow maps nothing.
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (int c = 0; c < cascades; ++c) {
       glViewport(c * kShadowSize, 0, kShadowSize, kShadowSize);
-      glUniformMatrix4fv(d.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+      glUniformMatrix4fv(d.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection[c]));
       for (const Batch& b : d.batches) {
-        if (b.casters == 0) continue;
+        const int count = b.shadowFrom[c + 1] - b.shadowFrom[c];
+        if (count <= 0) continue;
         glBindVertexArray(b.vao);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, b.casters);
+        b.pointInstances(b.shadowInstances, b.shadowFrom[c]);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
+        b.pointInstances(b.instances, 0);
         ++stats_.shadowDrawCalls;
       }
-      from = to;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -704,11 +843,16 @@ void GlRenderer::draw(World& world, int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(look.skyColor.r, look.skyColor.g, look.skyColor.b, look.skyColor.a);
   glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // With fog the sky is drawn over every pixel nothing else covers: the
+  // colour needs no clear of its own.
+  glClear(look.fog ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
-  for (int car = 0; car < 2; ++car) {
-    const SceneProgram& p = d.scene[(cascades > 0 ? 2 : 0) + car];
+  auto sceneProgram = [&](int style, bool lookup) -> const SceneProgram& {
+    return d.scene[static_cast<size_t>(kLooks * (2 * (lookup ? 1 : 0) + (look.fog ? 1 : 0)) + style)];
+  };
+  for (int program = 0; program < (cascades > 0 ? 2 : 1) * kLooks; ++program) {
+    const SceneProgram& p = sceneProgram(program % kLooks, program >= kLooks);
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
@@ -718,20 +862,22 @@ void GlRenderer::draw(World& world, int width, int height) {
     glUniform3fv(p.cameraForward, 1, glm::value_ptr(ahead));
     glUniform4fv(p.fogColor, 1, glm::value_ptr(look.fogColor));
     glUniform3fv(p.skyColor, 1, glm::value_ptr(Vec3(look.skyColor)));
-    glUniform3f(p.fog, look.fogStartDistance, look.fogEndDistance, look.fog ? 1.0f : 0.0f);
-    glUniform1f(p.shadowEnd, cascades > 0 ? cascadeEnd[cascades - 1] : 0.0f);
+    glUniform2f(p.fog, look.fogStartDistance, look.fogEndDistance);
+    glUniform1f(p.shadowEnd, shadowEnd);
     glUniform4fv(p.cascadeEnd, 1, glm::value_ptr(cascadeEnd));
     glUniformMatrix4fv(p.shadowMatrix, kMaxCascades, GL_FALSE, glm::value_ptr(shadowMatrix[0]));
   }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, d.asphalt);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
   auto drawBatch = [&](const Batch& b, int first, int count) {
     if (count <= 0) return;
     glBindVertexArray(b.vao);
-    if (first > 0) b.pointInstances(first);
+    if (first > 0) b.pointInstances(b.instances, first);
     glDrawArraysInstanced(GL_TRIANGLES, 0, b.vertexCount, count);
-    if (first > 0) b.pointInstances(0);
+    if (first > 0) b.pointInstances(b.instances, 0);
     ++stats_.drawCalls;
     stats_.instances += count;
     stats_.triangles += count * b.vertexCount / 3;
@@ -739,18 +885,23 @@ void GlRenderer::draw(World& world, int width, int height) {
   // Solid batches: cars and wheels first, with the cars' materials (they
   // stand nearest and hide the most), then the plain shapes, the ground
   // last (nearly everything stands in front of it).
-  auto carMaterials = [](int batch) {
-    return batch >= kMeshKinds || batch == static_cast<int>(MeshKind::Wheel) || batch == static_cast<int>(MeshKind::Drone);
-  };
-  auto useProgram = [&](bool car) { glUseProgram(d.scene[(cascades > 0 ? 2 : 0) + (car ? 1 : 0)].id); };
+  auto useProgram = [&](int style, bool lookup) { glUseProgram(sceneProgram(style, lookup).id); };
   const int ground = static_cast<int>(MeshKind::Plane);
   const int batchCount = static_cast<int>(d.batches.size());
-  for (bool car : {true, false}) {
-    useProgram(car);
-    for (int i = batchCount - 1; i >= 0; --i)
-      if (i != ground && carMaterials(i) == car) drawBatch(d.batches[i], 0, d.batches[i].solid);
+  // The parts within the shadows' distance with the shadow lookup, those
+  // beyond it (most of a road's view) without: on a software renderer the
+  // lookup costs each pixel whether or not it could be in a shadow.
+  auto drawSolid = [&](const Batch& b, bool lookup) { lookup ? drawBatch(b, 0, b.shadowed) : drawBatch(b, b.shadowed, b.solid - b.shadowed); };
+  for (bool lookup : {true, false})
+    for (int style : {kCarLook, kAsphaltLook, kPlainLook}) {
+      useProgram(style, lookup);
+      for (int i = batchCount - 1; i >= 0; --i)
+        if (i != ground && d.batches[i].look == style) drawSolid(d.batches[i], lookup);
+    }
+  for (bool lookup : {true, false}) {
+    useProgram(kPlainLook, lookup);
+    drawSolid(d.batches[ground], lookup);
   }
-  drawBatch(d.batches[ground], 0, d.batches[ground].solid);
   glDepthMask(GL_FALSE);
   if (look.fog) {
     glUseProgram(d.skyProgram);
@@ -769,16 +920,19 @@ void GlRenderer::draw(World& world, int width, int height) {
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  for (bool car : {true, false}) {
-    useProgram(car);
+  for (int style : {kCarLook, kAsphaltLook, kPlainLook}) {
+    useProgram(style, cascades > 0);
     for (int i = 0; i < batchCount; ++i)
-      if (carMaterials(i) == car) drawBatch(d.batches[i], d.batches[i].solid, static_cast<int>(d.batches[i].parts.size()) - d.batches[i].solid);
+      if (d.batches[i].look == style) drawBatch(d.batches[i], d.batches[i].solid, static_cast<int>(d.batches[i].parts.size()) - d.batches[i].solid);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glUseProgram(0);

@@ -8,9 +8,12 @@
 //   renderer.draw(world, width, height);  // every frame, before the swap
 //
 // Every live MeshRenderer in view is drawn; one instanced draw call per
-// mesh kind and per car shape (near and far models), and one per those and
-// cascade for the sun's shadow maps (cascade count and distance from
-// QualitySettings; parts with castShadows off or that glow cast none).
+// mesh kind (and its coarse and asphalt forms) and per car shape (near and
+// far models), split in two where the parts pass out of the shadows' reach;
+// and one per those and cascade for the sun's shadow maps, with only the
+// casters in that cascade's square (cascade count and distance from
+// QualitySettings; parts with castShadows off or that glow cast none, and
+// so does a sun with castShadows off).
 // Back faces are culled; solid parts are drawn nearest first, cars first
 // and the ground last, then the sky (with fog), then see-through parts
 // farthest first, blended, with the soft shadows under cars among them.

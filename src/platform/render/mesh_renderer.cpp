@@ -45,6 +45,8 @@ std::string MeshRenderer::problem(const MeshRenderer& m, const std::string& fiel
   if (all || field == "size")
     for (int i = 0; i < 3; ++i)
       if (!(m.size[i] >= 0) || !std::isfinite(m.size[i])) return "a size has no negative parts";
+  if ((all || field == "surface") && !m.surface.empty() && m.surface != "asphalt")
+    return "unknown surface '" + m.surface + "' (none or asphalt)";
   if (all || field == "color")
     for (int i = 0; i < 4; ++i)
       if (!std::isfinite(m.color[i])) return "a colour is four numbers";
@@ -56,7 +58,8 @@ void MeshRenderer::reflect(Reflect<MeshRenderer>& r) {
       .field("size", &MeshRenderer::size)
       .field("color", &MeshRenderer::color)
       .field("emissive", &MeshRenderer::emissive)
-      .field("castShadows", &MeshRenderer::castShadows);
+      .field("castShadows", &MeshRenderer::castShadows)
+      .field("surface", &MeshRenderer::surface);
 }
 
 void checkMeshOnLoad(TypeInfo& type) {

@@ -42,6 +42,9 @@ class MeshRenderer : public Component {
   Vec4 color{1, 1, 1, 1};  // the paint: what a car's colour change sets on its "Body"
   Emission emissive;
   bool castShadows = true;  // in the sun's shadow maps; glowing parts never cast
+  // What the paint is laid on: "" plain, or "asphalt" (a road's grain,
+  // made by the renderer at start, in the part's colour).
+  std::string surface;
 
   // The colour the part glows with, or zero when it does not.
   Vec3 emission() const;

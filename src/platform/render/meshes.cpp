@@ -37,12 +37,11 @@ std::vector<MeshVertex> box() {
   return v;
 }
 
-std::vector<MeshVertex> cylinder() {
-  constexpr int kSides = 20;
+std::vector<MeshVertex> cylinder(int sides) {
   std::vector<MeshVertex> v;
-  for (int i = 0; i < kSides; ++i) {
-    const float a0 = 2 * kPi * static_cast<float>(i) / kSides;
-    const float a1 = 2 * kPi * static_cast<float>(i + 1) / kSides;
+  for (int i = 0; i < sides; ++i) {
+    const float a0 = 2 * kPi * static_cast<float>(i) / sides;
+    const float a1 = 2 * kPi * static_cast<float>(i + 1) / sides;
     const Vec3 r0(std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f);
     const Vec3 r1(std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f);
     const Vec3 up(0, 0.5f, 0);
@@ -57,20 +56,19 @@ std::vector<MeshVertex> cylinder() {
   return v;
 }
 
-std::vector<MeshVertex> sphere() {
-  constexpr int kRings = 10, kSegments = 16;
-  auto at = [](int ring, int seg) {
-    const float theta = kPi * static_cast<float>(ring) / kRings;
-    const float phi = 2 * kPi * static_cast<float>(seg) / kSegments;
+std::vector<MeshVertex> sphere(int rings, int segments) {
+  auto at = [=](int ring, int seg) {
+    const float theta = kPi * static_cast<float>(ring) / rings;
+    const float phi = 2 * kPi * static_cast<float>(seg) / segments;
     return Vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
   };
   std::vector<MeshVertex> v;
-  for (int r = 0; r < kRings; ++r)
-    for (int s = 0; s < kSegments; ++s) {
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
       const Vec3 a = at(r, s), b = at(r, s + 1), c = at(r + 1, s + 1), d = at(r + 1, s);
       // The rings at the poles shrink to a point: one triangle there.
       if (r > 0) addFacing(v, {a * 0.5f, a}, {b * 0.5f, b}, {c * 0.5f, c});
-      if (r < kRings - 1) addFacing(v, {a * 0.5f, a}, {c * 0.5f, c}, {d * 0.5f, d});
+      if (r < rings - 1) addFacing(v, {a * 0.5f, a}, {c * 0.5f, c}, {d * 0.5f, d});
     }
   return v;
 }
@@ -176,14 +174,14 @@ std::string meshProblem(const std::vector<MeshVertex>& mesh, bool closed) {
   return {};
 }
 
-std::vector<MeshVertex> unitMesh(MeshKind kind) {
+std::vector<MeshVertex> unitMesh(MeshKind kind, bool coarse) {
   switch (kind) {
     case MeshKind::Box:
       return box();
     case MeshKind::Cylinder:
-      return cylinder();
+      return coarse ? cylinder(8) : cylinder(20);
     case MeshKind::Sphere:
-      return sphere();
+      return coarse ? sphere(6, 8) : sphere(10, 16);
     case MeshKind::Wheel:
       return wheel();
     case MeshKind::Car:

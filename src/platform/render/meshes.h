@@ -21,7 +21,9 @@ struct MeshVertex {
 // Every shape is wound so that cross(b - a, c - a) points outwards (the
 // renderer culls back faces) and is the same mirrored left to right, so a part with
 // a mirroring scale is drawn as itself mirrored once more.
-std::vector<MeshVertex> unitMesh(MeshKind kind);
+// `coarse`: the cylinder and sphere with fewer sides, for parts small on
+// the screen (the other shapes are the same either way).
+std::vector<MeshVertex> unitMesh(MeshKind kind, bool coarse = false);
 
 // Adds a triangle turned to face the way its normals point (cross(b - a,
 // c - a) along them), so a shape made by code need not mind corner order.

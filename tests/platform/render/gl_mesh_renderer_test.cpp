@@ -46,6 +46,7 @@ TEST(GlMeshRenderer, ABrokenValueFailsTheLoadNamingTheField) {
       {R"("color": "red")", "color", ""},
       {R"("emissive": "yes")", "emissive", ""},
       {R"("emissive": [1, -1, 0])", "emissive", "negative"},
+      {R"("surface": "gravel")", "surface", "unknown surface 'gravel'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.values);
@@ -59,9 +60,10 @@ TEST(GlMeshRenderer, ABrokenValueFailsTheLoadNamingTheField) {
 }
 
 TEST(GlMeshRenderer, UnitShapesSpanOneAcrossWithUnitNormals) {
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel}) {
-    SCOPED_TRACE(static_cast<int>(kind));
-    const std::vector<MeshVertex> mesh = unitMesh(kind);
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel})
+  for (bool coarse : {false, true}) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << (coarse ? " coarse" : ""));
+    const std::vector<MeshVertex> mesh = unitMesh(kind, coarse);
     ASSERT_FALSE(mesh.empty());
     EXPECT_EQ(mesh.size() % 3, 0u);
     Vec3 lo(1e9f), hi(-1e9f);
@@ -78,11 +80,12 @@ TEST(GlMeshRenderer, UnitShapesSpanOneAcrossWithUnitNormals) {
 
 TEST(GlMeshRenderer, EveryShapeFacesOutwardsAndTheSolidsAreClosed) {
   for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Wheel, MeshKind::Windows,
-                        MeshKind::LitWindows}) {
-    SCOPED_TRACE(static_cast<int>(kind));
-    const bool panes = kind == MeshKind::Plane || kind == MeshKind::Windows || kind == MeshKind::LitWindows;
-    EXPECT_EQ(meshProblem(unitMesh(kind), !panes), "");
-  }
+                        MeshKind::LitWindows})
+    for (bool coarse : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << (coarse ? " coarse" : ""));
+      const bool panes = kind == MeshKind::Plane || kind == MeshKind::Windows || kind == MeshKind::LitWindows;
+      EXPECT_EQ(meshProblem(unitMesh(kind, coarse), !panes), "");
+    }
 }
 
 TEST(GlMeshRenderer, TheFacingCheckCatchesTurnedAndMissingTriangles) {

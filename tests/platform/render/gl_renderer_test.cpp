@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
@@ -223,6 +226,93 @@ TEST_F(GlRendererTest, LightingFromTheSunAndGlowingPartsUnlit) {
   renderer.draw(t.world, kWidth, kHeight);
   EXPECT_LE(pixelAt(fb, {-2, 0, 8})[0], 2);
   EXPECT_EQ(pixelAt(fb, {2, 0, 8})[0], 255);
+}
+
+// Looking straight down at two slabs of one grey, the left laid with
+// asphalt: it shows the road's grain round the same grey, the plain one none.
+TEST_F(GlRendererTest, AnAsphaltSurfaceHasGrainInThePartsColour) {
+  camera->transform().setPosition({0, 4, 0});
+  camera->transform().setEulerAngles({90, 0, 0});
+  part("Road", {-1.6f, 0, 0}, {0.5f, 0.5f, 0.5f, 1}).size = {3, 0.1f, 4};
+  t.world.find("Road")->getComponent<MeshRenderer>()->surface = "asphalt";
+  part("Slab", {1.6f, 0, 0}, {0.5f, 0.5f, 0.5f, 1}).size = {3, 0.1f, 4};
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  struct Spread {
+    double mean = 0, deviation = 0;
+  };
+  // The red channel over a square round the slab's middle.
+  auto spread = [&](float x) {
+    const Vec3 s = camera->worldToScreenPoint({x, 0.05f, 0});
+    std::vector<double> v;
+    for (int dy = -12; dy <= 12; ++dy)
+      for (int dx = -12; dx <= 12; ++dx) v.push_back(fb.pixel(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy)[0]);
+    Spread out;
+    for (double p : v) out.mean += p / static_cast<double>(v.size());
+    for (double p : v) out.deviation += (p - out.mean) * (p - out.mean) / static_cast<double>(v.size());
+    out.deviation = std::sqrt(out.deviation);
+    return out;
+  };
+  const Spread road = spread(-1.6f), slab = spread(1.6f);
+  EXPECT_GT(road.deviation, 4) << "grain on the asphalt";
+  EXPECT_LT(slab.deviation, 1) << "none on the plain slab";
+  EXPECT_NEAR(road.mean, slab.mean, 0.3 * slab.mean) << "in the part's own grey";
+}
+
+// Fog hides a far part in the fog's colour and leaves a near one as it is;
+// without fog the far part is its own colour.
+TEST_F(GlRendererTest, FogTakesFarPartsIntoItsColour) {
+  RenderSettings& look = t.world.service<RenderSettings>();
+  part("Far", {0, 0, 30}, {1, 0, 0, 1}).size = {20, 20, 0.2f};
+  part("Near", {-1.5f, 0, 3}, {1, 0, 0, 1}).size = {0.5f, 0.5f, 0.5f};
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  for (bool fog : {true, false}) {
+    SCOPED_TRACE(fog);
+    look.fog = fog;
+    look.fogColor = Vec4(0.9f, 0.9f, 0.9f, 1);
+    look.fogStartDistance = 5;
+    look.fogEndDistance = 20;
+    renderer.draw(t.world, kWidth, kHeight);
+    const auto far = pixelAt(fb, {2, 2, 30});
+    if (fog) {
+      EXPECT_NEAR(far[0], 230, 3);
+      EXPECT_NEAR(far[1], 230, 3);
+    } else {
+      EXPECT_TRUE(reddish(far));
+    }
+    EXPECT_TRUE(reddish(pixelAt(fb, {-1.5f, 0, 3}))) << "before the fog starts";
+  }
+}
+
+// Lit past full white, parts keep their differences instead of all
+// clipping to one white; lit below it they are as bright as before.
+TEST_F(GlRendererTest, HighlightsRollOffInsteadOfClipping) {
+  RenderSettings& look = t.world.service<RenderSettings>();
+  look.ambientLight = Vec4(0, 0, 0, 1);
+  Light& sun = t.world.createObject("Sun").addComponent<Light>();
+  sun.directional = true;  // along +Z, onto the faces towards the camera
+  sun.intensity = 1;
+  const struct {
+    float x, grey;
+  } parts[] = {{-3, 0.5f}, {-1, 1.0f}, {1, 1.1f}, {3, 1.4f}};
+  for (const auto& p : parts) part("Grey" + std::to_string(p.x), {p.x, 0, 10}, {1, 1, 1, 1}).color = Vec4(Vec3(p.grey), 1);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  renderer.draw(t.world, kWidth, kHeight);
+  int shown[4];
+  for (int i = 0; i < 4; ++i) shown[i] = pixelAt(fb, {parts[i].x, 0, 10})[0];
+  EXPECT_NEAR(shown[0], 128, 2) << "mid grey as it is";
+  EXPECT_LT(shown[1], shown[2]) << "1.0 and 1.1 both clip without the roll-off";
+  EXPECT_GT(shown[1], 230);
+  EXPECT_EQ(shown[3], 255) << "far past white is white";
 }
 
 TEST_F(GlRendererTest, ParticlesAreDrawnAsBillboardsButNotInsideAnInterface) {
