@@ -93,6 +93,7 @@ const char* KX_TandemLobbyManager::disconnectReason(platform::DisconnectCause ca
     case platform::DisconnectCause::ServerClosed: return "The server ended the connection.";
     case platform::DisconnectCause::ServerUnreachable: return "The server could not be reached.";
     case platform::DisconnectCause::VersionMismatch: return "The server does not take this version of the game.";
+    case platform::DisconnectCause::NicknameTaken: return "This nickname is in use: choose another.";
     case platform::DisconnectCause::None:
     case platform::DisconnectCause::ClientRequest: return "";
   }

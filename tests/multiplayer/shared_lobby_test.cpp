@@ -50,6 +50,29 @@ class SharedLobby : public Online {
     c.click("OnlineMenu/RoomList/Content/" + room + "/Join");
     EXPECT_TRUE(until([&] { return c.net().inRoom(); }, 5)) << c.net().nickName() << " did not get into " << room;
   }
+  // Hello under a nickname: Welcome, or the refusal.
+  std::optional<Message> greet(net_test::RawClient& c, const std::string& nick) {
+    Message h;
+    h.kind = MsgKind::Hello;
+    h.text = nick;
+    c.send(h);
+    std::optional<Message> answer;
+    until([&] {
+      c.pump();
+      for (const auto& m : c.received)
+        if (m.kind == MsgKind::Welcome || m.kind == MsgKind::Error) return answer = m, true;
+      return false;
+    }, 3);
+    return answer;
+  }
+  // Whether a newcomer gets in under the nickname within the time.
+  bool freeWithin(int server, const std::string& nick, double seconds) {
+    return until([&] {
+      net_test::RawClient c(servers[server]->port());
+      auto answer = greet(c, nick);
+      return answer && answer->kind == MsgKind::Welcome;
+    }, seconds);
+  }
   static platform::RaceController* race(Client& c) { return c.world.findObjectOfType<platform::RaceController>(); }
   // Both ready, the master starts; the master drives off and wins.
   void raceToTheEnd(Client& master, Client& other, const std::function<void()>& midway = {}) {
@@ -88,6 +111,11 @@ TEST_F(SharedLobby, PlayersOnTwoServersMeetInOneRoomAndRace) {
   EXPECT_TRUE(until([&] { return alice.active("OnlineMenu/PlayerList/Content/Bob"); }, 2));
   EXPECT_TRUE(servers[1]->printed("goes on to 127.0.0.1:" + std::to_string(servers[0]->port()))) << servers[1]->output();
   EXPECT_TRUE(servers[0]->printed("took the seat kept in room 'Room_A'")) << servers[0]->output();
+  // His nickname went with him: it is still in use on the server he left.
+  net_test::RawClient other(servers[1]->port());
+  auto refused = greet(other, "Bob");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, static_cast<int32_t>(platform::NetError::NicknameTaken));
   raceToTheEnd(alice, bob);
 }
 
@@ -123,6 +151,60 @@ TEST_F(SharedLobby, QuickMatchFillsRoomsAcrossServers) {
   ASSERT_TRUE(until([&] { return dave.net().inRoom(); }, 5));
   EXPECT_EQ(dave.net().currentRoom()->name, carolsRoom);
   EXPECT_TRUE(until([&] { return carol.net().currentRoom()->playerCount() == 2; }, 2));
+}
+
+TEST_F(SharedLobby, ANicknameInUseOnAnyServerIsRefusedEverywhereUntilItIsFree) {
+  auto ann = std::make_unique<net_test::RawClient>(servers[0]->port());
+  auto welcome = greet(*ann, "Ann");
+  ASSERT_TRUE(welcome && welcome->kind == MsgKind::Welcome);
+  net_test::RawClient cat(servers[2]->port());
+  welcome = greet(cat, "Cat");
+  ASSERT_TRUE(welcome && welcome->kind == MsgKind::Welcome);
+
+  struct Case {
+    const char* what;
+    int server;
+    MsgKind request;
+    std::string nick;
+  };
+  for (const Case& c : {Case{"a login on another server", 1, MsgKind::Hello, "Ann"},
+                        Case{"a second login on the same server", 0, MsgKind::Hello, "Ann"},
+                        Case{"a join under it", 1, MsgKind::JoinRoom, "Cat"},
+                        Case{"a quick match under it", 0, MsgKind::JoinRandom, "Cat"},
+                        Case{"a change of nickname to it", 2, MsgKind::SetNickname, "Ann"}}) {
+    SCOPED_TRACE(c.what);
+    net_test::RawClient client(servers[c.server]->port());
+    Message m;
+    m.kind = c.request;
+    m.name = "Room_A";
+    m.text = c.nick;
+    if (c.request != MsgKind::Hello) {
+      auto in = greet(client, std::string("Dan_") + c.what[2]);
+      ASSERT_TRUE(in && in->kind == MsgKind::Welcome);
+      client.received.clear();
+    }
+    client.send(m);
+    auto refused = client.await(MsgKind::Error, 3);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->target, static_cast<uint8_t>(c.request));
+    EXPECT_EQ(refused->code, static_cast<int32_t>(platform::NetError::NicknameTaken));
+    EXPECT_NE(refused->text.find("'" + c.nick + "' is in use"), std::string::npos) << refused->text;
+    EXPECT_FALSE(client.await(MsgKind::JoinedRoom, 0.1));
+    // A refused login is over; a refused request leaves the player logged in.
+    EXPECT_EQ(until([&] { return client.closed(); }, c.request == MsgKind::Hello ? 2 : 0.3), c.request == MsgKind::Hello);
+  }
+  // The player is told at the login why.
+  at(1);
+  Client& second = loggedIn("Ann");
+  ASSERT_TRUE(until([&] { return second.active("OnlineMenu/Login"); }, 5));
+  EXPECT_EQ(second.net().lastDisconnect(), platform::DisconnectCause::NicknameTaken);
+  EXPECT_EQ(second.text("OnlineMenu/Login/Reason"), "This nickname is in use: choose another.");
+
+  // Free again once its player leaves, and once its server dies.
+  ann.reset();
+  EXPECT_TRUE(freeWithin(1, "Ann", 3));
+  servers[2]->crash();
+  EXPECT_TRUE(freeWithin(0, "Cat", 3));
 }
 
 TEST_F(SharedLobby, ADeadServersRoomsLeaveTheListWithinThreeSeconds) {
@@ -229,12 +311,9 @@ TEST_F(SharedLobby, AKeptSeatIsTakenOnlyWithItsTokenByItsPlayerAndRunsOut) {
   Client& watcher = browsing(1, "Watcher");
   ASSERT_TRUE(until([&] { return listed(watcher, "Room_A"); }, 5));
 
-  auto hello = [](net_test::RawClient& c, const std::string& nick) {
-    Message h;
-    h.kind = MsgKind::Hello;
-    h.text = nick;
-    c.send(h);
-    return c.await(MsgKind::Welcome).has_value();
+  auto hello = [this](net_test::RawClient& c, const std::string& nick) {
+    auto answer = greet(c, nick);
+    return answer && answer->kind == MsgKind::Welcome;
   };
   net_test::RawClient asker(servers[1]->port());
   ASSERT_TRUE(hello(asker, "Bob"));

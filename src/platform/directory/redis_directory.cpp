@@ -5,6 +5,8 @@
 //                     expires unless refreshed (the heartbeat)
 //   kx:rooms:ID       hash: room name -> the room's listing in the wire format
 //   kx:inbox:ID       list of notes to that server
+//   kx:nick:NAME      the id of the server where that nickname is in use;
+//                     expires unless its heartbeat refreshes it
 //
 // A writer thread publishes and reads the listing, with short timeouts; a
 // reader thread waits for notes on a connection of its own. The room
@@ -34,6 +36,22 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHeartbeatMs = 300;
 constexpr int kTimeToLiveMs = 1500;  // a silent server's rooms leave every listing after this
 constexpr int kInboxLiveMs = 10000;
+
+// Taken when free, already ours, or held by the server handing its player on (ARGV[3]).
+constexpr const char* kClaimScript =
+    "local v = redis.call('GET', KEYS[1]) "
+    "if v == false or v == ARGV[1] or (ARGV[3] ~= '' and v == ARGV[3]) then "
+    "redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end return 0";
+// Deleted only while ours: a nickname handed on is the other server's now.
+constexpr const char* kReleaseScript =
+    "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
+// The heartbeat: ours are kept, and written again when Redis came back empty.
+constexpr const char* kRefreshScript =
+    "for _, k in ipairs(KEYS) do local v = redis.call('GET', k) "
+    "if v == false or v == ARGV[1] then redis.call('SET', k, ARGV[1], 'PX', ARGV[2]) end end return 0";
+constexpr size_t kRefreshBatch = 500;
+
+std::string nickKey(const std::string& nick) { return "kx:nick:" + nick; }
 
 std::string roomBytes(const RoomInfo& info) {
   wire::Message m;
@@ -111,6 +129,7 @@ class RedisDirectory final : public RoomDirectory {
     // A server that stops in order takes its rooms out of the lobby at once.
     command({"DEL", roomsKey(self_), serverKey(self_)});
     command({"SREM", "kx:servers", self_});
+    for (const auto& nick : held_) command({"EVAL", kReleaseScript, "1", nickKey(nick), self_});
     if (ctx_) redisFree(ctx_);
   }
 
@@ -156,6 +175,21 @@ class RedisDirectory final : public RoomDirectory {
   std::vector<DirectoryNote> receive() override {
     std::lock_guard lock(mutex_);
     return std::exchange(inbox_, {});
+  }
+  void claimNick(uint64_t ticket, const std::string& nick, const std::string& from) override {
+    {
+      std::lock_guard lock(mutex_);
+      claims_.push_back(Claim{ticket, nick, from});
+    }
+    wake_.notify_all();
+  }
+  void releaseNick(const std::string& nick, bool handedOn) override {
+    std::lock_guard lock(mutex_);
+    releases_.emplace_back(nick, handedOn);
+  }
+  std::vector<NickAnswer> nickAnswers() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(nickAnswers_, {});
   }
 
  private:
@@ -219,6 +253,7 @@ class RedisDirectory final : public RoomDirectory {
       out.swap(outbox_);
       load = load_;
     }
+    settleNicks();
     // Notes first: a player waits on them.
     for (const auto& [to, note] : out) {
       command({"RPUSH", inboxKey(to), note});
@@ -248,7 +283,52 @@ class RedisDirectory final : public RoomDirectory {
     command({"PEXPIRE", serverKey(self_), std::to_string(kTimeToLiveMs)});
     command({"PEXPIRE", roomsKey(self_), std::to_string(kTimeToLiveMs)});
     command({"SADD", "kx:servers", self_});
+    refreshNicks();
     readOthers();
+  }
+
+  // Releases, then claims. With Redis out of reach a claim is granted here
+  // (the room server keeps its own players apart) and written once it is back.
+  void settleNicks() {
+    std::vector<Claim> claims;
+    std::vector<std::pair<std::string, bool>> releases;
+    {
+      std::lock_guard lock(mutex_);
+      claims.swap(claims_);
+      releases.swap(releases_);
+    }
+    for (const auto& [nick, handedOn] : releases) {
+      held_.erase(nick);
+      if (!handedOn) command({"EVAL", kReleaseScript, "1", nickKey(nick), self_});
+    }
+    std::vector<NickAnswer> answers;
+    for (const auto& c : claims) {
+      Reply r = command({"EVAL", kClaimScript, "1", nickKey(c.nick), self_, std::to_string(kTimeToLiveMs), c.from});
+      const bool granted = !(r && r->type == REDIS_REPLY_INTEGER && r->integer == 0);
+      if (granted) held_.insert(c.nick);
+      answers.push_back(NickAnswer{c.ticket, c.nick, granted});
+    }
+    if (answers.empty()) return;
+    std::lock_guard lock(mutex_);
+    for (auto& a : answers) nickAnswers_.push_back(std::move(a));
+  }
+
+  void refreshNicks() {
+    std::vector<std::string> args;
+    auto send = [&] {
+      if (args.empty()) return;
+      std::vector<std::string> cmd{"EVAL", kRefreshScript, std::to_string(args.size())};
+      cmd.insert(cmd.end(), args.begin(), args.end());
+      cmd.push_back(self_);
+      cmd.push_back(std::to_string(kTimeToLiveMs));
+      command(cmd);
+      args.clear();
+    };
+    for (const auto& nick : held_) {
+      args.push_back(nickKey(nick));
+      if (args.size() == kRefreshBatch) send();
+    }
+    send();
   }
 
   void readOthers() {
@@ -336,13 +416,14 @@ class RedisDirectory final : public RoomDirectory {
     while (!stop_) {
       if (!ctx_ && !connect()) {
         if (ctx_) drop();
+        settleNicks();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         continue;
       }
       writeOwn();
       // Until a note is to go out, or the next listing changes are due.
       std::unique_lock lock(mutex_);
-      wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_ || !outbox_.empty(); });
+      wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_ || !outbox_.empty() || !claims_.empty(); });
     }
   }
 
@@ -362,7 +443,15 @@ class RedisDirectory final : public RoomDirectory {
   std::map<std::string, ListedRoom> listing_;
   std::map<std::string, int> loads_;  // players per other server
   std::vector<RoomInfo> changes_;
+  struct Claim {
+    uint64_t ticket;
+    std::string nick, from;
+  };
+  std::vector<Claim> claims_;
+  std::vector<std::pair<std::string, bool>> releases_;
+  std::vector<NickAnswer> nickAnswers_;
   // The thread's own.
+  std::set<std::string> held_;  // nicknames in use on this server
   redisContext* ctx_ = nullptr;
   std::map<std::string, RoomInfo> own_;
   struct Seen {

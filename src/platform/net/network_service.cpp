@@ -720,7 +720,7 @@ void NetworkService::Impl::handle(Message& m) {
       }
       if (request == MsgKind::Hello) {
         warn("the server refused us: " + m.text);
-        lost(DisconnectCause::VersionMismatch);
+        lost(code == NetError::NicknameTaken ? DisconnectCause::NicknameTaken : DisconnectCause::VersionMismatch);
         return;
       }
       if (request == MsgKind::JoinLobby && s.state_ == ClientState::JoiningLobby) s.state_ = ClientState::ConnectedToMaster;

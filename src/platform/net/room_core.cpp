@@ -75,6 +75,7 @@ void RoomServerCore::disconnected(PeerId id) {
   if (!p) return;
   log_(LogLevel::Info, who(*p) + " disconnected");
   if (!p->room.empty()) leave(*p, false);
+  letGoNick(*p, false);
   peers_.erase(id);
 }
 
@@ -117,28 +118,39 @@ void RoomServerCore::refuse(Peer& peer, MsgKind request, NetError code, const st
 void RoomServerCore::received(PeerId id, std::span<const uint8_t> bytes, double now, bool reliable) {
   Peer* p = find(id);
   if (!p || p->dropped) return;
-  Peer& peer = *p;
-  if (admit(peer, now)) {
-    wire::Decoded d = wire::decode(bytes);
-    if (d.wrongVersion) {
-      refuse(peer, MsgKind::Hello, NetError::BadRequest, "refused: " + d.error, false);
-      log_(LogLevel::Warning, who(peer) + " disconnected: wrong protocol version");
-      peer.dropped = true;
-    } else if (!d.message) {
-      offence(peer, d.error);
-    } else if (!wire::isClientKind(d.message->kind)) {
-      offence(peer, std::string("a server message (") + wire::toString(d.message->kind) + ") from a client");
-    } else if (!peer.greeted && d.message->kind != MsgKind::Hello) {
-      offence(peer, std::string(wire::toString(d.message->kind)) + " before Hello");
-    } else {
-      handle(peer, *d.message, bytes, reliable);
-    }
+  if (admit(*p, now)) process(*p, bytes, reliable);
+  settle(id);
+}
+
+void RoomServerCore::process(Peer& peer, std::span<const uint8_t> bytes, bool reliable) {
+  if (!peer.claiming.empty()) {
+    if (peer.parked.size() >= kMaxParked) return offence(peer, "too many messages while its nickname is checked");
+    peer.parked.emplace_back(std::vector<uint8_t>(bytes.begin(), bytes.end()), reliable);
+    return;
   }
-  if (peer.dropped) {
-    if (!peer.room.empty()) leave(peer, false);
-    peers_.erase(id);
-    drop_(id);
+  wire::Decoded d = wire::decode(bytes);
+  if (d.wrongVersion) {
+    refuse(peer, MsgKind::Hello, NetError::BadRequest, "refused: " + d.error, false);
+    log_(LogLevel::Warning, who(peer) + " disconnected: wrong protocol version");
+    peer.dropped = true;
+  } else if (!d.message) {
+    offence(peer, d.error);
+  } else if (!wire::isClientKind(d.message->kind)) {
+    offence(peer, std::string("a server message (") + wire::toString(d.message->kind) + ") from a client");
+  } else if (!peer.greeted && d.message->kind != MsgKind::Hello) {
+    offence(peer, std::string(wire::toString(d.message->kind)) + " before Hello");
+  } else if (!waitsForNick(peer, *d.message, bytes, reliable)) {
+    handle(peer, *d.message, bytes, reliable);
   }
+}
+
+void RoomServerCore::settle(PeerId id) {
+  Peer* p = find(id);
+  if (!p || !p->dropped) return;
+  if (!p->room.empty()) leave(*p, false);
+  letGoNick(*p, false);
+  peers_.erase(id);
+  drop_(id);
 }
 
 void RoomServerCore::sendBytes(PeerId peer, const std::vector<uint8_t>& bytes, bool reliable) {
@@ -678,36 +690,20 @@ RoomServerCore::Room* RoomServerCore::makeRoom(const Message& m, const std::stri
 
 void RoomServerCore::onNote(const DirectoryNote& note) {
   const auto& f = note.fields;
-  if (f.size() == 3 && f[0] == "create") {
-    // A CreateRoom passed on from a busier server, checked like any from a player.
-    auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(f[2].data()), f[2].size()));
-    NetError code = NetError::BadRequest;
-    std::string why = "a malformed room request";
-    Room* made = d.message && d.message->kind == MsgKind::CreateRoom ? makeRoom(*d.message, "a player of " + note.from, code, why) : nullptr;
-    if (!made) {
-      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
+  if ((f.size() == 3 && f[0] == "create") || (f.size() == 4 && f[0] == "reserve")) {
+    std::string nick = f[0] == "reserve" ? f[3] : std::string();
+    if (f[0] == "create")
+      if (auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(f[2].data()), f[2].size())); d.message) nick = d.message->text;
+    if (!shared() || nick.empty()) return onSeatRequest(note);
+    // The player's nickname comes over from its server before the seat is kept.
+    if (nicks_.count(nick)) {
+      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(NetError::NicknameTaken)),
+                                   "the nickname " + inQuotes(nick) + " is in use in this lobby"});
       return;
     }
-    std::string token = newToken();
-    seats_[token] = Seat{made->name, d.message->text, now_ + kSeatSeconds, true};
-    directory_->send(note.from, {"seat", f[1], made->name, token});
-    return;
-  }
-  if (f.size() == 4 && f[0] == "reserve") {
-    auto it = rooms_.find(f[2]);
-    std::string why;
-    NetError code = NetError::None;
-    if (it == rooms_.end()) code = NetError::RoomNotFound, why = "no room named " + inQuotes(f[2]);
-    else if (!it->second->open) code = NetError::RoomClosed, why = "room " + inQuotes(f[2]) + " is closed";
-    else if (!hasPlace(*it->second)) code = NetError::RoomFull, why = "room " + inQuotes(f[2]) + " is full";
-    if (code != NetError::None) {
-      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
-      return;
-    }
-    std::string token = newToken();
-    seats_[token] = Seat{f[2], f[3], now_ + kSeatSeconds};
-    log_(LogLevel::Info, "kept a seat in room " + inQuotes(f[2]) + " for " + inQuotes(f[3]) + " from " + note.from);
-    directory_->send(note.from, {"seat", f[1], f[2], token});
+    const uint64_t ticket = kSeatTicket + nextSeatClaim_++;
+    seatClaims_[ticket] = note;
+    directory_->claimNick(ticket, nick, note.from);
     return;
   }
   if (f.size() != 4 || (f[0] != "seat" && f[0] != "refused")) {
@@ -727,12 +723,140 @@ void RoomServerCore::onNote(const DirectoryNote& note) {
     r.text = f[3];
     r.address = note.from;
     sendTo(*peer, r);
+    // The seat's server holds the nickname now.
+    letGoNick(*peer, true);
     log_(LogLevel::Info, who(*peer) + " goes on to " + note.from + " for room " + inQuotes(f[2]));
   } else if (asked.request == MsgKind::JoinRandom) {
     refuse(*peer, asked.request, NetError::NoMatch, "no open room with a free place", false);
   } else {
     refuse(*peer, asked.request, static_cast<NetError>(std::atoi(f[2].c_str())), f[3], false);
   }
+}
+
+// A seat (or a new room) for a player of another server, whose nickname is
+// now this server's to hold until the seat is taken or runs out.
+void RoomServerCore::onSeatRequest(const DirectoryNote& note) {
+  const auto& f = note.fields;
+  std::string nick;
+  auto refused = [&](NetError code, const std::string& why) {
+    directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
+    if (shared() && !nick.empty() && !nicks_.count(nick) && !nickKeptForSeat(nick)) directory_->releaseNick(nick, false);
+  };
+  if (f[0] == "create") {
+    // A CreateRoom passed on from a busier server, checked like any from a player.
+    auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(f[2].data()), f[2].size()));
+    NetError code = NetError::BadRequest;
+    std::string why = "a malformed room request";
+    if (d.message) nick = d.message->text;
+    Room* made = d.message && d.message->kind == MsgKind::CreateRoom ? makeRoom(*d.message, "a player of " + note.from, code, why) : nullptr;
+    if (!made) return refused(code, why);
+    std::string token = newToken();
+    seats_[token] = Seat{made->name, d.message->text, now_ + kSeatSeconds, true};
+    directory_->send(note.from, {"seat", f[1], made->name, token});
+    return;
+  }
+  nick = f[3];
+  auto it = rooms_.find(f[2]);
+  if (it == rooms_.end()) return refused(NetError::RoomNotFound, "no room named " + inQuotes(f[2]));
+  if (!it->second->open) return refused(NetError::RoomClosed, "room " + inQuotes(f[2]) + " is closed");
+  if (!hasPlace(*it->second)) return refused(NetError::RoomFull, "room " + inQuotes(f[2]) + " is full");
+  std::string token = newToken();
+  seats_[token] = Seat{f[2], f[3], now_ + kSeatSeconds};
+  log_(LogLevel::Info, "kept a seat in room " + inQuotes(f[2]) + " for " + inQuotes(f[3]) + " from " + note.from);
+  directory_->send(note.from, {"seat", f[1], f[2], token});
+}
+
+// Nicknames in a shared lobby ----------------------------------------------------------
+
+bool RoomServerCore::waitsForNick(Peer& peer, const Message& m, std::span<const uint8_t> bytes, bool reliable) {
+  if (!shared()) return false;
+  const bool carriesNick = m.kind == MsgKind::Hello || m.kind == MsgKind::SetNickname || m.kind == MsgKind::CreateRoom ||
+                           m.kind == MsgKind::JoinRoom || m.kind == MsgKind::JoinRandom;
+  if (!carriesNick || m.text.empty() || m.text == peer.heldNick) return false;
+  const std::string& nick = m.text;
+  if (auto held = nicks_.find(nick); held != nicks_.end() && held->second != peer.id) {
+    refuseNick(peer, m.kind, nick);
+    return true;
+  }
+  // A player sent on from another server: its nickname came with the seat.
+  if (nickKeptForSeat(nick)) {
+    takeNick(peer, nick);
+    return false;
+  }
+  peer.claiming = nick;
+  nicks_[nick] = peer.id;
+  peer.parked.emplace_back(std::vector<uint8_t>(bytes.begin(), bytes.end()), reliable);
+  directory_->claimNick(peer.id, nick, {});
+  return true;
+}
+
+void RoomServerCore::takeNick(Peer& peer, const std::string& nick) {
+  if (peer.heldNick != nick) {
+    const std::string claiming = std::exchange(peer.claiming, {});
+    letGoNick(peer, false);
+    peer.claiming = claiming;
+  }
+  nicks_[nick] = peer.id;
+  peer.heldNick = nick;
+}
+
+void RoomServerCore::letGoNick(Peer& peer, bool handedOn) {
+  for (std::string* nick : {&peer.heldNick, &peer.claiming}) {
+    if (nick->empty()) continue;
+    if (auto it = nicks_.find(*nick); it != nicks_.end() && it->second == peer.id) {
+      nicks_.erase(it);
+      // One still waiting for its answer is released when the answer comes.
+      if (nick == &peer.heldNick && !nickKeptForSeat(*nick)) directory_->releaseNick(*nick, handedOn);
+    }
+    nick->clear();
+  }
+}
+
+void RoomServerCore::refuseNick(Peer& peer, MsgKind request, const std::string& nick) {
+  refuse(peer, request, NetError::NicknameTaken, "the nickname " + inQuotes(nick) + " is in use in this lobby", false);
+  // Not logged in: nothing more it can do here.
+  if (request == MsgKind::Hello) peer.dropped = true;
+}
+
+bool RoomServerCore::nickKeptForSeat(const std::string& nick) const {
+  return std::any_of(seats_.begin(), seats_.end(), [&](const auto& s) { return s.second.nick == nick; });
+}
+
+void RoomServerCore::onNickAnswer(const NickAnswer& a) {
+  if (a.ticket >= kSeatTicket) {
+    auto it = seatClaims_.find(a.ticket);
+    if (it == seatClaims_.end()) return;
+    DirectoryNote note = std::move(it->second);
+    seatClaims_.erase(it);
+    if (a.granted) return onSeatRequest(note);
+    directory_->send(note.from, {"refused", note.fields[1], std::to_string(static_cast<int>(NetError::NicknameTaken)),
+                                 "the nickname " + inQuotes(a.nick) + " is in use in this lobby"});
+    return;
+  }
+  Peer* p = find(static_cast<PeerId>(a.ticket));
+  if (!p || p->claiming != a.nick) {
+    // Asked for by a peer that has gone or moved on.
+    if (a.granted && !nicks_.count(a.nick) && !nickKeptForSeat(a.nick)) directory_->releaseNick(a.nick, false);
+    return;
+  }
+  const PeerId id = p->id;
+  p->claiming.clear();
+  nicks_.erase(a.nick);
+  auto parked = std::exchange(p->parked, {});
+  size_t next = 0;
+  if (a.granted) {
+    takeNick(*p, a.nick);
+  } else {
+    auto d = wire::decode(parked.front().first);
+    refuseNick(*p, d.message ? d.message->kind : MsgKind::Hello, a.nick);
+    next = 1;
+  }
+  for (; next < parked.size(); ++next) {
+    p = find(id);
+    if (!p || p->dropped) break;
+    process(*p, parked[next].first, parked[next].second);
+  }
+  settle(id);
 }
 
 void RoomServerCore::pump(double now) {
@@ -744,8 +868,9 @@ void RoomServerCore::pump(double now) {
     }
     log_(LogLevel::Info, "the seat kept in room " + inQuotes(it->second.room) + " for " + inQuotes(it->second.nick) +
                              " ran out; it is free again");
-    const std::string name = it->second.room;
+    const std::string name = it->second.room, nick = it->second.nick;
     it = seats_.erase(it);
+    if (shared() && !nick.empty() && !nicks_.count(nick) && !nickKeptForSeat(nick)) directory_->releaseNick(nick, false);
     // A room made for a player who never came goes too.
     if (auto r = rooms_.find(name); r != rooms_.end() && seatsTaken(*r->second) == 0) {
       RoomInfo gone = listing(*r->second);
@@ -767,6 +892,7 @@ void RoomServerCore::pump(double now) {
       refuse(*peer, asked.request, asked.request == MsgKind::JoinRandom ? NetError::NoMatch : NetError::NotAllowed,
              "the server of room " + inQuotes(asked.room) + " did not answer", false);
   }
+  for (const auto& answer : directory_->nickAnswers()) onNickAnswer(answer);
   for (const auto& note : directory_->receive()) onNote(note);
   std::vector<RoomInfo> changes = directory_->takeChanges();
   if (changes.empty()) return;

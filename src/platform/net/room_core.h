@@ -123,9 +123,26 @@ class RoomServerCore {
     int floodDrops = 0;
     int offences = 0;
     bool dropped = false;
+    // A shared lobby: the nickname this peer holds there, and the one it
+    // waits for; its messages wait with it, in order.
+    std::string heldNick, claiming;
+    std::vector<std::pair<std::vector<uint8_t>, bool>> parked;
   };
 
+  // Decodes, checks and handles one message (or parks it behind a nickname claim).
+  void process(Peer& peer, std::span<const uint8_t> bytes, bool reliable);
+  // After a message: a peer marked dropped leaves and is let go.
+  void settle(PeerId id);
   void handle(Peer& peer, wire::Message& m, std::span<const uint8_t> bytes, bool reliable);
+  bool shared() const { return !directory_->self().empty(); }
+  // A message asking for a nickname not yet this peer's waits for the lobby to grant it.
+  bool waitsForNick(Peer& peer, const wire::Message& m, std::span<const uint8_t> bytes, bool reliable);
+  void takeNick(Peer& peer, const std::string& nick);
+  void letGoNick(Peer& peer, bool handedOn);
+  void refuseNick(Peer& peer, wire::MsgKind request, const std::string& nick);
+  void onNickAnswer(const NickAnswer& answer);
+  bool nickKeptForSeat(const std::string& nick) const;
+  void onSeatRequest(const DirectoryNote& note);
   bool admit(Peer& peer, double now);
   void offence(Peer& peer, const std::string& why);
   void refuse(Peer& peer, wire::MsgKind request, NetError code, const std::string& why, bool offensive);
@@ -176,6 +193,12 @@ class RoomServerCore {
   };
   std::map<int, Asked> asked_;  // seat requests sent to other servers, by number
   int nextAsk_ = 1;
+  std::map<std::string, PeerId> nicks_;  // a shared lobby's nicknames held by this server's peers
+  // Seat requests waiting for their player's nickname to be handed over; by ticket.
+  std::map<uint64_t, DirectoryNote> seatClaims_;
+  uint64_t nextSeatClaim_ = 1;
+  static constexpr uint64_t kSeatTicket = uint64_t{1} << 32;  // tickets from here on are seats'; below, peers'
+  static constexpr size_t kMaxParked = 64;
 };
 
 }  // namespace platform
