@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "online_clients.h"
 #include "platform/net/protocol.h"
 #include "platform/net/redis_process.h"
 #include "platform/racing/race_controller.h"
+#include "support/run_command.h"
 
 namespace online_test {
 namespace {
@@ -20,7 +25,7 @@ using platform::wire::MsgKind;
 
 class SharedLobby : public Online {
  protected:
-  explicit SharedLobby(std::vector<std::string> extra = {}) {
+  explicit SharedLobby(std::vector<std::string> extra = {}, std::string password = {}) : redis(std::move(password)) {
     server = nullptr;
     for (int i = 0; i < 3; ++i) servers.push_back(startServer(extra));
   }
@@ -358,6 +363,47 @@ TEST_F(SharedLobby, AKeptSeatIsTakenOnlyWithItsTokenByItsPlayerAndRunsOut) {
   ASSERT_TRUE(eve.net().joinRoom("Room_A"));
   EXPECT_TRUE(until([&] { return eve.net().inRoom(); }, 5));
   EXPECT_EQ(eve.net().currentRoom()->playerCount(), 2);
+}
+
+// Redis asks for a password: the servers read it from a file of their own.
+class LockedLobby : public SharedLobby {
+ protected:
+  static constexpr const char* kSecret = "kx-lobby-7Qz4e9";
+  LockedLobby() : SharedLobby({"--directory-password-file", passwordFile()}, kSecret) {}
+  ~LockedLobby() override { unlink(passwordFile().c_str()); }
+  static std::string passwordFile() {
+    const std::string path = "/tmp/kx_lobby_password_" + std::to_string(getpid());
+    std::ofstream(path) << kSecret << "\n";
+    chmod(path.c_str(), 0600);
+    return path;
+  }
+};
+
+TEST_F(LockedLobby, ServersLetInByThePasswordShareTheLobbyAndAWrongOneStopsAServerSayingWhy) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  ASSERT_TRUE(alice.net().inRoom());
+  Client& bob = browsing(1, "Bob");
+  joinListed(bob, "Room_A");
+  EXPECT_EQ(alice.net().currentRoom()->playerCount(), 2);
+  for (auto& s : servers) EXPECT_EQ(s->output().find(kSecret), std::string::npos) << "a server printed the password";
+
+  struct Case {
+    const char* what;
+    std::string environment, says;
+  };
+  for (const Case& c : {Case{"a wrong password", "KX_DIRECTORY_PASSWORD=wrong-guess-77", "check the directory password"},
+                        Case{"no password", "", "give its password with --directory-password-file FILE or KX_DIRECTORY_PASSWORD"}}) {
+    SCOPED_TRACE(c.what);
+    const auto run = testing_support::runCommand("env -u KX_DIRECTORY_PASSWORD " + c.environment + " " + KX_SERVER_BIN +
+                                                 " --host 127.0.0.1 --port 0 --directory " + redis.url() +
+                                                 " --public-address 127.0.0.1:0");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("refused us"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    for (const char* secret : {kSecret, "wrong-guess-77"})
+      EXPECT_EQ(run.output.find(secret), std::string::npos) << "printed a password: " << run.output;
+  }
 }
 
 }  // namespace

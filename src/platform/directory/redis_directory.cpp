@@ -110,14 +110,41 @@ class Reply {
   Reply& operator=(const Reply&) = delete;
   redisReply* operator->() const { return r_; }
   explicit operator bool() const { return r_ && r_->type != REDIS_REPLY_ERROR; }
+  const char* error() const { return r_ && r_->type == REDIS_REPLY_ERROR ? r_->str : nullptr; }
 
  private:
   redisReply* r_;
 };
 
+// Connected, and let in when Redis asks for a password; null otherwise, with
+// the reason (which never holds the password) when Redis refused us.
+redisContext* openRedis(const std::string& host, uint16_t port, const std::string& password, timeval timeout,
+                        std::string* refused = nullptr) {
+  redisContext* c = redisConnectWithTimeout(host.c_str(), port, timeout);
+  if (!c || c->err) {
+    if (c) redisFree(c);
+    return nullptr;
+  }
+  redisSetTimeout(c, timeout);
+  // PING tells whether Redis wants a password we did not give.
+  Reply r(password.empty() ? redisCommand(c, "PING") : redisCommand(c, "AUTH %b", password.data(), password.size()));
+  if (r) return c;
+  std::string why;
+  if (r.error()) {
+    why = r.error();
+    // Redis's own words, with anything that could be the password taken out.
+    if (!password.empty())
+      for (size_t at; (at = why.find(password)) != std::string::npos;) why.replace(at, password.size(), "***");
+  }
+  redisFree(c);
+  if (refused && !why.empty()) *refused = why;
+  return nullptr;
+}
+
 class RedisDirectory final : public RoomDirectory {
  public:
-  RedisDirectory(std::string host, uint16_t port, std::string self) : host_(std::move(host)), port_(port), self_(std::move(self)) {
+  RedisDirectory(std::string host, uint16_t port, std::string self, std::string password)
+      : host_(std::move(host)), port_(port), self_(std::move(self)), password_(std::move(password)) {
     thread_ = std::thread([this] { run(); });
     reader_ = std::thread([this] { readNotes(); });
   }
@@ -224,14 +251,8 @@ class RedisDirectory final : public RoomDirectory {
     loads_.clear();
   }
   bool connect() {
-    timeval tv{0, 300000};
-    ctx_ = redisConnectWithTimeout(host_.c_str(), port_, tv);
-    if (!ctx_ || ctx_->err) {
-      if (ctx_) redisFree(ctx_);
-      ctx_ = nullptr;
-      return false;
-    }
-    redisSetTimeout(ctx_, tv);
+    ctx_ = openRedis(host_, port_, password_, timeval{0, 300000});
+    if (!ctx_) return false;
     connected_ = true;
     // Whatever Redis held of this server is rebuilt from what it holds now.
     if (!command({"DEL", roomsKey(self_)})) return false;
@@ -383,10 +404,8 @@ class RedisDirectory final : public RoomDirectory {
     const std::string key = inboxKey(self_);
     while (!stop_) {
       if (!c) {
-        c = redisConnectWithTimeout(host_.c_str(), port_, timeval{0, 300000});
-        if (!c || c->err) {
-          if (c) redisFree(c);
-          c = nullptr;
+        c = openRedis(host_, port_, password_, timeval{0, 300000});
+        if (!c) {
           std::this_thread::sleep_for(std::chrono::milliseconds(200));
           continue;
         }
@@ -430,6 +449,7 @@ class RedisDirectory final : public RoomDirectory {
   const std::string host_;
   const uint16_t port_;
   const std::string self_;
+  const std::string password_;
   std::thread thread_, reader_;
   std::condition_variable wake_;
   std::atomic<bool> stop_{false};
@@ -465,7 +485,7 @@ class RedisDirectory final : public RoomDirectory {
 }  // namespace
 
 std::unique_ptr<RoomDirectory> makeRedisDirectory(const std::string& host, uint16_t port, const std::string& self,
-                                                  std::string& error) {
+                                                  const std::string& password, std::string& error) {
   if (host.empty() || port == 0) {
     error = "the directory needs redis://HOST:PORT";
     return nullptr;
@@ -474,7 +494,16 @@ std::unique_ptr<RoomDirectory> makeRedisDirectory(const std::string& host, uint1
     error = "--directory needs --public-address HOST:PORT, where players reach this server";
     return nullptr;
   }
-  return std::make_unique<RedisDirectory>(host, port, self);
+  // A Redis that answers now must let us in; one that does not answer yet is waited for.
+  std::string refused;
+  if (redisContext* c = openRedis(host, port, password, timeval{0, 500000}, &refused)) redisFree(c);
+  if (!refused.empty()) {
+    error = "Redis at " + host + ":" + std::to_string(port) + " refused us: " + refused +
+            (password.empty() ? " (give its password with --directory-password-file FILE or KX_DIRECTORY_PASSWORD)"
+                              : " (check the directory password)");
+    return nullptr;
+  }
+  return std::make_unique<RedisDirectory>(host, port, self, password);
 }
 
 }  // namespace platform
