@@ -21,6 +21,9 @@
 //   car states: the p99 relay latency for S = 4 against S = 1 at the same
 //   load per core (target: the rooms held under 5 ms scale 3.6x or better),
 //   and the directory's traffic (Redis commands and bytes per room per second).
+//   The simulated players must not take the servers' cores: KX_SERVER_CORES
+//   and KX_CLIENT_CORES (lists such as "0-3" or "4,5,6,7") pin the servers,
+//   and the players' threads and Redis, to separate cores.
 // - CrossServerJoin: a player of one server joins a room held by another
 //   (the seat request through Redis, the reconnect, the seat taken). Target:
 //   p99 under 50 ms on loopback.
@@ -37,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <atomic>
 #include <chrono>
@@ -499,18 +503,43 @@ void BM_ServerCapacityCalls(benchmark::State& state) { serverCapacity(state, Loa
 BENCHMARK(BM_ServerCapacity)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServerCapacityCalls)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The room servers of one shared lobby, each started pinned to a core (a
-// child keeps the affinity it is started with). Each room's players are on
-// the server that holds it: new rooms are not passed to quieter servers.
+// Cores from a list such as "0-3" or "4,5,6,7" in the environment; empty when unset.
+std::vector<int> coresFrom(const char* variable) {
+  std::vector<int> cores;
+  const char* text = std::getenv(variable);
+  for (const char* at = text; at && *at;) {
+    char* end = nullptr;
+    const long first = std::strtol(at, &end, 10);
+    if (end == at) break;
+    long last = first;
+    if (*end == '-') last = std::strtol(end + 1, &end, 10);
+    for (long c = first; c <= last; ++c) cores.push_back(static_cast<int>(c));
+    at = *end == ',' ? end + 1 : end;
+  }
+  return cores;
+}
+
+// The calling thread on these cores (all of them when the list is empty);
+// processes it starts keep them.
+void pinTo(const std::vector<int>& cores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (cores.empty())
+    for (int c = 0; c < CPU_SETSIZE; ++c) CPU_SET(c, &set);
+  for (int c : cores) CPU_SET(c, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+// The room servers of one shared lobby, each started pinned to a core of
+// KX_SERVER_CORES (default: the first ones). Each room's players are on the
+// server that holds it: new rooms are not passed to quieter servers.
 std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_test::RedisProcess& redis, int count) {
+  std::vector<int> cores = coresFrom("KX_SERVER_CORES");
   cpu_set_t all;
   sched_getaffinity(0, sizeof all, &all);
   std::vector<std::unique_ptr<net_test::ServerProcess>> out;
   for (int i = 0; i < count; ++i) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(i % CPU_COUNT(&all), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    pinTo({cores.empty() ? i % CPU_COUNT(&all) : cores[static_cast<size_t>(i) % cores.size()]});
     out.push_back(std::make_unique<net_test::ServerProcess>(std::vector<std::string>{
         "--quiet", "--rate", "0", "--spread", "1000000", "--directory", redis.url(), "--public-address", "127.0.0.1:0"}));
     sched_setaffinity(0, sizeof all, &all);
@@ -538,8 +567,14 @@ void BM_ScaleOut(benchmark::State& state) {
   const int roomsEach = static_cast<int>(state.range(1));
   const int threadsEach = 2;
   const double seconds = 3;
+  const std::vector<int> clientCores = coresFrom("KX_CLIENT_CORES");
   for (auto _ : state) {
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    // Redis beside the players, away from the servers.
+    pinTo(clientCores);
     net_test::RedisProcess redis;
+    sched_setaffinity(0, sizeof all, &all);
     auto processes = sharedServers(redis, servers);
     std::atomic<int> ready{0};
     const int threads = servers * threadsEach;
@@ -551,8 +586,10 @@ void BM_ScaleOut(benchmark::State& state) {
       // Room names stay unique over the lobby: R0.. on the first server, then on.
       int first = server * roomsEach + roomsEach * part / threadsEach;
       int last = server * roomsEach + roomsEach * (part + 1) / threadsEach;
-      workers.emplace_back(simulate, processes[static_cast<size_t>(server)]->port(), first, last - first, Load::CarStates, seconds,
-                           start, std::ref(ready), threads, std::ref(results[static_cast<size_t>(t)]));
+      workers.emplace_back([&, port = processes[static_cast<size_t>(server)]->port(), first, last, t] {
+        if (!clientCores.empty()) pinTo(clientCores);
+        simulate(port, first, last - first, Load::CarStates, seconds, start, ready, threads, results[static_cast<size_t>(t)]);
+      });
     }
     while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double commandsBefore = redisStat(redis, "total_commands_processed");
@@ -584,9 +621,10 @@ void BM_ScaleOut(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleOut)
     ->Args({1, 100})->Args({4, 100})
-    ->Args({1, 500})->Args({4, 500})
     ->Args({1, 1000})->Args({4, 1000})
     ->Args({1, 1250})->Args({4, 1250})
+    ->Args({1, 1500})->Args({4, 1500})
+    ->Args({1, 1750})->Args({4, 1750})
     ->Args({1, 2000})->Args({4, 2000})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
