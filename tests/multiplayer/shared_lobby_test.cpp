@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "online_clients.h"
 #include "platform/net/protocol.h"
@@ -122,6 +123,40 @@ TEST_F(SharedLobby, PlayersOnTwoServersMeetInOneRoomAndRace) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->code, static_cast<int32_t>(platform::NetError::NicknameTaken));
   raceToTheEnd(alice, bob);
+}
+
+TEST_F(SharedLobby, AJoinMovingToAnotherServerShowsTheJoiningPanelAndARefusalThere) {
+  at(0);
+  Client& alice = creator("Alice", "Room_A");
+  ASSERT_TRUE(alice.net().inRoom());
+  Client& bob = browsing(1, "Bob");
+  ASSERT_TRUE(until([&] { return listed(bob, "Room_A"); }, 5));
+  // Only Bob plays on: he is sent on and is on his way to Alice's server.
+  auto playAlone = [&](Client& c, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      c.world.runFrames(1, 1.0 / 60.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+  bob.click("OnlineMenu/RoomList/Content/Room_A/Join");
+  ASSERT_TRUE(playAlone(bob, [&] { return bob.net().joiningElsewhere(); }));
+  EXPECT_EQ(bob.panel(), "Joining");
+  EXPECT_EQ(bob.text("OnlineMenu/Joining/Title"), "Joining the room...");
+  EXPECT_FALSE(bob.active("OnlineMenu/Joining/Back"));
+  // Alice closes her room before he takes his seat: he is told so, on the same panel.
+  alice.during([&] { alice.net().setRoomOpen(false); });
+  ASSERT_TRUE(playAlone(alice, [&] { return servers[0]->printed("room 'Room_A' closed"); })) << servers[0]->output();
+  ASSERT_TRUE(until([&] { return !bob.net().joiningElsewhere(); }, 5));
+  EXPECT_FALSE(bob.net().inRoom());
+  EXPECT_EQ(bob.panel(), "Joining");
+  EXPECT_EQ(bob.text("OnlineMenu/Joining/Title"), "Could not join the room");
+  EXPECT_EQ(bob.text("OnlineMenu/Joining/Note"), "The room is closed.");
+  ASSERT_TRUE(bob.active("OnlineMenu/Joining/Back"));
+  bob.click("OnlineMenu/Joining/Back");
+  EXPECT_EQ(bob.panel(), "Selection");
+  EXPECT_TRUE(bob.net().isConnectedAndReady());
 }
 
 TEST_F(SharedLobby, QuickMatchFillsRoomsAcrossServers) {
