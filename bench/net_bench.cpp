@@ -22,8 +22,10 @@
 //   load per core (target: the rooms held under 5 ms scale 3.6x or better),
 //   and the directory's traffic (Redis commands and bytes per room per second).
 //   The simulated players must not take the servers' cores: KX_SERVER_CORES
-//   and KX_CLIENT_CORES (lists such as "0-3" or "4,5,6,7") pin the servers,
-//   and the players' threads and Redis, to separate cores.
+//   and KX_CLIENT_CORES (lists such as "0-3" or "4,5,6,7") pin server i to
+//   the i-th server core and its players' threads to the i-th client core
+//   (Redis to the client cores), so that S servers run on S + S cores. It
+//   reports how busy the servers' and the players' cores were.
 // - CrossServerJoin: a player of one server joins a room held by another
 //   (the seat request through Redis, the reconnect, the seat taken). Target:
 //   p99 under 50 ms on loopback.
@@ -547,6 +549,21 @@ std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_te
   return out;
 }
 
+// The CPU seconds a process has used so far.
+double cpuSeconds(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return 0;
+  char buffer[1024];
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = 0;
+  // After the name in parentheses: state is field 3, utime and stime fields 14 and 15.
+  const char* at = std::strrchr(buffer, ')');
+  unsigned long utime = 0, stime = 0;
+  if (!at || std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return 0;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // A number from the server's INFO (total_commands_processed, total_net_input_bytes, ...).
 double redisStat(const net_test::RedisProcess& redis, const std::string& name) {
   std::string command = "redis-cli -p " + std::to_string(redis.port()) + " info stats 2>/dev/null";
@@ -586,17 +603,26 @@ void BM_ScaleOut(benchmark::State& state) {
       // Room names stay unique over the lobby: R0.. on the first server, then on.
       int first = server * roomsEach + roomsEach * part / threadsEach;
       int last = server * roomsEach + roomsEach * (part + 1) / threadsEach;
-      workers.emplace_back([&, port = processes[static_cast<size_t>(server)]->port(), first, last, t] {
-        if (!clientCores.empty()) pinTo(clientCores);
+      workers.emplace_back([&, port = processes[static_cast<size_t>(server)]->port(), first, last, t, server] {
+        if (!clientCores.empty()) pinTo({clientCores[static_cast<size_t>(server) % clientCores.size()]});
         simulate(port, first, last - first, Load::CarStates, seconds, start, ready, threads, results[static_cast<size_t>(t)]);
       });
     }
     while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto serversCpu = [&] {
+      double sum = 0;
+      for (auto& p : processes) sum += cpuSeconds(p->pid());
+      return sum;
+    };
+    const double serversBefore = serversCpu(), clientsBefore = cpuSeconds(getpid());
     const double commandsBefore = redisStat(redis, "total_commands_processed");
     const double bytesBefore = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes");
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double commands = redisStat(redis, "total_commands_processed") - commandsBefore;
     const double bytes = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes") - bytesBefore;
+    // Shares of one core, per server and per server's players.
+    state.counters["server_busy"] = (serversCpu() - serversBefore) / (seconds * servers);
+    state.counters["client_busy"] = (cpuSeconds(getpid()) - clientsBefore) / (seconds * servers);
     for (auto& w : workers) w.join();
     int64_t sent = 0;
     std::vector<int64_t> latencies;
@@ -621,6 +647,8 @@ void BM_ScaleOut(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleOut)
     ->Args({1, 100})->Args({4, 100})
+    ->Args({1, 500})->Args({4, 500})
+    ->Args({1, 750})->Args({4, 750})
     ->Args({1, 1000})->Args({4, 1000})
     ->Args({1, 1250})->Args({4, 1250})
     ->Args({1, 1500})->Args({4, 1500})
