@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/directory/redis_directory.h"
@@ -104,6 +105,45 @@ TEST_F(RedisDirectoryTest, RedisComingBackIsRebuiltAndAStoppedServersRoomsLeave)
   ASSERT_TRUE(eventually([&] { return !a->find("Room_B"); }, 5));
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count(), 1.0);
   EXPECT_FALSE(a->lightest());
+}
+
+TEST_F(RedisDirectoryTest, ANicknameIsHeldByOneServerHandedOnAndFreedWhenItsServerGoes) {
+  auto a = open("127.0.0.1:1001");
+  auto b = open("127.0.0.1:1002");
+  uint64_t ticket = 0;
+  auto claim = [&](RoomDirectory& d, const std::string& nick, const std::string& from) {
+    const uint64_t mine = ++ticket;
+    d.claimNick(mine, nick, from);
+    std::optional<bool> granted;
+    eventually([&] {
+      for (const auto& answer : d.nickAnswers())
+        if (answer.ticket == mine && answer.nick == nick) granted = answer.granted;
+      return granted.has_value();
+    });
+    return granted;
+  };
+  struct Step {
+    const char* what;
+    RoomDirectory* by;
+    std::string nick, from;
+    bool granted;
+  };
+  for (const Step& s : {Step{"free", a.get(), "Ann", "", true}, Step{"held by the other server", b.get(), "Ann", "", false},
+                        Step{"already its own", a.get(), "Ann", "", true},
+                        Step{"handed on by a server that does not hold it", b.get(), "Ann", "127.0.0.1:1003", false},
+                        Step{"handed on by its holder", b.get(), "Ann", "127.0.0.1:1001", true},
+                        Step{"now the other's", a.get(), "Ann", "", false}, Step{"another name", a.get(), "Cat", "", true}}) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(claim(*s.by, s.nick, s.from), std::optional<bool>(s.granted));
+  }
+  // Released by its holder: free again at once. Kept past its time to live by the heartbeat.
+  b->releaseNick("Ann", false);
+  EXPECT_TRUE(eventually([&] { return claim(*a, "Ann", "") == std::optional<bool>(true); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_EQ(claim(*b, "Cat", ""), std::optional<bool>(false));
+  // A server that stops in order lets go of its nicknames.
+  a.reset();
+  EXPECT_EQ(claim(*b, "Cat", ""), std::optional<bool>(true));
 }
 
 TEST(RedisDirectoryPassword, OnlyTheRightPasswordLetsInAndNoneIsEverInTheError) {
