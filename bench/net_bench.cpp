@@ -25,7 +25,9 @@
 //   and KX_CLIENT_CORES (lists such as "0-3" or "4,5,6,7") pin server i to
 //   the i-th server core and its players' threads to the i-th client core
 //   (Redis to the client cores), so that S servers run on S + S cores. It
-//   reports how busy the servers' and the players' cores were.
+//   reports how busy the servers' and the players' cores were. One process
+//   takes at most 4,095 peers (ENet's limit), so 2,000 rooms is the most one
+//   server holds whatever its core could do.
 // - CrossServerJoin: a player of one server joins a room held by another
 //   (the seat request through Redis, the reconnect, the seat taken). Target:
 //   p99 under 50 ms on loopback.
