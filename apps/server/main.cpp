@@ -128,10 +128,11 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   std::printf("kxserver listening on %s:%u\n", host.c_str(), static_cast<unsigned>(server.port()));
   std::fflush(stdout);
-  // A shared lobby's notes and nickname answers wait for the next pass: keep passes short
-  // (1 ms costs an idle server about 2% of a core).
-  const int passMs = directory.empty() ? 50 : 1;
-  while (!stopping) server.service(passMs);
+  // A shared lobby's notes and nickname answers wait for the next pass: keep
+  // passes short, and shortest while a player waits on one. (Every pass
+  // costs a busy server a look over all its peers.)
+  const int passMs = directory.empty() ? 50 : 5;
+  while (!stopping) server.service(server.core().awaitingDirectory() ? 1 : passMs);
   server.shutdown();
   std::printf("kxserver stopped\n");
   return 0;

@@ -787,6 +787,7 @@ bool RoomServerCore::waitsForNick(Peer& peer, const Message& m, std::span<const 
   nicks_[nick] = peer.id;
   peer.parked.emplace_back(std::vector<uint8_t>(bytes.begin(), bytes.end()), reliable);
   directory_->claimNick(peer.id, nick, {});
+  ++nickClaims_;
   return true;
 }
 
@@ -833,6 +834,7 @@ void RoomServerCore::onNickAnswer(const NickAnswer& a) {
                                  "the nickname " + inQuotes(a.nick) + " is in use in this lobby"});
     return;
   }
+  nickClaims_ = std::max(0, nickClaims_ - 1);
   Peer* p = find(static_cast<PeerId>(a.ticket));
   if (!p || p->claiming != a.nick) {
     // Asked for by a peer that has gone or moved on.

@@ -70,6 +70,8 @@ class RoomServerCore {
   // Once a service pass: the directory's notes and listing changes, and
   // reservations that ran out.
   void pump(double now);
+  // Answers from the directory are awaited (a seat, a nickname): worth a quicker pass.
+  bool awaitingDirectory() const { return !asked_.empty() || !seatClaims_.empty() || nickClaims_ > 0; }
   static constexpr double kSeatSeconds = 10;   // a reserved seat waits this long for its player
   static constexpr double kAskSeconds = 3;     // for the holding server's answer
 
@@ -197,6 +199,7 @@ class RoomServerCore {
   // Seat requests waiting for their player's nickname to be handed over; by ticket.
   std::map<uint64_t, DirectoryNote> seatClaims_;
   uint64_t nextSeatClaim_ = 1;
+  int nickClaims_ = 0;  // players' nickname claims not answered yet
   static constexpr uint64_t kSeatTicket = uint64_t{1} << 32;  // tickets from here on are seats'; below, peers'
   static constexpr size_t kMaxParked = 64;
 };
