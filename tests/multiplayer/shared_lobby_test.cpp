@@ -285,12 +285,22 @@ TEST_F(SharedLobby, RacesGoOnWhileRedisIsDownAndTheListingComesBack) {
     ASSERT_TRUE(carol.net().joinRoom("Room_D"));
     EXPECT_TRUE(until([&] { return servers[2]->printed("rooms on other servers cannot be joined until it is back"); }, 3))
         << servers[2]->output();
+    // A login goes on too, its nickname kept by its server alone...
+    at(1);
+    Client& erin = loggedIn("Erin");
+    EXPECT_TRUE(until([&] { return erin.net().isConnectedAndReady(); }, 3));
     ASSERT_TRUE(redis.start());
   });
-  // Every server publishes its rooms again.
+  // Every server publishes its rooms again...
   carol.click("OnlineMenu/Selection/ShowRooms");
   EXPECT_TRUE(until([&] { return listed(carol, "Room_D"); }, 5));
   EXPECT_TRUE(dave.net().inRoom());
+  // ...and its nicknames: Erin's is taken on every server again.
+  EXPECT_TRUE(until([&] {
+    net_test::RawClient other(servers[2]->port());
+    auto answer = greet(other, "Erin");
+    return answer && answer->kind == MsgKind::Error && answer->code == static_cast<int32_t>(platform::NetError::NicknameTaken);
+  }, 3));
 }
 
 // What another process wrote into Redis is checked like any message from
