@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace platform {
@@ -11,6 +12,18 @@ using wire::MsgKind;
 
 namespace {
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
+
+std::optional<Message> decodeNote(const std::string& bytes) {
+  auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  return d.message;
+}
+
+// The player a seat request is for: a reserve names it, a passed-on CreateRoom carries it.
+std::string seatNick(const platform::DirectoryNote& note) {
+  if (note.fields[0] == "reserve") return note.fields[3];
+  auto m = decodeNote(note.fields[2]);
+  return m ? m->text : std::string();
+}
 
 // 128 random bits: a seat token nobody can guess.
 std::string newToken() {
@@ -691,9 +704,7 @@ RoomServerCore::Room* RoomServerCore::makeRoom(const Message& m, const std::stri
 void RoomServerCore::onNote(const DirectoryNote& note) {
   const auto& f = note.fields;
   if ((f.size() == 3 && f[0] == "create") || (f.size() == 4 && f[0] == "reserve")) {
-    std::string nick = f[0] == "reserve" ? f[3] : std::string();
-    if (f[0] == "create")
-      if (auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(f[2].data()), f[2].size())); d.message) nick = d.message->text;
+    const std::string nick = seatNick(note);
     if (!shared() || nick.empty()) return onSeatRequest(note);
     // The player's nickname comes over from its server before the seat is kept.
     if (nicks_.count(nick)) {
@@ -737,25 +748,23 @@ void RoomServerCore::onNote(const DirectoryNote& note) {
 // now this server's to hold until the seat is taken or runs out.
 void RoomServerCore::onSeatRequest(const DirectoryNote& note) {
   const auto& f = note.fields;
-  std::string nick;
+  const std::string nick = seatNick(note);
   auto refused = [&](NetError code, const std::string& why) {
     directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
     if (shared() && !nick.empty() && !nicks_.count(nick) && !nickKeptForSeat(nick)) directory_->releaseNick(nick, false);
   };
   if (f[0] == "create") {
     // A CreateRoom passed on from a busier server, checked like any from a player.
-    auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(f[2].data()), f[2].size()));
+    auto m = decodeNote(f[2]);
     NetError code = NetError::BadRequest;
     std::string why = "a malformed room request";
-    if (d.message) nick = d.message->text;
-    Room* made = d.message && d.message->kind == MsgKind::CreateRoom ? makeRoom(*d.message, "a player of " + note.from, code, why) : nullptr;
+    Room* made = m && m->kind == MsgKind::CreateRoom ? makeRoom(*m, "a player of " + note.from, code, why) : nullptr;
     if (!made) return refused(code, why);
     std::string token = newToken();
-    seats_[token] = Seat{made->name, d.message->text, now_ + kSeatSeconds, true};
+    seats_[token] = Seat{made->name, nick, now_ + kSeatSeconds, true};
     directory_->send(note.from, {"seat", f[1], made->name, token});
     return;
   }
-  nick = f[3];
   auto it = rooms_.find(f[2]);
   if (it == rooms_.end()) return refused(NetError::RoomNotFound, "no room named " + inQuotes(f[2]));
   if (!it->second->open) return refused(NetError::RoomClosed, "room " + inQuotes(f[2]) + " is closed");
