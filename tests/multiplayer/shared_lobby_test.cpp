@@ -159,6 +159,25 @@ TEST_F(SharedLobby, AJoinMovingToAnotherServerShowsTheJoiningPanelAndARefusalThe
   EXPECT_TRUE(bob.net().isConnectedAndReady());
 }
 
+TEST_F(SharedLobby, AHopToAServerThatCannotBeReachedEndsAtTheLoginSayingWhyAndFreesTheNickname) {
+  // A server that tells the lobby a wrong address for itself.
+  net_test::ServerProcess astray({"--directory", redis.url(), "--public-address", "127.0.0.1:9"});
+  ASSERT_NE(astray.port(), 0) << astray.output();
+  udpPort = astray.port();
+  Client& alice = creator("Alice", "Room_X");
+  ASSERT_TRUE(alice.net().inRoom());
+  Client& bob = browsing(1, "Bob");
+  ASSERT_TRUE(until([&] { return listed(bob, "Room_X"); }, 5));
+  bob.click("OnlineMenu/RoomList/Content/Room_X/Join");
+  ASSERT_TRUE(until([&] { return bob.net().joiningElsewhere(); }, 5));
+  EXPECT_EQ(bob.panel(), "Joining");
+  // Bob left his server for the room's: his nickname is free at once, not when the seat runs out.
+  EXPECT_TRUE(freeWithin(2, "Bob", 3));
+  ASSERT_TRUE(until([&] { return bob.panel() == "Login"; }, 20)) << bob.panel();
+  EXPECT_EQ(bob.net().lastDisconnect(), platform::DisconnectCause::ServerUnreachable);
+  EXPECT_EQ(bob.text("OnlineMenu/Login/Reason"), "The server could not be reached.");
+}
+
 TEST_F(SharedLobby, QuickMatchFillsRoomsAcrossServers) {
   at(0);
   Client& alice = creator("Alice", "Room_A");

@@ -210,9 +210,9 @@ class RedisDirectory final : public RoomDirectory {
     }
     wake_.notify_all();
   }
-  void releaseNick(const std::string& nick, bool handedOn) override {
+  void releaseNick(const std::string& nick) override {
     std::lock_guard lock(mutex_);
-    releases_.emplace_back(nick, handedOn);
+    releases_.push_back(nick);
   }
   std::vector<NickAnswer> nickAnswers() override {
     std::lock_guard lock(mutex_);
@@ -312,15 +312,15 @@ class RedisDirectory final : public RoomDirectory {
   // (the room server keeps its own players apart) and written once it is back.
   void settleNicks() {
     std::vector<Claim> claims;
-    std::vector<std::pair<std::string, bool>> releases;
+    std::vector<std::string> releases;
     {
       std::lock_guard lock(mutex_);
       claims.swap(claims_);
       releases.swap(releases_);
     }
-    for (const auto& [nick, handedOn] : releases) {
+    for (const auto& nick : releases) {
       held_.erase(nick);
-      if (!handedOn) command({"EVAL", kReleaseScript, "1", nickKey(nick), self_});
+      command({"EVAL", kReleaseScript, "1", nickKey(nick), self_});
     }
     std::vector<NickAnswer> answers;
     for (const auto& c : claims) {
@@ -468,7 +468,7 @@ class RedisDirectory final : public RoomDirectory {
     std::string nick, from;
   };
   std::vector<Claim> claims_;
-  std::vector<std::pair<std::string, bool>> releases_;
+  std::vector<std::string> releases_;
   std::vector<NickAnswer> nickAnswers_;
   // The thread's own.
   std::set<std::string> held_;  // nicknames in use on this server

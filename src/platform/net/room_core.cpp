@@ -88,7 +88,7 @@ void RoomServerCore::disconnected(PeerId id) {
   if (!p) return;
   log_(LogLevel::Info, who(*p) + " disconnected");
   if (!p->room.empty()) leave(*p, false);
-  letGoNick(*p, false);
+  letGoNick(*p);
   peers_.erase(id);
 }
 
@@ -161,7 +161,7 @@ void RoomServerCore::settle(PeerId id) {
   Peer* p = find(id);
   if (!p || !p->dropped) return;
   if (!p->room.empty()) leave(*p, false);
-  letGoNick(*p, false);
+  letGoNick(*p);
   peers_.erase(id);
   drop_(id);
 }
@@ -704,18 +704,13 @@ RoomServerCore::Room* RoomServerCore::makeRoom(const Message& m, const std::stri
 void RoomServerCore::onNote(const DirectoryNote& note) {
   const auto& f = note.fields;
   if ((f.size() == 3 && f[0] == "create") || (f.size() == 4 && f[0] == "reserve")) {
-    const std::string nick = seatNick(note);
-    if (!shared() || nick.empty()) return onSeatRequest(note);
-    // The player's nickname comes over from its server before the seat is kept.
-    if (nicks_.count(nick)) {
+    // Someone online here under that name cannot be the player asking.
+    if (const std::string nick = seatNick(note); shared() && nicks_.count(nick)) {
       directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(NetError::NicknameTaken)),
                                    "the nickname " + inQuotes(nick) + " is in use in this lobby"});
       return;
     }
-    const uint64_t ticket = kSeatTicket + nextSeatClaim_++;
-    seatClaims_[ticket] = note;
-    directory_->claimNick(ticket, nick, note.from);
-    return;
+    return onSeatRequest(note);
   }
   if (f.size() != 4 || (f[0] != "seat" && f[0] != "refused")) {
     log_(LogLevel::Warning, "ignored a malformed note from " + note.from);
@@ -734,8 +729,6 @@ void RoomServerCore::onNote(const DirectoryNote& note) {
     r.text = f[3];
     r.address = note.from;
     sendTo(*peer, r);
-    // The seat's server holds the nickname now.
-    letGoNick(*peer, true);
     log_(LogLevel::Info, who(*peer) + " goes on to " + note.from + " for room " + inQuotes(f[2]));
   } else if (asked.request == MsgKind::JoinRandom) {
     refuse(*peer, asked.request, NetError::NoMatch, "no open room with a free place", false);
@@ -744,14 +737,13 @@ void RoomServerCore::onNote(const DirectoryNote& note) {
   }
 }
 
-// A seat (or a new room) for a player of another server, whose nickname is
-// now this server's to hold until the seat is taken or runs out.
+// A seat (or a new room) for a player of another server. Its nickname stays
+// that server's until the player logs in here and takes it over.
 void RoomServerCore::onSeatRequest(const DirectoryNote& note) {
   const auto& f = note.fields;
   const std::string nick = seatNick(note);
   auto refused = [&](NetError code, const std::string& why) {
     directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
-    if (shared() && !nick.empty() && !nicks_.count(nick) && !nickKeptForSeat(nick)) directory_->releaseNick(nick, false);
   };
   if (f[0] == "create") {
     // A CreateRoom passed on from a busier server, checked like any from a player.
@@ -761,7 +753,7 @@ void RoomServerCore::onSeatRequest(const DirectoryNote& note) {
     Room* made = m && m->kind == MsgKind::CreateRoom ? makeRoom(*m, "a player of " + note.from, code, why) : nullptr;
     if (!made) return refused(code, why);
     std::string token = newToken();
-    seats_[token] = Seat{made->name, nick, now_ + kSeatSeconds, true};
+    seats_[token] = Seat{made->name, nick, note.from, now_ + kSeatSeconds, true};
     directory_->send(note.from, {"seat", f[1], made->name, token});
     return;
   }
@@ -770,7 +762,7 @@ void RoomServerCore::onSeatRequest(const DirectoryNote& note) {
   if (!it->second->open) return refused(NetError::RoomClosed, "room " + inQuotes(f[2]) + " is closed");
   if (!hasPlace(*it->second)) return refused(NetError::RoomFull, "room " + inQuotes(f[2]) + " is full");
   std::string token = newToken();
-  seats_[token] = Seat{f[2], f[3], now_ + kSeatSeconds};
+  seats_[token] = Seat{f[2], f[3], note.from, now_ + kSeatSeconds};
   log_(LogLevel::Info, "kept a seat in room " + inQuotes(f[2]) + " for " + inQuotes(f[3]) + " from " + note.from);
   directory_->send(note.from, {"seat", f[1], f[2], token});
 }
@@ -787,15 +779,11 @@ bool RoomServerCore::waitsForNick(Peer& peer, const Message& m, std::span<const 
     refuseNick(peer, m.kind, nick);
     return true;
   }
-  // A player sent on from another server: its nickname came with the seat.
-  if (nickKeptForSeat(nick)) {
-    takeNick(peer, nick);
-    return false;
-  }
   peer.claiming = nick;
   nicks_[nick] = peer.id;
   peer.parked.emplace_back(std::vector<uint8_t>(bytes.begin(), bytes.end()), reliable);
-  directory_->claimNick(peer.id, nick, {});
+  // A player sent on from another server takes its nickname over from there.
+  directory_->claimNick(peer.id, nick, seatFrom(nick));
   ++nickClaims_;
   return true;
 }
@@ -803,20 +791,20 @@ bool RoomServerCore::waitsForNick(Peer& peer, const Message& m, std::span<const 
 void RoomServerCore::takeNick(Peer& peer, const std::string& nick) {
   if (peer.heldNick != nick) {
     const std::string claiming = std::exchange(peer.claiming, {});
-    letGoNick(peer, false);
+    letGoNick(peer);
     peer.claiming = claiming;
   }
   nicks_[nick] = peer.id;
   peer.heldNick = nick;
 }
 
-void RoomServerCore::letGoNick(Peer& peer, bool handedOn) {
+void RoomServerCore::letGoNick(Peer& peer) {
   for (std::string* nick : {&peer.heldNick, &peer.claiming}) {
     if (nick->empty()) continue;
     if (auto it = nicks_.find(*nick); it != nicks_.end() && it->second == peer.id) {
       nicks_.erase(it);
       // One still waiting for its answer is released when the answer comes.
-      if (nick == &peer.heldNick && !nickKeptForSeat(*nick)) directory_->releaseNick(*nick, handedOn);
+      if (nick == &peer.heldNick) directory_->releaseNick(*nick);
     }
     nick->clear();
   }
@@ -828,26 +816,18 @@ void RoomServerCore::refuseNick(Peer& peer, MsgKind request, const std::string& 
   if (request == MsgKind::Hello) peer.dropped = true;
 }
 
-bool RoomServerCore::nickKeptForSeat(const std::string& nick) const {
-  return std::any_of(seats_.begin(), seats_.end(), [&](const auto& s) { return s.second.nick == nick; });
+std::string RoomServerCore::seatFrom(const std::string& nick) const {
+  for (const auto& [token, seat] : seats_)
+    if (seat.nick == nick) return seat.from;
+  return {};
 }
 
 void RoomServerCore::onNickAnswer(const NickAnswer& a) {
-  if (a.ticket >= kSeatTicket) {
-    auto it = seatClaims_.find(a.ticket);
-    if (it == seatClaims_.end()) return;
-    DirectoryNote note = std::move(it->second);
-    seatClaims_.erase(it);
-    if (a.granted) return onSeatRequest(note);
-    directory_->send(note.from, {"refused", note.fields[1], std::to_string(static_cast<int>(NetError::NicknameTaken)),
-                                 "the nickname " + inQuotes(a.nick) + " is in use in this lobby"});
-    return;
-  }
   nickClaims_ = std::max(0, nickClaims_ - 1);
   Peer* p = find(static_cast<PeerId>(a.ticket));
   if (!p || p->claiming != a.nick) {
     // Asked for by a peer that has gone or moved on.
-    if (a.granted && !nicks_.count(a.nick) && !nickKeptForSeat(a.nick)) directory_->releaseNick(a.nick, false);
+    if (a.granted && !nicks_.count(a.nick)) directory_->releaseNick(a.nick);
     return;
   }
   const PeerId id = p->id;
@@ -879,9 +859,8 @@ void RoomServerCore::pump(double now) {
     }
     log_(LogLevel::Info, "the seat kept in room " + inQuotes(it->second.room) + " for " + inQuotes(it->second.nick) +
                              " ran out; it is free again");
-    const std::string name = it->second.room, nick = it->second.nick;
+    const std::string name = it->second.room;
     it = seats_.erase(it);
-    if (shared() && !nick.empty() && !nicks_.count(nick) && !nickKeptForSeat(nick)) directory_->releaseNick(nick, false);
     // A room made for a player who never came goes too.
     if (auto r = rooms_.find(name); r != rooms_.end() && seatsTaken(*r->second) == 0) {
       RoomInfo gone = listing(*r->second);

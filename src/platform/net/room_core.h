@@ -71,7 +71,7 @@ class RoomServerCore {
   // reservations that ran out.
   void pump(double now);
   // Answers from the directory are awaited (a seat, a nickname): worth a quicker pass.
-  bool awaitingDirectory() const { return !asked_.empty() || !seatClaims_.empty() || nickClaims_ > 0; }
+  bool awaitingDirectory() const { return !asked_.empty() || nickClaims_ > 0; }
   static constexpr double kSeatSeconds = 10;   // a reserved seat waits this long for its player
   static constexpr double kAskSeconds = 3;     // for the holding server's answer
 
@@ -140,10 +140,11 @@ class RoomServerCore {
   // A message asking for a nickname not yet this peer's waits for the lobby to grant it.
   bool waitsForNick(Peer& peer, const wire::Message& m, std::span<const uint8_t> bytes, bool reliable);
   void takeNick(Peer& peer, const std::string& nick);
-  void letGoNick(Peer& peer, bool handedOn);
+  void letGoNick(Peer& peer);
   void refuseNick(Peer& peer, wire::MsgKind request, const std::string& nick);
   void onNickAnswer(const NickAnswer& answer);
-  bool nickKeptForSeat(const std::string& nick) const;
+  // The server a seat kept here for that nickname was asked for from ("" for none).
+  std::string seatFrom(const std::string& nick) const;
   void onSeatRequest(const DirectoryNote& note);
   bool admit(Peer& peer, double now);
   void offence(Peer& peer, const std::string& why);
@@ -183,6 +184,7 @@ class RoomServerCore {
   double now_ = 0;
   struct Seat {
     std::string room, nick;
+    std::string from;  // the server that asked for it
     double expires = 0;
     bool created = false;  // the room was made for this player
   };
@@ -196,11 +198,7 @@ class RoomServerCore {
   std::map<int, Asked> asked_;  // seat requests sent to other servers, by number
   int nextAsk_ = 1;
   std::map<std::string, PeerId> nicks_;  // a shared lobby's nicknames held by this server's peers
-  // Seat requests waiting for their player's nickname to be handed over; by ticket.
-  std::map<uint64_t, DirectoryNote> seatClaims_;
-  uint64_t nextSeatClaim_ = 1;
   int nickClaims_ = 0;  // players' nickname claims not answered yet
-  static constexpr uint64_t kSeatTicket = uint64_t{1} << 32;  // tickets from here on are seats'; below, peers'
   static constexpr size_t kMaxParked = 64;
 };
 

@@ -65,8 +65,8 @@ class RoomDirectory {
   // free, already this server's, or held by `from` (a server handing its
   // player on); the answer comes back through nickAnswers().
   virtual void claimNick(uint64_t ticket, const std::string& nick, const std::string& from) = 0;
-  // handedOn: another server took it over, so it is only forgotten here.
-  virtual void releaseNick(const std::string& nick, bool handedOn) = 0;
+  // Freed, unless another server has taken it over meanwhile.
+  virtual void releaseNick(const std::string& nick) = 0;
   virtual std::vector<NickAnswer> nickAnswers() = 0;
 };
 
@@ -84,7 +84,7 @@ class LocalDirectory final : public RoomDirectory {
   std::vector<DirectoryNote> receive() override { return {}; }
   // Alone, the room server keeps its own nickname rules.
   void claimNick(uint64_t ticket, const std::string& nick, const std::string&) override { answers_.push_back({ticket, nick, true}); }
-  void releaseNick(const std::string&, bool) override {}
+  void releaseNick(const std::string&) override {}
   std::vector<NickAnswer> nickAnswers() override { return std::exchange(answers_, {}); }
 
  private:

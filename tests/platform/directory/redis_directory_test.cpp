@@ -137,7 +137,7 @@ TEST_F(RedisDirectoryTest, ANicknameIsHeldByOneServerHandedOnAndFreedWhenItsServ
     EXPECT_EQ(claim(*s.by, s.nick, s.from), std::optional<bool>(s.granted));
   }
   // Released by its holder: free again at once. Kept past its time to live by the heartbeat.
-  b->releaseNick("Ann", false);
+  b->releaseNick("Ann");
   EXPECT_TRUE(eventually([&] { return claim(*a, "Ann", "") == std::optional<bool>(true); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   EXPECT_EQ(claim(*b, "Cat", ""), std::optional<bool>(false));
