@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 #include "online_clients.h"
@@ -434,11 +433,14 @@ class LockedLobby : public SharedLobby {
  protected:
   static constexpr const char* kSecret = "kx-lobby-7Qz4e9";
   LockedLobby() : SharedLobby({"--directory-password-file", passwordFile()}, kSecret) {}
-  ~LockedLobby() override { unlink(passwordFile().c_str()); }
+  ~LockedLobby() override { unlink(passwordPath().c_str()); }
+  static std::string passwordPath() { return "/tmp/kx_lobby_password_" + std::to_string(getpid()); }
   static std::string passwordFile() {
-    const std::string path = "/tmp/kx_lobby_password_" + std::to_string(getpid());
-    std::ofstream(path) << kSecret << "\n";
-    chmod(path.c_str(), 0600);
+    const std::string path = passwordPath();
+    // Readable by its owner only from the start, as an operator's would be.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string line = std::string(kSecret) + "\n";
+    if (fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ::close(fd);
     return path;
   }
 };
