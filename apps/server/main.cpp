@@ -11,6 +11,8 @@
 // "kxserver listening on HOST:PORT" once it is ready, then one line per
 // connection, room event and refused message. Stops on SIGINT or SIGTERM.
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -114,6 +116,10 @@ int main(int argc, char** argv) {
                      passwordFile.c_str());
         return 2;
       }
+      struct stat file {};
+      if (stat(passwordFile.c_str(), &file) == 0 && (file.st_mode & 077) != 0)
+        std::fprintf(stderr, "kxserver: warning: %s can be read by other users of this machine (chmod 600 it)\n",
+                     passwordFile.c_str());
     } else if (const char* given = std::getenv("KX_DIRECTORY_PASSWORD")) {
       password = given;
     }

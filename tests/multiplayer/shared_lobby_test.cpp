@@ -454,22 +454,28 @@ TEST_F(LockedLobby, ServersLetInByThePasswordShareTheLobbyAndAWrongOneStopsAServ
   EXPECT_EQ(alice.net().currentRoom()->playerCount(), 2);
   for (auto& s : servers) EXPECT_EQ(s->output().find(kSecret), std::string::npos) << "a server printed the password";
 
+  // A wrong one in a file anyone may read: both are said.
+  const std::string readable = passwordPath() + "_readable";
+  testing_support::runCommand("echo wrong-guess-77 > " + readable + " && chmod 644 " + readable);
   struct Case {
     const char* what;
-    std::string environment, says;
+    std::string environment, arguments, says;
   };
-  for (const Case& c : {Case{"a wrong password", "KX_DIRECTORY_PASSWORD=wrong-guess-77", "check the directory password"},
-                        Case{"no password", "", "give its password with --directory-password-file FILE or KX_DIRECTORY_PASSWORD"}}) {
+  for (const Case& c : {Case{"a wrong password", "KX_DIRECTORY_PASSWORD=wrong-guess-77", "", "check the directory password"},
+                        Case{"no password", "", "", "give its password with --directory-password-file FILE or KX_DIRECTORY_PASSWORD"},
+                        Case{"a wrong one in an open file", "", " --directory-password-file " + readable,
+                             readable + " can be read by other users of this machine (chmod 600 it)"}}) {
     SCOPED_TRACE(c.what);
     const auto run = testing_support::runCommand("env -u KX_DIRECTORY_PASSWORD " + c.environment + " " + KX_SERVER_BIN +
                                                  " --host 127.0.0.1 --port 0 --directory " + redis.url() +
-                                                 " --public-address 127.0.0.1:0");
+                                                 " --public-address 127.0.0.1:0" + c.arguments);
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("refused us"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     for (const char* secret : {kSecret, "wrong-guess-77"})
       EXPECT_EQ(run.output.find(secret), std::string::npos) << "printed a password: " << run.output;
   }
+  unlink(readable.c_str());
 }
 
 }  // namespace
