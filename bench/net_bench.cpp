@@ -21,6 +21,13 @@
 //   car states: the p99 relay latency for S = 4 against S = 1 at the same
 //   load per core (target: the rooms held under 5 ms scale 3.6x or better),
 //   and the directory's traffic (Redis commands and bytes per room per second).
+//   The simulated players must not take the servers' cores: KX_SERVER_CORES
+//   and KX_CLIENT_CORES (lists such as "0-3" or "4,5,6,7") pin server i to
+//   the i-th server core and its players' threads to the i-th client core
+//   (Redis to the client cores), so that S servers run on S + S cores. It
+//   reports how busy the servers' and the players' cores were. One process
+//   takes at most 4,095 peers (ENet's limit), so 2,000 rooms is the most one
+//   server holds whatever its core could do.
 // - CrossServerJoin: a player of one server joins a room held by another
 //   (the seat request through Redis, the reconnect, the seat taken). Target:
 //   p99 under 50 ms on loopback.
@@ -37,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <atomic>
 #include <chrono>
@@ -499,23 +507,63 @@ void BM_ServerCapacityCalls(benchmark::State& state) { serverCapacity(state, Loa
 BENCHMARK(BM_ServerCapacity)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServerCapacityCalls)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The room servers of one shared lobby, each started pinned to a core (a
-// child keeps the affinity it is started with). Each room's players are on
-// the server that holds it: new rooms are not passed to quieter servers.
+// Cores from a list such as "0-3" or "4,5,6,7" in the environment; empty when unset.
+std::vector<int> coresFrom(const char* variable) {
+  std::vector<int> cores;
+  const char* text = std::getenv(variable);
+  for (const char* at = text; at && *at;) {
+    char* end = nullptr;
+    const long first = std::strtol(at, &end, 10);
+    if (end == at) break;
+    long last = first;
+    if (*end == '-') last = std::strtol(end + 1, &end, 10);
+    for (long c = first; c <= last; ++c) cores.push_back(static_cast<int>(c));
+    at = *end == ',' ? end + 1 : end;
+  }
+  return cores;
+}
+
+// The calling thread on these cores (all of them when the list is empty);
+// processes it starts keep them.
+void pinTo(const std::vector<int>& cores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (cores.empty())
+    for (int c = 0; c < CPU_SETSIZE; ++c) CPU_SET(c, &set);
+  for (int c : cores) CPU_SET(c, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+// The room servers of one shared lobby, each started pinned to a core of
+// KX_SERVER_CORES (default: the first ones). Each room's players are on the
+// server that holds it: new rooms are not passed to quieter servers.
 std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_test::RedisProcess& redis, int count) {
+  std::vector<int> cores = coresFrom("KX_SERVER_CORES");
   cpu_set_t all;
   sched_getaffinity(0, sizeof all, &all);
   std::vector<std::unique_ptr<net_test::ServerProcess>> out;
   for (int i = 0; i < count; ++i) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(i % CPU_COUNT(&all), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    pinTo({cores.empty() ? i % CPU_COUNT(&all) : cores[static_cast<size_t>(i) % cores.size()]});
     out.push_back(std::make_unique<net_test::ServerProcess>(std::vector<std::string>{
         "--quiet", "--rate", "0", "--spread", "1000000", "--directory", redis.url(), "--public-address", "127.0.0.1:0"}));
     sched_setaffinity(0, sizeof all, &all);
   }
   return out;
+}
+
+// The CPU seconds a process has used so far.
+double cpuSeconds(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return 0;
+  char buffer[1024];
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = 0;
+  // After the name in parentheses: state is field 3, utime and stime fields 14 and 15.
+  const char* at = std::strrchr(buffer, ')');
+  unsigned long utime = 0, stime = 0;
+  if (!at || std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return 0;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // A number from the server's INFO (total_commands_processed, total_net_input_bytes, ...).
@@ -538,8 +586,14 @@ void BM_ScaleOut(benchmark::State& state) {
   const int roomsEach = static_cast<int>(state.range(1));
   const int threadsEach = 2;
   const double seconds = 3;
+  const std::vector<int> clientCores = coresFrom("KX_CLIENT_CORES");
   for (auto _ : state) {
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    // Redis beside the players, away from the servers.
+    pinTo(clientCores);
     net_test::RedisProcess redis;
+    sched_setaffinity(0, sizeof all, &all);
     auto processes = sharedServers(redis, servers);
     std::atomic<int> ready{0};
     const int threads = servers * threadsEach;
@@ -551,15 +605,26 @@ void BM_ScaleOut(benchmark::State& state) {
       // Room names stay unique over the lobby: R0.. on the first server, then on.
       int first = server * roomsEach + roomsEach * part / threadsEach;
       int last = server * roomsEach + roomsEach * (part + 1) / threadsEach;
-      workers.emplace_back(simulate, processes[static_cast<size_t>(server)]->port(), first, last - first, Load::CarStates, seconds,
-                           start, std::ref(ready), threads, std::ref(results[static_cast<size_t>(t)]));
+      workers.emplace_back([&, port = processes[static_cast<size_t>(server)]->port(), first, last, t, server] {
+        if (!clientCores.empty()) pinTo({clientCores[static_cast<size_t>(server) % clientCores.size()]});
+        simulate(port, first, last - first, Load::CarStates, seconds, start, ready, threads, results[static_cast<size_t>(t)]);
+      });
     }
     while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto serversCpu = [&] {
+      double sum = 0;
+      for (auto& p : processes) sum += cpuSeconds(p->pid());
+      return sum;
+    };
+    const double serversBefore = serversCpu(), clientsBefore = cpuSeconds(getpid());
     const double commandsBefore = redisStat(redis, "total_commands_processed");
     const double bytesBefore = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes");
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double commands = redisStat(redis, "total_commands_processed") - commandsBefore;
     const double bytes = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes") - bytesBefore;
+    // Shares of one core, per server and per server's players.
+    state.counters["server_busy"] = (serversCpu() - serversBefore) / (seconds * servers);
+    state.counters["client_busy"] = (cpuSeconds(getpid()) - clientsBefore) / (seconds * servers);
     for (auto& w : workers) w.join();
     int64_t sent = 0;
     std::vector<int64_t> latencies;
@@ -585,8 +650,11 @@ void BM_ScaleOut(benchmark::State& state) {
 BENCHMARK(BM_ScaleOut)
     ->Args({1, 100})->Args({4, 100})
     ->Args({1, 500})->Args({4, 500})
+    ->Args({1, 750})->Args({4, 750})
     ->Args({1, 1000})->Args({4, 1000})
     ->Args({1, 1250})->Args({4, 1250})
+    ->Args({1, 1500})->Args({4, 1500})
+    ->Args({1, 1750})->Args({4, 1750})
     ->Args({1, 2000})->Args({4, 2000})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,19 +1,24 @@
 // kxserver: the room server for online play.
 //
 //   kxserver [--port N] [--host ADDRESS] [--rate MESSAGES_PER_SECOND] [--burst MESSAGES] [--quiet]
-//            [--directory redis://HOST:PORT --public-address HOST:PORT]
+//            [--directory redis://HOST:PORT --public-address HOST:PORT [--directory-password-file FILE]]
 //
 // Alone it is the whole lobby. With --directory, several servers share one
 // lobby through Redis: each lists its rooms there and sends a player who
-// joins a room held elsewhere on to that server.
+// joins a room held elsewhere on to that server. Redis's password comes from
+// a file or KX_DIRECTORY_PASSWORD, never from the command line, and is never printed.
 // Listens on UDP (default 0.0.0.0:5055; port 0 picks a free one). Prints
 // "kxserver listening on HOST:PORT" once it is ready, then one line per
 // connection, room event and refused message. Stops on SIGINT or SIGTERM.
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -55,6 +60,11 @@ int main(int argc, char** argv) {
            "(default: none, this server is the whole lobby)",
            directory);
   cli.text("--public-address", "HOST:PORT", "where players reach this server (needed with --directory)", publicAddress);
+  std::string passwordFile;
+  cli.text("--directory-password-file", "FILE",
+           "Redis's password: the first line of FILE (default: KX_DIRECTORY_PASSWORD\n"
+           "from the environment, or none)",
+           passwordFile);
   long spread = config.spreadMargin;
   cli.whole("--spread", "PLAYERS",
             "with --directory: make a new room on the least busy server when it has\n"
@@ -96,7 +106,24 @@ int main(int argc, char** argv) {
     // Port 0 (tests): the port it picked.
     if (publicAddress.size() > 2 && publicAddress.compare(publicAddress.size() - 2, 2, ":0") == 0)
       publicAddress = publicAddress.substr(0, publicAddress.size() - 1) + std::to_string(server.port());
-    auto shared = platform::makeRedisDirectory(redis.serverHost, redis.serverPort, publicAddress, error);
+    std::string password;
+    if (!passwordFile.empty()) {
+      std::ifstream in(passwordFile);
+      std::getline(in, password);
+      if (!password.empty() && password.back() == '\r') password.pop_back();
+      if (password.empty()) {
+        std::fprintf(stderr, "kxserver: --directory-password-file: %s has no password on its first line (or cannot be read)\n",
+                     passwordFile.c_str());
+        return 2;
+      }
+      struct stat file {};
+      if (stat(passwordFile.c_str(), &file) == 0 && (file.st_mode & 077) != 0)
+        std::fprintf(stderr, "kxserver: warning: %s can be read by other users of this machine (chmod 600 it)\n",
+                     passwordFile.c_str());
+    } else if (const char* given = std::getenv("KX_DIRECTORY_PASSWORD")) {
+      password = given;
+    }
+    auto shared = platform::makeRedisDirectory(redis.serverHost, redis.serverPort, publicAddress, password, error);
     if (!shared) {
       std::fprintf(stderr, "kxserver: %s\n", error.c_str());
       return 2;
@@ -107,9 +134,11 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   std::printf("kxserver listening on %s:%u\n", host.c_str(), static_cast<unsigned>(server.port()));
   std::fflush(stdout);
-  // A shared lobby's notes wait for the next pass: keep passes short.
+  // A shared lobby's notes and nickname answers wait for the next pass: keep
+  // passes short, and shortest while a player waits on one. (Every pass
+  // costs a busy server a look over all its peers.)
   const int passMs = directory.empty() ? 50 : 5;
-  while (!stopping) server.service(passMs);
+  while (!stopping) server.service(server.core().awaitingDirectory() ? 1 : passMs);
   server.shutdown();
   std::printf("kxserver stopped\n");
   return 0;

@@ -93,10 +93,38 @@ const char* KX_TandemLobbyManager::disconnectReason(platform::DisconnectCause ca
     case platform::DisconnectCause::ServerClosed: return "The server ended the connection.";
     case platform::DisconnectCause::ServerUnreachable: return "The server could not be reached.";
     case platform::DisconnectCause::VersionMismatch: return "The server does not take this version of the game.";
+    case platform::DisconnectCause::NicknameTaken: return "This nickname is in use: choose another.";
     case platform::DisconnectCause::None:
     case platform::DisconnectCause::ClientRequest: return "";
   }
   return "";
+}
+
+const char* KX_TandemLobbyManager::joinRefusal(platform::NetError code) {
+  switch (code) {
+    case platform::NetError::RoomFull: return "The room is full.";
+    case platform::NetError::RoomClosed: return "The room is closed.";
+    case platform::NetError::RoomNotFound: return "The room is gone.";
+    case platform::NetError::NicknameTaken: return "This nickname is in use: choose another.";
+    default: return "The room's server did not let us in.";
+  }
+}
+
+void KX_TandemLobbyManager::showJoining(const char* title, const char* note, bool back) {
+  platform::GameObject* panel = joiningPanel.get();
+  if (!panel) return;
+  if (platform::GameObject* o = panel->find("Title"))
+    if (auto* t = o->getComponent<platform::Text>()) t->setText(title);
+  if (platform::GameObject* o = panel->find("Note"))
+    if (auto* t = o->getComponent<platform::Text>()) t->setText(note);
+  if (platform::GameObject* o = panel->find("Back")) o->SetActive(back);
+  OpenMenu(panel);
+}
+
+bool KX_TandemLobbyManager::showHopRefused(platform::NetError code) {
+  if (!std::exchange(hopShown_, false)) return false;
+  showJoining("Could not join the room", joinRefusal(code), true);
+  return true;
 }
 
 void KX_TandemLobbyManager::showDisconnectReason() {
@@ -111,6 +139,11 @@ void KX_TandemLobbyManager::OnDisable() {
 void KX_TandemLobbyManager::Update() {
   if (platform::Text* status = connectionStatusText.get())
     status->setText(std::string(kStatusPrefix) + platform::toString(net().state()));
+  // One join to the player: while it moves to the room's server, the joining panel says so.
+  if (net().joiningElsewhere() && !hopShown_) {
+    hopShown_ = true;
+    showJoining("Joining the room...", "The room is on another server: moving there", false);
+  }
 }
 
 // Lobby -------------------------------------------------------------------------------
@@ -153,6 +186,7 @@ void KX_TandemLobbyManager::OnConnectedToMaster() {
 }
 
 void KX_TandemLobbyManager::OnDisconnected(platform::DisconnectCause) {
+  hopShown_ = false;
   OpenMenu(loginPanel);
   showDisconnectReason();
 }
@@ -163,7 +197,10 @@ void KX_TandemLobbyManager::QuickMatchingButton() {
   net().joinRandomRoom();
 }
 
-void KX_TandemLobbyManager::OnJoinRandomFailed(platform::NetError, const std::string&) { CreateRoomButton(); }
+void KX_TandemLobbyManager::OnJoinRandomFailed(platform::NetError, const std::string&) {
+  hopShown_ = false;
+  CreateRoomButton();
+}
 
 void KX_TandemLobbyManager::CreateRoomMenuButton() {
   joinLobbyIfOutside();
@@ -199,8 +236,12 @@ void KX_TandemLobbyManager::CreateRoomButton() {
   net().createRoom(input ? input->text : std::string(), options);
 }
 
-void KX_TandemLobbyManager::OnCreateRoomFailed(platform::NetError, const std::string&) { OpenMenu(selectionPanel); }
-void KX_TandemLobbyManager::OnJoinRoomFailed(platform::NetError, const std::string&) { OpenMenu(selectionPanel); }
+void KX_TandemLobbyManager::OnCreateRoomFailed(platform::NetError code, const std::string&) {
+  if (!showHopRefused(code)) OpenMenu(selectionPanel);
+}
+void KX_TandemLobbyManager::OnJoinRoomFailed(platform::NetError code, const std::string&) {
+  if (!showHopRefused(code)) OpenMenu(selectionPanel);
+}
 
 void KX_TandemLobbyManager::OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) {
   ClearRoomListView();
@@ -264,6 +305,7 @@ void KX_TandemLobbyManager::setLocalReady(bool ready) {
 }
 
 void KX_TandemLobbyManager::OnJoinedRoom() {
+  hopShown_ = false;
   world().store().SetInt(kBots, 0);
   setLocalReady(false);
   OpenMenu(playerListPanel);
@@ -375,7 +417,7 @@ void KX_TandemLobbyManager::BotButton() {
 }
 
 void KX_TandemLobbyManager::StartGameButton() {
-  OpenMenu(joiningPanel);
+  showJoining("Starting the race...", "Please wait", false);
   platform::NetworkService& n = net();
   if (!n.isMasterClient()) return;
   n.instantiate(kRelayTemplate, {0, 0, 0}, platform::Quat{1, 0, 0, 0}, 0);

@@ -95,6 +95,8 @@ class KX_TandemLobbyManager : public platform::Component, public platform::Netwo
   static constexpr const char* kMapPrefix = "Map: ";
   // The login panel's line for how the last connection ended ("" for none, or the player's own).
   static const char* disconnectReason(platform::DisconnectCause cause);
+  // Why a join that moved to another server was refused, for the player.
+  static const char* joinRefusal(platform::NetError code);
   static constexpr int kMaxPlayers = 2;
   static constexpr int kSendRate = 30;
   static constexpr int kSerializationRate = 30;
@@ -166,7 +168,12 @@ class KX_TandemLobbyManager : public platform::Component, public platform::Netwo
   void setLocalReady(bool ready);
   void refillPlayers();
   void placeLine(platform::GameObject& line, size_t index) const;
+  // The joining panel with these words; `back`: with its way back to the selection.
+  void showJoining(const char* title, const char* note, bool back);
+  // A refused request: the reason on the joining panel when the join had moved to another server.
+  bool showHopRefused(platform::NetError code);
   bool registered_ = false;
+  bool hopShown_ = false;  // the joining panel shows a join moving to another server
 };
 
 }  // namespace game

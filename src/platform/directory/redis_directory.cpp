@@ -5,6 +5,8 @@
 //                     expires unless refreshed (the heartbeat)
 //   kx:rooms:ID       hash: room name -> the room's listing in the wire format
 //   kx:inbox:ID       list of notes to that server
+//   kx:nick:NAME      the id of the server where that nickname is in use;
+//                     expires unless its heartbeat refreshes it
 //
 // A writer thread publishes and reads the listing, with short timeouts; a
 // reader thread waits for notes on a connection of its own. The room
@@ -34,6 +36,22 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHeartbeatMs = 300;
 constexpr int kTimeToLiveMs = 1500;  // a silent server's rooms leave every listing after this
 constexpr int kInboxLiveMs = 10000;
+
+// Taken when free, already ours, or held by the server handing its player on (ARGV[3]).
+constexpr const char* kClaimScript =
+    "local v = redis.call('GET', KEYS[1]) "
+    "if v == false or v == ARGV[1] or (ARGV[3] ~= '' and v == ARGV[3]) then "
+    "redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end return 0";
+// Deleted only while ours: a nickname handed on is the other server's now.
+constexpr const char* kReleaseScript =
+    "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
+// The heartbeat: ours are kept, and written again when Redis came back empty.
+constexpr const char* kRefreshScript =
+    "for _, k in ipairs(KEYS) do local v = redis.call('GET', k) "
+    "if v == false or v == ARGV[1] then redis.call('SET', k, ARGV[1], 'PX', ARGV[2]) end end return 0";
+constexpr size_t kRefreshBatch = 500;
+
+std::string nickKey(const std::string& nick) { return "kx:nick:" + nick; }
 
 std::string roomBytes(const RoomInfo& info) {
   wire::Message m;
@@ -92,14 +110,41 @@ class Reply {
   Reply& operator=(const Reply&) = delete;
   redisReply* operator->() const { return r_; }
   explicit operator bool() const { return r_ && r_->type != REDIS_REPLY_ERROR; }
+  const char* error() const { return r_ && r_->type == REDIS_REPLY_ERROR ? r_->str : nullptr; }
 
  private:
   redisReply* r_;
 };
 
+// Connected, and let in when Redis asks for a password; null otherwise, with
+// the reason (which never holds the password) when Redis refused us.
+redisContext* openRedis(const std::string& host, uint16_t port, const std::string& password, timeval timeout,
+                        std::string* refused = nullptr) {
+  redisContext* c = redisConnectWithTimeout(host.c_str(), port, timeout);
+  if (!c || c->err) {
+    if (c) redisFree(c);
+    return nullptr;
+  }
+  redisSetTimeout(c, timeout);
+  // PING tells whether Redis wants a password we did not give.
+  Reply r(password.empty() ? redisCommand(c, "PING") : redisCommand(c, "AUTH %b", password.data(), password.size()));
+  if (r) return c;
+  std::string why;
+  if (r.error()) {
+    why = r.error();
+    // Redis's own words, with anything that could be the password taken out.
+    if (!password.empty())
+      for (size_t at; (at = why.find(password)) != std::string::npos;) why.replace(at, password.size(), "***");
+  }
+  redisFree(c);
+  if (refused && !why.empty()) *refused = why;
+  return nullptr;
+}
+
 class RedisDirectory final : public RoomDirectory {
  public:
-  RedisDirectory(std::string host, uint16_t port, std::string self) : host_(std::move(host)), port_(port), self_(std::move(self)) {
+  RedisDirectory(std::string host, uint16_t port, std::string self, std::string password)
+      : host_(std::move(host)), port_(port), self_(std::move(self)), password_(std::move(password)) {
     thread_ = std::thread([this] { run(); });
     reader_ = std::thread([this] { readNotes(); });
   }
@@ -111,6 +156,7 @@ class RedisDirectory final : public RoomDirectory {
     // A server that stops in order takes its rooms out of the lobby at once.
     command({"DEL", roomsKey(self_), serverKey(self_)});
     command({"SREM", "kx:servers", self_});
+    for (const auto& nick : held_) command({"EVAL", kReleaseScript, "1", nickKey(nick), self_});
     if (ctx_) redisFree(ctx_);
   }
 
@@ -157,6 +203,21 @@ class RedisDirectory final : public RoomDirectory {
     std::lock_guard lock(mutex_);
     return std::exchange(inbox_, {});
   }
+  void claimNick(uint64_t ticket, const std::string& nick, const std::string& from) override {
+    {
+      std::lock_guard lock(mutex_);
+      claims_.push_back(Claim{ticket, nick, from});
+    }
+    wake_.notify_all();
+  }
+  void releaseNick(const std::string& nick) override {
+    std::lock_guard lock(mutex_);
+    releases_.push_back(nick);
+  }
+  std::vector<NickAnswer> nickAnswers() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(nickAnswers_, {});
+  }
 
  private:
   // One command; its reply, or an empty one (and the connection dropped) on failure.
@@ -190,14 +251,8 @@ class RedisDirectory final : public RoomDirectory {
     loads_.clear();
   }
   bool connect() {
-    timeval tv{0, 300000};
-    ctx_ = redisConnectWithTimeout(host_.c_str(), port_, tv);
-    if (!ctx_ || ctx_->err) {
-      if (ctx_) redisFree(ctx_);
-      ctx_ = nullptr;
-      return false;
-    }
-    redisSetTimeout(ctx_, tv);
+    ctx_ = openRedis(host_, port_, password_, timeval{0, 300000});
+    if (!ctx_) return false;
     connected_ = true;
     // Whatever Redis held of this server is rebuilt from what it holds now.
     if (!command({"DEL", roomsKey(self_)})) return false;
@@ -219,6 +274,7 @@ class RedisDirectory final : public RoomDirectory {
       out.swap(outbox_);
       load = load_;
     }
+    settleNicks();
     // Notes first: a player waits on them.
     for (const auto& [to, note] : out) {
       command({"RPUSH", inboxKey(to), note});
@@ -248,7 +304,52 @@ class RedisDirectory final : public RoomDirectory {
     command({"PEXPIRE", serverKey(self_), std::to_string(kTimeToLiveMs)});
     command({"PEXPIRE", roomsKey(self_), std::to_string(kTimeToLiveMs)});
     command({"SADD", "kx:servers", self_});
+    refreshNicks();
     readOthers();
+  }
+
+  // Releases, then claims. With Redis out of reach a claim is granted here
+  // (the room server keeps its own players apart) and written once it is back.
+  void settleNicks() {
+    std::vector<Claim> claims;
+    std::vector<std::string> releases;
+    {
+      std::lock_guard lock(mutex_);
+      claims.swap(claims_);
+      releases.swap(releases_);
+    }
+    for (const auto& nick : releases) {
+      held_.erase(nick);
+      command({"EVAL", kReleaseScript, "1", nickKey(nick), self_});
+    }
+    std::vector<NickAnswer> answers;
+    for (const auto& c : claims) {
+      Reply r = command({"EVAL", kClaimScript, "1", nickKey(c.nick), self_, std::to_string(kTimeToLiveMs), c.from});
+      const bool granted = !(r && r->type == REDIS_REPLY_INTEGER && r->integer == 0);
+      if (granted) held_.insert(c.nick);
+      answers.push_back(NickAnswer{c.ticket, c.nick, granted});
+    }
+    if (answers.empty()) return;
+    std::lock_guard lock(mutex_);
+    for (auto& a : answers) nickAnswers_.push_back(std::move(a));
+  }
+
+  void refreshNicks() {
+    std::vector<std::string> args;
+    auto send = [&] {
+      if (args.empty()) return;
+      std::vector<std::string> cmd{"EVAL", kRefreshScript, std::to_string(args.size())};
+      cmd.insert(cmd.end(), args.begin(), args.end());
+      cmd.push_back(self_);
+      cmd.push_back(std::to_string(kTimeToLiveMs));
+      command(cmd);
+      args.clear();
+    };
+    for (const auto& nick : held_) {
+      args.push_back(nickKey(nick));
+      if (args.size() == kRefreshBatch) send();
+    }
+    send();
   }
 
   void readOthers() {
@@ -303,10 +404,8 @@ class RedisDirectory final : public RoomDirectory {
     const std::string key = inboxKey(self_);
     while (!stop_) {
       if (!c) {
-        c = redisConnectWithTimeout(host_.c_str(), port_, timeval{0, 300000});
-        if (!c || c->err) {
-          if (c) redisFree(c);
-          c = nullptr;
+        c = openRedis(host_, port_, password_, timeval{0, 300000});
+        if (!c) {
           std::this_thread::sleep_for(std::chrono::milliseconds(200));
           continue;
         }
@@ -336,19 +435,21 @@ class RedisDirectory final : public RoomDirectory {
     while (!stop_) {
       if (!ctx_ && !connect()) {
         if (ctx_) drop();
+        settleNicks();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         continue;
       }
       writeOwn();
       // Until a note is to go out, or the next listing changes are due.
       std::unique_lock lock(mutex_);
-      wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_ || !outbox_.empty(); });
+      wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_ || !outbox_.empty() || !claims_.empty(); });
     }
   }
 
   const std::string host_;
   const uint16_t port_;
   const std::string self_;
+  const std::string password_;
   std::thread thread_, reader_;
   std::condition_variable wake_;
   std::atomic<bool> stop_{false};
@@ -362,7 +463,15 @@ class RedisDirectory final : public RoomDirectory {
   std::map<std::string, ListedRoom> listing_;
   std::map<std::string, int> loads_;  // players per other server
   std::vector<RoomInfo> changes_;
+  struct Claim {
+    uint64_t ticket;
+    std::string nick, from;
+  };
+  std::vector<Claim> claims_;
+  std::vector<std::string> releases_;
+  std::vector<NickAnswer> nickAnswers_;
   // The thread's own.
+  std::set<std::string> held_;  // nicknames in use on this server
   redisContext* ctx_ = nullptr;
   std::map<std::string, RoomInfo> own_;
   struct Seen {
@@ -376,7 +485,7 @@ class RedisDirectory final : public RoomDirectory {
 }  // namespace
 
 std::unique_ptr<RoomDirectory> makeRedisDirectory(const std::string& host, uint16_t port, const std::string& self,
-                                                  std::string& error) {
+                                                  const std::string& password, std::string& error) {
   if (host.empty() || port == 0) {
     error = "the directory needs redis://HOST:PORT";
     return nullptr;
@@ -385,7 +494,16 @@ std::unique_ptr<RoomDirectory> makeRedisDirectory(const std::string& host, uint1
     error = "--directory needs --public-address HOST:PORT, where players reach this server";
     return nullptr;
   }
-  return std::make_unique<RedisDirectory>(host, port, self);
+  // A Redis that answers now must let us in; one that does not answer yet is waited for.
+  std::string refused;
+  if (redisContext* c = openRedis(host, port, password, timeval{0, 500000}, &refused)) redisFree(c);
+  if (!refused.empty()) {
+    error = "Redis at " + host + ":" + std::to_string(port) + " refused us: " + refused +
+            (password.empty() ? " (give its password with --directory-password-file FILE or KX_DIRECTORY_PASSWORD)"
+                              : " (check the directory password)");
+    return nullptr;
+  }
+  return std::make_unique<RedisDirectory>(host, port, self, password);
 }
 
 }  // namespace platform

@@ -61,6 +61,7 @@ const char* toString(DisconnectCause cause) {
     case DisconnectCause::ConnectionLost: return "ConnectionLost";
     case DisconnectCause::ServerClosed: return "ServerClosed";
     case DisconnectCause::VersionMismatch: return "VersionMismatch";
+    case DisconnectCause::NicknameTaken: return "NicknameTaken";
   }
   return "?";
 }

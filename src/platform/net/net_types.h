@@ -45,6 +45,7 @@ enum class DisconnectCause : uint8_t {
   ConnectionLost,    // the server stopped answering
   ServerClosed,      // the server ended the connection (e.g. after bad messages)
   VersionMismatch,
+  NicknameTaken,     // the nickname is in use in the lobby
 };
 const char* toString(DisconnectCause cause);
 
@@ -59,6 +60,7 @@ enum class NetError : int32_t {
   NotAllowed = 6,   // e.g. a master-only request from another player
   BadRequest = 7,
   NotConnected = 8,
+  NicknameTaken = 9,  // in a lobby shared by several servers, someone else is online under it
 };
 
 // Who receives a remote call. "All" includes the sender; every target goes

@@ -76,6 +76,7 @@ struct NetworkService::Impl {
     std::string room, token;
   };
   std::optional<Hop> hop;
+  bool hopping = false;  // until the seat there is taken or refused
   bool createdRoom = false;
   NetProperties pendingProps;  // set while joining: sent once in the room
   double lastSend = -1e9;
@@ -150,6 +151,7 @@ struct NetworkService::Impl {
     const int32_t me = self.localPlayer_.actorNumber;
     self.state_ = ClientState::Disconnected;
     self.lastDisconnect_ = cause;
+    hopping = false;
     // What this player made stays, its own now (a car mid-race keeps
     // driving); the others' copies go once everyone has been told.
     if (wasInRoom)
@@ -367,6 +369,8 @@ void NetworkService::setNickName(std::string name) {
 }
 
 const NetPlayer& NetworkService::localPlayer() const { return localPlayer_; }
+
+bool NetworkService::joiningElsewhere() const { return impl_->hopping; }
 
 bool NetworkService::setLocalPlayerProperties(const NetProperties& changed) {
   if (state_ != ClientState::Joined) {
@@ -708,6 +712,7 @@ void NetworkService::Impl::handle(Message& m) {
       bool roomRequest = request == MsgKind::CreateRoom || request == MsgKind::JoinRoom || request == MsgKind::JoinRandom;
       if (roomRequest && s.state_ == ClientState::Joining) {
         s.state_ = beforeRequest;
+        hopping = false;
         pendingProps.clear();
         info(std::string(wire::toString(request)) + " failed: " + m.text);
         if (request == MsgKind::CreateRoom)
@@ -720,7 +725,7 @@ void NetworkService::Impl::handle(Message& m) {
       }
       if (request == MsgKind::Hello) {
         warn("the server refused us: " + m.text);
-        lost(DisconnectCause::VersionMismatch);
+        lost(code == NetError::NicknameTaken ? DisconnectCause::NicknameTaken : DisconnectCause::VersionMismatch);
         return;
       }
       if (request == MsgKind::JoinLobby && s.state_ == ClientState::JoiningLobby) s.state_ = ClientState::ConnectedToMaster;
@@ -737,6 +742,7 @@ void NetworkService::Impl::handle(Message& m) {
       // moves to the server that holds the room and takes its seat there.
       info("room " + m.name + " is on " + m.address + "; joining it there");
       hop = Hop{m.name, m.text};
+      hopping = true;
       beforeRequest = ClientState::ConnectedToMaster;
       transport->disconnect();
       inbox.clear();
@@ -774,6 +780,7 @@ void NetworkService::Impl::handle(Message& m) {
       nextView = 1;
       nextRoomView = 1;
       s.state_ = ClientState::Joined;
+      hopping = false;
       if (!pendingProps.empty()) {
         s.setLocalPlayerProperties(pendingProps);
         pendingProps.clear();

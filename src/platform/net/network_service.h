@@ -141,6 +141,9 @@ class NetworkService {
   bool isConnectedAndReady() const;
   bool inLobby() const { return state_ == ClientState::JoinedLobby; }
   bool inRoom() const { return state_ == ClientState::Joined; }
+  // A join on its way to another server of the lobby, the one holding the
+  // room: from being sent there until the room is joined or the join fails.
+  bool joiningElsewhere() const;
 
   void addCallbackTarget(NetworkCallbacks* target);
   void removeCallbackTarget(NetworkCallbacks* target);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace platform {
@@ -11,6 +12,18 @@ using wire::MsgKind;
 
 namespace {
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
+
+std::optional<Message> decodeNote(const std::string& bytes) {
+  auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  return d.message;
+}
+
+// The player a seat request is for: a reserve names it, a passed-on CreateRoom carries it.
+std::string seatNick(const platform::DirectoryNote& note) {
+  if (note.fields[0] == "reserve") return note.fields[3];
+  auto m = decodeNote(note.fields[2]);
+  return m ? m->text : std::string();
+}
 
 // 128 random bits: a seat token nobody can guess.
 std::string newToken() {
@@ -75,6 +88,7 @@ void RoomServerCore::disconnected(PeerId id) {
   if (!p) return;
   log_(LogLevel::Info, who(*p) + " disconnected");
   if (!p->room.empty()) leave(*p, false);
+  letGoNick(*p);
   peers_.erase(id);
 }
 
@@ -117,28 +131,39 @@ void RoomServerCore::refuse(Peer& peer, MsgKind request, NetError code, const st
 void RoomServerCore::received(PeerId id, std::span<const uint8_t> bytes, double now, bool reliable) {
   Peer* p = find(id);
   if (!p || p->dropped) return;
-  Peer& peer = *p;
-  if (admit(peer, now)) {
-    wire::Decoded d = wire::decode(bytes);
-    if (d.wrongVersion) {
-      refuse(peer, MsgKind::Hello, NetError::BadRequest, "refused: " + d.error, false);
-      log_(LogLevel::Warning, who(peer) + " disconnected: wrong protocol version");
-      peer.dropped = true;
-    } else if (!d.message) {
-      offence(peer, d.error);
-    } else if (!wire::isClientKind(d.message->kind)) {
-      offence(peer, std::string("a server message (") + wire::toString(d.message->kind) + ") from a client");
-    } else if (!peer.greeted && d.message->kind != MsgKind::Hello) {
-      offence(peer, std::string(wire::toString(d.message->kind)) + " before Hello");
-    } else {
-      handle(peer, *d.message, bytes, reliable);
-    }
+  if (admit(*p, now)) process(*p, bytes, reliable);
+  settle(id);
+}
+
+void RoomServerCore::process(Peer& peer, std::span<const uint8_t> bytes, bool reliable) {
+  if (!peer.claiming.empty()) {
+    if (peer.parked.size() >= kMaxParked) return offence(peer, "too many messages while its nickname is checked");
+    peer.parked.emplace_back(std::vector<uint8_t>(bytes.begin(), bytes.end()), reliable);
+    return;
   }
-  if (peer.dropped) {
-    if (!peer.room.empty()) leave(peer, false);
-    peers_.erase(id);
-    drop_(id);
+  wire::Decoded d = wire::decode(bytes);
+  if (d.wrongVersion) {
+    refuse(peer, MsgKind::Hello, NetError::BadRequest, "refused: " + d.error, false);
+    log_(LogLevel::Warning, who(peer) + " disconnected: wrong protocol version");
+    peer.dropped = true;
+  } else if (!d.message) {
+    offence(peer, d.error);
+  } else if (!wire::isClientKind(d.message->kind)) {
+    offence(peer, std::string("a server message (") + wire::toString(d.message->kind) + ") from a client");
+  } else if (!peer.greeted && d.message->kind != MsgKind::Hello) {
+    offence(peer, std::string(wire::toString(d.message->kind)) + " before Hello");
+  } else if (!waitsForNick(peer, *d.message, bytes, reliable)) {
+    handle(peer, *d.message, bytes, reliable);
   }
+}
+
+void RoomServerCore::settle(PeerId id) {
+  Peer* p = find(id);
+  if (!p || !p->dropped) return;
+  if (!p->room.empty()) leave(*p, false);
+  letGoNick(*p);
+  peers_.erase(id);
+  drop_(id);
 }
 
 void RoomServerCore::sendBytes(PeerId peer, const std::vector<uint8_t>& bytes, bool reliable) {
@@ -678,37 +703,14 @@ RoomServerCore::Room* RoomServerCore::makeRoom(const Message& m, const std::stri
 
 void RoomServerCore::onNote(const DirectoryNote& note) {
   const auto& f = note.fields;
-  if (f.size() == 3 && f[0] == "create") {
-    // A CreateRoom passed on from a busier server, checked like any from a player.
-    auto d = wire::decode(std::span(reinterpret_cast<const uint8_t*>(f[2].data()), f[2].size()));
-    NetError code = NetError::BadRequest;
-    std::string why = "a malformed room request";
-    Room* made = d.message && d.message->kind == MsgKind::CreateRoom ? makeRoom(*d.message, "a player of " + note.from, code, why) : nullptr;
-    if (!made) {
-      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
+  if ((f.size() == 3 && f[0] == "create") || (f.size() == 4 && f[0] == "reserve")) {
+    // Someone online here under that name cannot be the player asking.
+    if (const std::string nick = seatNick(note); shared() && nicks_.count(nick)) {
+      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(NetError::NicknameTaken)),
+                                   "the nickname " + inQuotes(nick) + " is in use in this lobby"});
       return;
     }
-    std::string token = newToken();
-    seats_[token] = Seat{made->name, d.message->text, now_ + kSeatSeconds, true};
-    directory_->send(note.from, {"seat", f[1], made->name, token});
-    return;
-  }
-  if (f.size() == 4 && f[0] == "reserve") {
-    auto it = rooms_.find(f[2]);
-    std::string why;
-    NetError code = NetError::None;
-    if (it == rooms_.end()) code = NetError::RoomNotFound, why = "no room named " + inQuotes(f[2]);
-    else if (!it->second->open) code = NetError::RoomClosed, why = "room " + inQuotes(f[2]) + " is closed";
-    else if (!hasPlace(*it->second)) code = NetError::RoomFull, why = "room " + inQuotes(f[2]) + " is full";
-    if (code != NetError::None) {
-      directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
-      return;
-    }
-    std::string token = newToken();
-    seats_[token] = Seat{f[2], f[3], now_ + kSeatSeconds};
-    log_(LogLevel::Info, "kept a seat in room " + inQuotes(f[2]) + " for " + inQuotes(f[3]) + " from " + note.from);
-    directory_->send(note.from, {"seat", f[1], f[2], token});
-    return;
+    return onSeatRequest(note);
   }
   if (f.size() != 4 || (f[0] != "seat" && f[0] != "refused")) {
     log_(LogLevel::Warning, "ignored a malformed note from " + note.from);
@@ -733,6 +735,119 @@ void RoomServerCore::onNote(const DirectoryNote& note) {
   } else {
     refuse(*peer, asked.request, static_cast<NetError>(std::atoi(f[2].c_str())), f[3], false);
   }
+}
+
+// A seat (or a new room) for a player of another server. Its nickname stays
+// that server's until the player logs in here and takes it over.
+void RoomServerCore::onSeatRequest(const DirectoryNote& note) {
+  const auto& f = note.fields;
+  const std::string nick = seatNick(note);
+  auto refused = [&](NetError code, const std::string& why) {
+    directory_->send(note.from, {"refused", f[1], std::to_string(static_cast<int>(code)), why});
+  };
+  if (f[0] == "create") {
+    // A CreateRoom passed on from a busier server, checked like any from a player.
+    auto m = decodeNote(f[2]);
+    NetError code = NetError::BadRequest;
+    std::string why = "a malformed room request";
+    Room* made = m && m->kind == MsgKind::CreateRoom ? makeRoom(*m, "a player of " + note.from, code, why) : nullptr;
+    if (!made) return refused(code, why);
+    std::string token = newToken();
+    seats_[token] = Seat{made->name, nick, note.from, now_ + kSeatSeconds, true};
+    directory_->send(note.from, {"seat", f[1], made->name, token});
+    return;
+  }
+  auto it = rooms_.find(f[2]);
+  if (it == rooms_.end()) return refused(NetError::RoomNotFound, "no room named " + inQuotes(f[2]));
+  if (!it->second->open) return refused(NetError::RoomClosed, "room " + inQuotes(f[2]) + " is closed");
+  if (!hasPlace(*it->second)) return refused(NetError::RoomFull, "room " + inQuotes(f[2]) + " is full");
+  std::string token = newToken();
+  seats_[token] = Seat{f[2], f[3], note.from, now_ + kSeatSeconds};
+  log_(LogLevel::Info, "kept a seat in room " + inQuotes(f[2]) + " for " + inQuotes(f[3]) + " from " + note.from);
+  directory_->send(note.from, {"seat", f[1], f[2], token});
+}
+
+// Nicknames in a shared lobby ----------------------------------------------------------
+
+bool RoomServerCore::waitsForNick(Peer& peer, const Message& m, std::span<const uint8_t> bytes, bool reliable) {
+  if (!shared()) return false;
+  const bool carriesNick = m.kind == MsgKind::Hello || m.kind == MsgKind::SetNickname || m.kind == MsgKind::CreateRoom ||
+                           m.kind == MsgKind::JoinRoom || m.kind == MsgKind::JoinRandom;
+  if (!carriesNick || m.text.empty() || m.text == peer.heldNick) return false;
+  const std::string& nick = m.text;
+  if (auto held = nicks_.find(nick); held != nicks_.end() && held->second != peer.id) {
+    refuseNick(peer, m.kind, nick);
+    return true;
+  }
+  peer.claiming = nick;
+  nicks_[nick] = peer.id;
+  peer.parked.emplace_back(std::vector<uint8_t>(bytes.begin(), bytes.end()), reliable);
+  // A player sent on from another server takes its nickname over from there.
+  directory_->claimNick(peer.id, nick, seatFrom(nick));
+  ++nickClaims_;
+  return true;
+}
+
+void RoomServerCore::takeNick(Peer& peer, const std::string& nick) {
+  if (peer.heldNick != nick) {
+    const std::string claiming = std::exchange(peer.claiming, {});
+    letGoNick(peer);
+    peer.claiming = claiming;
+  }
+  nicks_[nick] = peer.id;
+  peer.heldNick = nick;
+}
+
+void RoomServerCore::letGoNick(Peer& peer) {
+  for (std::string* nick : {&peer.heldNick, &peer.claiming}) {
+    if (nick->empty()) continue;
+    if (auto it = nicks_.find(*nick); it != nicks_.end() && it->second == peer.id) {
+      nicks_.erase(it);
+      // One still waiting for its answer is released when the answer comes.
+      if (nick == &peer.heldNick) directory_->releaseNick(*nick);
+    }
+    nick->clear();
+  }
+}
+
+void RoomServerCore::refuseNick(Peer& peer, MsgKind request, const std::string& nick) {
+  refuse(peer, request, NetError::NicknameTaken, "the nickname " + inQuotes(nick) + " is in use in this lobby", false);
+  // Not logged in: nothing more it can do here.
+  if (request == MsgKind::Hello) peer.dropped = true;
+}
+
+std::string RoomServerCore::seatFrom(const std::string& nick) const {
+  for (const auto& [token, seat] : seats_)
+    if (seat.nick == nick) return seat.from;
+  return {};
+}
+
+void RoomServerCore::onNickAnswer(const NickAnswer& a) {
+  nickClaims_ = std::max(0, nickClaims_ - 1);
+  Peer* p = find(static_cast<PeerId>(a.ticket));
+  if (!p || p->claiming != a.nick) {
+    // Asked for by a peer that has gone or moved on.
+    if (a.granted && !nicks_.count(a.nick)) directory_->releaseNick(a.nick);
+    return;
+  }
+  const PeerId id = p->id;
+  p->claiming.clear();
+  nicks_.erase(a.nick);
+  auto parked = std::exchange(p->parked, {});
+  size_t next = 0;
+  if (a.granted) {
+    takeNick(*p, a.nick);
+  } else {
+    auto d = wire::decode(parked.front().first);
+    refuseNick(*p, d.message ? d.message->kind : MsgKind::Hello, a.nick);
+    next = 1;
+  }
+  for (; next < parked.size(); ++next) {
+    p = find(id);
+    if (!p || p->dropped) break;
+    process(*p, parked[next].first, parked[next].second);
+  }
+  settle(id);
 }
 
 void RoomServerCore::pump(double now) {
@@ -767,6 +882,7 @@ void RoomServerCore::pump(double now) {
       refuse(*peer, asked.request, asked.request == MsgKind::JoinRandom ? NetError::NoMatch : NetError::NotAllowed,
              "the server of room " + inQuotes(asked.room) + " did not answer", false);
   }
+  for (const auto& answer : directory_->nickAnswers()) onNickAnswer(answer);
   for (const auto& note : directory_->receive()) onNote(note);
   std::vector<RoomInfo> changes = directory_->takeChanges();
   if (changes.empty()) return;

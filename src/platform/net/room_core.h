@@ -70,6 +70,8 @@ class RoomServerCore {
   // Once a service pass: the directory's notes and listing changes, and
   // reservations that ran out.
   void pump(double now);
+  // Answers from the directory are awaited (a seat, a nickname): worth a quicker pass.
+  bool awaitingDirectory() const { return !asked_.empty() || nickClaims_ > 0; }
   static constexpr double kSeatSeconds = 10;   // a reserved seat waits this long for its player
   static constexpr double kAskSeconds = 3;     // for the holding server's answer
 
@@ -123,9 +125,27 @@ class RoomServerCore {
     int floodDrops = 0;
     int offences = 0;
     bool dropped = false;
+    // A shared lobby: the nickname this peer holds there, and the one it
+    // waits for; its messages wait with it, in order.
+    std::string heldNick, claiming;
+    std::vector<std::pair<std::vector<uint8_t>, bool>> parked;
   };
 
+  // Decodes, checks and handles one message (or parks it behind a nickname claim).
+  void process(Peer& peer, std::span<const uint8_t> bytes, bool reliable);
+  // After a message: a peer marked dropped leaves and is let go.
+  void settle(PeerId id);
   void handle(Peer& peer, wire::Message& m, std::span<const uint8_t> bytes, bool reliable);
+  bool shared() const { return !directory_->self().empty(); }
+  // A message asking for a nickname not yet this peer's waits for the lobby to grant it.
+  bool waitsForNick(Peer& peer, const wire::Message& m, std::span<const uint8_t> bytes, bool reliable);
+  void takeNick(Peer& peer, const std::string& nick);
+  void letGoNick(Peer& peer);
+  void refuseNick(Peer& peer, wire::MsgKind request, const std::string& nick);
+  void onNickAnswer(const NickAnswer& answer);
+  // The server a seat kept here for that nickname was asked for from ("" for none).
+  std::string seatFrom(const std::string& nick) const;
+  void onSeatRequest(const DirectoryNote& note);
   bool admit(Peer& peer, double now);
   void offence(Peer& peer, const std::string& why);
   void refuse(Peer& peer, wire::MsgKind request, NetError code, const std::string& why, bool offensive);
@@ -164,6 +184,7 @@ class RoomServerCore {
   double now_ = 0;
   struct Seat {
     std::string room, nick;
+    std::string from;  // the server that asked for it
     double expires = 0;
     bool created = false;  // the room was made for this player
   };
@@ -176,6 +197,9 @@ class RoomServerCore {
   };
   std::map<int, Asked> asked_;  // seat requests sent to other servers, by number
   int nextAsk_ = 1;
+  std::map<std::string, PeerId> nicks_;  // a shared lobby's nicknames held by this server's peers
+  int nickClaims_ = 0;  // players' nickname claims not answered yet
+  static constexpr size_t kMaxParked = 64;
 };
 
 }  // namespace platform

@@ -8,8 +8,10 @@
 // the listing is only a listing: the server that holds a room decides who
 // may join it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/net_types.h"
@@ -25,6 +27,13 @@ struct ListedRoom {
 struct ServerLoad {
   std::string server;
   int players = 0;
+};
+
+// The answer to a nickname claim.
+struct NickAnswer {
+  uint64_t ticket = 0;
+  std::string nick;
+  bool granted = false;
 };
 
 // A note between servers: what it says, as fields.
@@ -51,6 +60,14 @@ class RoomDirectory {
   virtual std::optional<ServerLoad> lightest() const = 0;
   virtual void send(const std::string& server, std::vector<std::string> fields) = 0;
   virtual std::vector<DirectoryNote> receive() = 0;
+  // Nicknames in use: each is held by one server of the lobby, kept while
+  // that server's heartbeat lasts. A claim is granted when the nickname is
+  // free, already this server's, or held by `from` (a server handing its
+  // player on); the answer comes back through nickAnswers().
+  virtual void claimNick(uint64_t ticket, const std::string& nick, const std::string& from) = 0;
+  // Freed, unless another server has taken it over meanwhile.
+  virtual void releaseNick(const std::string& nick) = 0;
+  virtual std::vector<NickAnswer> nickAnswers() = 0;
 };
 
 // A server alone: nothing to share.
@@ -65,6 +82,13 @@ class LocalDirectory final : public RoomDirectory {
   std::optional<ServerLoad> lightest() const override { return std::nullopt; }
   void send(const std::string&, std::vector<std::string>) override {}
   std::vector<DirectoryNote> receive() override { return {}; }
+  // Alone, the room server keeps its own nickname rules.
+  void claimNick(uint64_t ticket, const std::string& nick, const std::string&) override { answers_.push_back({ticket, nick, true}); }
+  void releaseNick(const std::string&) override {}
+  std::vector<NickAnswer> nickAnswers() override { return std::exchange(answers_, {}); }
+
+ private:
+  std::vector<NickAnswer> answers_;
 };
 
 }  // namespace platform

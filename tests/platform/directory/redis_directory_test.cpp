@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/directory/redis_directory.h"
@@ -31,7 +32,7 @@ class RedisDirectoryTest : public ::testing::Test {
   }
   std::unique_ptr<RoomDirectory> open(const std::string& self) {
     std::string error;
-    auto d = makeRedisDirectory("127.0.0.1", redis.port(), self, error);
+    auto d = makeRedisDirectory("127.0.0.1", redis.port(), self, "", error);
     EXPECT_TRUE(d) << error;
     EXPECT_TRUE(eventually([&] { return d && d->connected(); })) << self;
     return d;
@@ -106,6 +107,82 @@ TEST_F(RedisDirectoryTest, RedisComingBackIsRebuiltAndAStoppedServersRoomsLeave)
   EXPECT_FALSE(a->lightest());
 }
 
+TEST_F(RedisDirectoryTest, ANicknameIsHeldByOneServerHandedOnAndFreedWhenItsServerGoes) {
+  auto a = open("127.0.0.1:1001");
+  auto b = open("127.0.0.1:1002");
+  uint64_t ticket = 0;
+  auto claim = [&](RoomDirectory& d, const std::string& nick, const std::string& from) {
+    const uint64_t mine = ++ticket;
+    d.claimNick(mine, nick, from);
+    std::optional<bool> granted;
+    eventually([&] {
+      for (const auto& answer : d.nickAnswers())
+        if (answer.ticket == mine && answer.nick == nick) granted = answer.granted;
+      return granted.has_value();
+    });
+    return granted;
+  };
+  struct Step {
+    const char* what;
+    RoomDirectory* by;
+    std::string nick, from;
+    bool granted;
+  };
+  for (const Step& s : {Step{"free", a.get(), "Ann", "", true}, Step{"held by the other server", b.get(), "Ann", "", false},
+                        Step{"already its own", a.get(), "Ann", "", true},
+                        Step{"handed on by a server that does not hold it", b.get(), "Ann", "127.0.0.1:1003", false},
+                        Step{"handed on by its holder", b.get(), "Ann", "127.0.0.1:1001", true},
+                        Step{"now the other's", a.get(), "Ann", "", false}, Step{"another name", a.get(), "Cat", "", true}}) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(claim(*s.by, s.nick, s.from), std::optional<bool>(s.granted));
+  }
+  // Released by its holder: free again at once. Kept past its time to live by the heartbeat.
+  b->releaseNick("Ann");
+  EXPECT_TRUE(eventually([&] { return claim(*a, "Ann", "") == std::optional<bool>(true); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_EQ(claim(*b, "Cat", ""), std::optional<bool>(false));
+  // A server that stops in order lets go of its nicknames.
+  a.reset();
+  EXPECT_EQ(claim(*b, "Cat", ""), std::optional<bool>(true));
+}
+
+TEST(RedisDirectoryPassword, OnlyTheRightPasswordLetsInAndNoneIsEverInTheError) {
+  if (!net_test::RedisProcess::available()) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+  const std::string secret = "kx-dir-3Jw8v1";
+  net_test::RedisProcess redis(secret);
+  struct Case {
+    const char* what;
+    std::string password;
+    const char* says;
+  };
+  for (const Case& c : {Case{"a wrong password", "not-it-5512", "WRONGPASS"}, Case{"none", "", "NOAUTH"}}) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(makeRedisDirectory("127.0.0.1", redis.port(), "127.0.0.1:1001", c.password, error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(error.find(secret), std::string::npos) << error;
+    if (!c.password.empty()) {
+      EXPECT_EQ(error.find(c.password), std::string::npos) << error;
+    }
+  }
+  // With it, both connections of each server are let in: listings and notes pass.
+  std::string error;
+  auto a = makeRedisDirectory("127.0.0.1", redis.port(), "127.0.0.1:1001", secret, error);
+  auto b = makeRedisDirectory("127.0.0.1", redis.port(), "127.0.0.1:1002", secret, error);
+  ASSERT_TRUE(a && b) << error;
+  RoomInfo room;
+  room.name = "Room_A";
+  room.maxPlayers = 2;
+  a->publish({room}, 1);
+  EXPECT_TRUE(eventually([&] { return b->find("Room_A").has_value(); }));
+  b->send(a->self(), {"hello", "1"});
+  std::vector<DirectoryNote> notes;
+  EXPECT_TRUE(eventually([&] {
+    for (auto& n : a->receive()) notes.push_back(n);
+    return !notes.empty();
+  }));
+}
+
 TEST(RedisDirectory, RefusesAddressesItCannotUse) {
   struct Case {
     std::string host;
@@ -115,7 +192,7 @@ TEST(RedisDirectory, RefusesAddressesItCannotUse) {
   for (const Case& c : {Case{"", 6379, "127.0.0.1:5055"}, Case{"127.0.0.1", 0, "127.0.0.1:5055"}, Case{"127.0.0.1", 6379, ""},
                         Case{"127.0.0.1", 6379, "no-port"}}) {
     std::string error;
-    EXPECT_FALSE(makeRedisDirectory(c.host, c.port, c.self, error)) << c.host << " " << c.port << " " << c.self;
+    EXPECT_FALSE(makeRedisDirectory(c.host, c.port, c.self, "", error)) << c.host << " " << c.port << " " << c.self;
     EXPECT_FALSE(error.empty());
   }
 }
