@@ -29,12 +29,12 @@ std::string ownedKeyAt(platform::World& world, int index) {
     world.log().error("KX_API: no car at catalogue index " + std::to_string(index));
     return {};
   }
-  const platform::GameObject* car = cars[static_cast<size_t>(index)].playerCar;
-  if (!car) {
+  const std::string& identity = cars[static_cast<size_t>(index)].playerCar.identity();
+  if (identity.empty()) {
     world.log().error("KX_API: catalogue car " + std::to_string(index) + " has no template");
     return {};
   }
-  return ownedKey(car->name());
+  return ownedKey(identity);
 }
 
 // One of the two balances: its key, its default and who hears of a change.
