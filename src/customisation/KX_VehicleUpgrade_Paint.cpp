@@ -11,15 +11,15 @@
 
 namespace game {
 
-platform::Vec4 storedBodyColor(const platform::Component& part, platform::Vec4 fallback) {
+platform::Vec4 storedBodyColor(const platform::Component& part, platform::Vec4 fallback, std::optional<platform::StoreKey>& key) {
   platform::World& w = part.world();
-  return readStoredColor(w.store(), bodyColorKey(platform::carIdentity(part.gameObject())), fallback, w.log());
+  return readStoredColor(w.store(), platform::keepKey(key, bodyColorKey(platform::carIdentity(part.gameObject()))), fallback, w.log());
 }
 
 void KX_VehicleUpgrade_Paint::OnEnable() {
   platform::Vec4 fallback = color;
   if (auto* setUp = gameObject().getComponentInParent<platform::ModificationApplier>()) fallback = setUp->defaultColor;
-  color = storedBodyColor(*this, fallback);
+  color = storedBodyColor(*this, fallback, storedColor_);
   if (bodyRenderer) platform::setMaterialColor(*bodyRenderer, index, color * kShownAtActivation, world().log());
 }
 
