@@ -1,5 +1,8 @@
 #include "customisation/KX_VehicleUpgrade_Paint.h"
 
+#include <string>
+#include <variant>
+
 #include "customisation/stored_choices.h"
 #include "platform/engine/world.h"
 #include "platform/racing/body_paint.h"
@@ -29,11 +32,13 @@ void KX_VehicleUpgrade_Paint::UpdatePaint(platform::Vec4 newColor) {
   // already stored is not written again, so showing a car costs no save.
   const std::string& car = platform::carIdentity(gameObject());
   platform::ProfileStore& store = world().store();
-  const std::string key = bodyColorKey(car);
+  const platform::StoreKey& key = platform::keepKey(storedColor_, bodyColorKey(car));
   const std::string encoded = encodeColor(newColor);
-  if (!store.HasKey(key) || store.GetString(key) != encoded) store.SetString(key, encoded);
-  const std::string bought = bodyColorBoughtKey(car, newColor);
-  if (!store.HasKey(bought) || store.GetInt(bought, 0) != 1) store.SetInt(bought, 1);
+  const platform::StoredValue* stored = store.valueOf(key);
+  const std::string* text = stored ? std::get_if<std::string>(stored) : nullptr;
+  if (!text || *text != encoded) store.SetString(key.name(), encoded);
+  const platform::StoreKey& bought = platform::keepKey(boughtColor_, bodyColorBoughtKey(car, newColor));
+  if (store.GetInt(bought, 0) != 1) store.SetInt(bought.name(), 1);
 }
 
 void KX_VehicleUpgrade_Paint::reflect(platform::Reflect<KX_VehicleUpgrade_Paint>& r) {

@@ -31,7 +31,8 @@ class KX_VehicleUpgrade_Paint : public platform::Component {
   static void reflect(platform::Reflect<KX_VehicleUpgrade_Paint>& r);
 
  private:
-  std::optional<platform::StoreKey> storedColor_;
+  // Read again on every car switch.
+  std::optional<platform::StoreKey> storedColor_, boughtColor_;
 };
 
 // The car's colour as stored, or `fallback` (also for a corrupt value);
