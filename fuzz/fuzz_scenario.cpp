@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::GameWorld& g = fuzz::GameWorld::booted();
+  const fuzz::ResetAfterInput reset{g};
   if (!g.world.scenes().loadNow(game::firstScene(g.world))) std::abort();
   std::ostringstream out;
   platform::ScenarioRunner runner(g.world, out);

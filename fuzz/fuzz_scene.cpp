@@ -10,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::GameWorld& g = fuzz::GameWorld::booted();
+  const fuzz::ResetAfterInput reset{g};
   // Read from the file each time: the scene manager keeps a file it has read once.
   static const std::string file = fuzz::scratch() / "scene.json";
   static const bool registered = [&g] {

@@ -16,8 +16,10 @@
 #include <system_error>
 
 #include "game/boot.h"
+#include "platform/net/loopback.h"
 #include "platform/net/network_service.h"
 #include "platform/store/profile_store.h"
+#include "platform/engine/content.h"
 #include "platform/engine/world.h"
 
 namespace fuzz {
@@ -34,26 +36,42 @@ struct GameWorld {
     world.scenes().registerScene("FuzzIdle", [](platform::Scene&) {});
   }
 
-  // The world booted once for this process, reset from the last input.
+  // The world booted once for this process.
   static GameWorld& booted() {
-    static GameWorld* g = new GameWorld;  // never destroyed: the process ends with it
-    g->reset();
+    static GameWorld* g = [] {
+      auto* booting = new GameWorld;  // never destroyed: the process ends with it
+      booting->reset();
+      return booting;
+    }();
     return *g;
   }
 
   // What an input may have left: its scene, objects kept across scene
-  // loads, stored values, a changed clock speed, a connection (which would
-  // make every later input play in real time).
+  // loads, stored values, a changed clock speed, a connection and the rooms
+  // it made. Online play goes to a fresh in-process server each time, so no
+  // input (a fuzzed `set server HOST:PORT` among them) ever reaches the
+  // network, and it plays on the stepped clock.
   void reset() {
     auto& net = world.service<platform::NetworkService>();
     if (net.state() != platform::ClientState::Disconnected) net.disconnect();
+    net.useLoopback(std::make_shared<platform::LoopbackServer>());
     platform::Scene& kept = world.persistentScene();
     for (size_t i = 0; i < kept.rootCount(); ++i) world.destroy(&kept.root(i));
     if (!world.scenes().loadNow("FuzzIdle")) std::abort();
     world.runFrames(1);  // the end of the frame takes the destroyed objects away
     world.store().DeleteAll();
     world.time().setTimeScale(1);
+    world.templates().forget("fuzzed");  // the template target's input
   }
+};
+
+// Resets the world when the input is done, before the input returns: what
+// the input built is freed within it, so libFuzzer sees as many frees as
+// allocations and has no leak to look for (a search of the whole heap each
+// time was most of an input's cost).
+struct ResetAfterInput {
+  GameWorld& g;
+  ~ResetAfterInput() { g.reset(); }
 };
 
 // This process's own folder under the system temp folder, removed when the

@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return r;
   }();
   fuzz::GameWorld& g = fuzz::GameWorld::booted();
+  const fuzz::ResetAfterInput reset{g};
   static const bool rooted = (g.world.templates().setRoot(root.string()), true);
   (void)rooted;
-  g.world.templates().forget("fuzzed");  // the last input's
   fuzz::writeScratch("templates/fuzzed.json", data, size);
   try {
     g.world.templates().get("fuzzed");

@@ -16,7 +16,7 @@ platform::VehicleController* KX_VehicleUpgrade_NOS::controller() {
 void KX_VehicleUpgrade_NOS::Initialize() {
   platform::VehicleController* car = controller();
   if (!car) return;
-  nosState = world().store().HasKey(nosKey(platform::carIdentity(gameObject())));
+  nosState = world().store().HasKey(platform::keepKey(stored_, nosKey(platform::carIdentity(gameObject()))));
   car->useNOS = nosState;
 }
 

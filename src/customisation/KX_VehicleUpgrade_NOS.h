@@ -2,9 +2,11 @@
 // Nitro: fitted once and for ever. The key car identity + "NOS" being there
 // (whatever its value) means fitted; it is written with 1 and never removed.
 
+#include <optional>
+
 #include "platform/racing/upgrade_manager.h"
 #include "platform/racing/vehicle_controller.h"
-
+#include "platform/store/profile_store.h"
 
 namespace game {
 
@@ -23,6 +25,7 @@ class KX_VehicleUpgrade_NOS : public platform::VehicleUpgradePart {
 
  private:
   platform::VehicleController* controller();
+  std::optional<platform::StoreKey> stored_;  // read on every car switch
 };
 
 }  // namespace game

@@ -5,10 +5,13 @@
 // bought for the car (car identity + "BodyColor" + its colour text).
 // Without a renderer the colour is still stored.
 
+#include <optional>
+
 #include "platform/core/math.h"
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/store/profile_store.h"
 
 
 namespace game {
@@ -26,9 +29,14 @@ class KX_VehicleUpgrade_Paint : public platform::Component {
   void UpdatePaint(platform::Vec4 newColor);
 
   static void reflect(platform::Reflect<KX_VehicleUpgrade_Paint>& r);
+
+ private:
+  // Read again on every car switch.
+  std::optional<platform::StoreKey> storedColor_, boughtColor_;
 };
 
-// The car's colour as stored, or `fallback` (also for a corrupt value).
-platform::Vec4 storedBodyColor(const platform::Component& part, platform::Vec4 fallback);
+// The car's colour as stored, or `fallback` (also for a corrupt value);
+// `key` is the caller's handle, kept across car switches.
+platform::Vec4 storedBodyColor(const platform::Component& part, platform::Vec4 fallback, std::optional<platform::StoreKey>& key);
 
 }  // namespace game

@@ -11,7 +11,7 @@ namespace game {
 
 void KX_VehicleUpgrade_Spoiler::OnEnable() {
   if (index == -1) return;
-  color = storedBodyColor(*this, unpainted());
+  color = storedBodyColor(*this, unpainted(), storedColor_);
   if (bodyRenderer) platform::setMaterialColor(*bodyRenderer, index, color, world().log());
 }
 

@@ -4,10 +4,13 @@
 // colour from UpdatePaint, which also stores it (no bought marker). With
 // index -1 it ignores every colour.
 
+#include <optional>
+
 #include "platform/core/math.h"
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/store/profile_store.h"
 
 
 namespace game {
@@ -25,6 +28,9 @@ class KX_VehicleUpgrade_Spoiler : public platform::Component {
   void UpdatePaint(platform::Vec4 newColor);
 
   static void reflect(platform::Reflect<KX_VehicleUpgrade_Spoiler>& r);
+
+ private:
+  std::optional<platform::StoreKey> storedColor_;
 };
 
 }  // namespace game

@@ -34,7 +34,7 @@ void KX_VehicleUpgrade_SpoilerManager::Initialize() {
 
 void KX_VehicleUpgrade_SpoilerManager::CheckUpgrades() {
   hideAll();
-  selectedIndex = readStoredIndex(world().store(), spoilerKey(platform::carIdentity(gameObject())), spoiler.size(), -1, world().log());
+  selectedIndex = readStoredIndex(world().store(), platform::keepKey(storedSpoiler_, spoilerKey(platform::carIdentity(gameObject()))), spoiler.size(), -1, world().log());
   show(selectedIndex);
 }
 

@@ -5,12 +5,14 @@
 // marker is written for -1 too). All spoilers are hidden when the car's
 // set-up is created.
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/engine/reflection.h"
 #include "customisation/KX_VehicleUpgrade_Spoiler.h"
 #include "platform/racing/modification_applier.h"
+#include "platform/store/profile_store.h"
 
 namespace game {
 
@@ -33,6 +35,7 @@ class KX_VehicleUpgrade_SpoilerManager : public platform::CustomisationManager {
   static void reflect(platform::Reflect<KX_VehicleUpgrade_SpoilerManager>& r);
 
  private:
+  std::optional<platform::StoreKey> storedSpoiler_;  // read on every car switch
   void collect();
   bool collected_ = false;
   void hideAll();

@@ -30,7 +30,7 @@ platform::Sequence KX_VehicleUpgrade_WheelManager::wheelCheck(platform::Ref<KX_V
   co_await platform::NextPhysicsStep();
   if (!self) co_return;
   platform::World& w = self->world();
-  const int wheel = readStoredIndex(w.store(), wheelKey(platform::carIdentity(self->gameObject())),
+  const int wheel = readStoredIndex(w.store(), platform::keepKey(self->storedWheel_, wheelKey(platform::carIdentity(self->gameObject()))),
                                     w.service<platform::WheelCatalogue>().wheels.size(), -1, w.log());
   if (wheel != -1) self->fit(wheel);
 }

@@ -4,9 +4,12 @@
 // none stored or -1: the car keeps its own wheels). UpdateWheel fits a
 // catalogue wheel, stores it as the choice and marks it bought for the car.
 
+#include <optional>
+
 #include "platform/engine/reflection.h"
 #include "platform/racing/modification_applier.h"
 #include "platform/racing/vehicle_controller.h"
+#include "platform/store/profile_store.h"
 
 
 namespace game {
@@ -23,6 +26,7 @@ class KX_VehicleUpgrade_WheelManager : public platform::CustomisationManager {
   static void reflect(platform::Reflect<KX_VehicleUpgrade_WheelManager>& r);
 
  private:
+  std::optional<platform::StoreKey> storedWheel_;  // read on every car switch
   static platform::Sequence wheelCheck(platform::Ref<KX_VehicleUpgrade_WheelManager> self);
   bool fit(int wheelIndex);
   platform::VehicleController* controller();

@@ -17,7 +17,7 @@ const std::vector<platform::Ref<KX_VehicleUpgrade_Paint>>& PaintManager::parts()
 void PaintManager::Initialize() {
   platform::Vec4 fallback{1, 1, 1, 1};
   if (auto* setUp = gameObject().getComponentInParent<platform::ModificationApplier>()) fallback = setUp->defaultColor;
-  const platform::Vec4 color = storedBodyColor(*this, fallback);
+  const platform::Vec4 color = storedBodyColor(*this, fallback, storedColor_);
   for (const auto& part : parts())
     if (part) part->UpdatePaint(color);
 }

@@ -4,6 +4,7 @@
 // inactive ones included) gets the stored body colour, or the set-up's
 // default colour when none is stored. Paint gives them a new colour.
 
+#include <optional>
 #include <vector>
 
 #include "customisation/KX_VehicleUpgrade_Paint.h"
@@ -27,6 +28,7 @@ class PaintManager : public platform::CustomisationManager {
 
  private:
   platform::FoundParts<KX_VehicleUpgrade_Paint> parts_;
+  std::optional<platform::StoreKey> storedColor_;
 };
 
 }  // namespace game

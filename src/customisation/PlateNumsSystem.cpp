@@ -18,11 +18,11 @@ void PlateNumsSystem::OnEnable() {
   const std::string& id = car.name();
   platform::ProfileStore& store = world().store();
   auto* extra = car.getComponent<AdditionalTuning>();
-  const std::string number = readStoredUtf8(store, plateNumKey(id), extra ? extra->DefaultPlate : "", world().log());
-  showPlates(car, readStoredIndex(store, plateTypeKey(id), kPlateFormats, 0, world().log()), number);
+  const std::string number = readStoredUtf8(store, platform::keepKey(number_, plateNumKey(id)), extra ? extra->DefaultPlate : "", world().log());
+  showPlates(car, readStoredIndex(store, platform::keepKey(format_, plateTypeKey(id)), kPlateFormats, 0, world().log()), number);
   // The car does not know how many flags the panel offers: any index shows it.
   if (extra && extra->_Flag)
-    extra->_Flag->SetActive(readStoredIndex(store, flagTypeKey(id), std::numeric_limits<size_t>::max(), -1, world().log()) != -1);
+    extra->_Flag->SetActive(readStoredIndex(store, platform::keepKey(flag_, flagTypeKey(id)), std::numeric_limits<size_t>::max(), -1, world().log()) != -1);
 }
 
 }  // namespace game

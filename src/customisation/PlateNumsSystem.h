@@ -6,9 +6,11 @@
 // (none stored: the first format and the car's default plate) and its flag
 // is out when the player chose one.
 
+#include <optional>
 #include <vector>
 
 #include "customisation/PlateNums.h"
+#include "platform/store/profile_store.h"
 
 namespace game {
 
@@ -28,6 +30,10 @@ class PlateNumsSystem : public platform::Component {
   void OnEnable() override;
 
   static void reflect(platform::Reflect<PlateNumsSystem>& r) { r.field("Plates", &PlateNumsSystem::Plates); }
+
+ private:
+  // Read again every time the car is shown.
+  std::optional<platform::StoreKey> number_, format_, flag_;
 };
 
 }  // namespace game

@@ -29,7 +29,7 @@ void GradedUpgrade::Initialize() {
   // Once in the component's life, so applying a level again never compounds.
   if (default_ == -1) default_ = carValue(*car);
   if (auto* stats = car->gameObject().getComponent<platform::PlayerVehicle>()) ceiling_ = ceilingOf(*stats);
-  if (auto stored = readStoredLevel(world().store(), levelKey(platform::carIdentity(gameObject())), kMaxLevel, world().log()))
+  if (auto stored = readStoredLevel(world().store(), platform::keepKey(storedLevel_, levelKey(platform::carIdentity(gameObject()))), kMaxLevel, world().log()))
     level_ = *stored;
   apply(*car);
 }

@@ -10,11 +10,13 @@
 // No vehicle controller on the object or above it: nothing happens.
 
 #include <string>
+#include <optional>
 #include <string_view>
 
 #include "platform/racing/upgrade_manager.h"
 #include "platform/racing/player_vehicle.h"
 #include "platform/racing/vehicle_controller.h"
+#include "platform/store/profile_store.h"
 
 
 namespace game {
@@ -55,6 +57,7 @@ class GradedUpgrade : public platform::VehicleUpgradePart {
   int level_ = 0;
   float default_ = -1;  // -1: not captured yet
   float ceiling_;
+  std::optional<platform::StoreKey> storedLevel_;  // read again on every car switch
 };
 
 }  // namespace game

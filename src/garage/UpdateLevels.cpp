@@ -13,9 +13,9 @@ namespace game {
 void UpdateLevels::updatestats() {
   const std::string& car = gameObject().name();
   platform::ProfileStore& store = world().store();
-  if (SpeedLevel) SpeedLevel->setText(std::to_string(store.GetInt(speedLevelKey(car), 0)));
-  if (HandleLevel) HandleLevel->setText(std::to_string(store.GetInt(handlingLevelKey(car), 0)));
-  if (BrakeLevel) BrakeLevel->setText(std::to_string(store.GetInt(brakeLevelKey(car), 0)));
+  if (SpeedLevel) SpeedLevel->setText(std::to_string(store.GetInt(platform::keepKey(speed_, speedLevelKey(car)), 0)));
+  if (HandleLevel) HandleLevel->setText(std::to_string(store.GetInt(platform::keepKey(handling_, handlingLevelKey(car)), 0)));
+  if (BrakeLevel) BrakeLevel->setText(std::to_string(store.GetInt(platform::keepKey(brake_, brakeLevelKey(car)), 0)));
 
   const bool sirenBought = readBool(store, sirenKey(car), false);
   if (SirenPrice) SirenPrice->SetActive(!sirenBought);

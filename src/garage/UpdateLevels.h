@@ -5,8 +5,11 @@
 // shown and by the garage's controls (through the controller's
 // SendToShownCar, as a button cannot name a display instance).
 
+#include <optional>
+
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
+#include "platform/store/profile_store.h"
 
 namespace platform {
 class Text;
@@ -27,6 +30,9 @@ class UpdateLevels : public platform::Component {
   void updatestats();
 
   static void reflect(platform::Reflect<UpdateLevels>& r);
+
+ private:
+  std::optional<platform::StoreKey> speed_, handling_, brake_;  // read on every car switch
 };
 
 }  // namespace game

@@ -4,8 +4,10 @@
 #include <climits>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -29,22 +31,30 @@ std::string ownedKeyAt(platform::World& world, int index) {
     world.log().error("KX_API: no car at catalogue index " + std::to_string(index));
     return {};
   }
-  const platform::GameObject* car = cars[static_cast<size_t>(index)].playerCar;
-  if (!car) {
+  const std::string& identity = cars[static_cast<size_t>(index)].playerCar.identity();
+  if (identity.empty()) {
     world.log().error("KX_API: catalogue car " + std::to_string(index) + " has no template");
     return {};
   }
-  return ownedKey(car->name());
+  return ownedKey(identity);
 }
 
 // One of the two balances: its key, its default and who hears of a change.
+// The top bar reads both every frame: their keys are looked up once.
 struct Purse {
-  std::string_view key;
+  const platform::StoreKey& storeKey;
   int fallback;
   Notification<>& changed;
+  std::string_view key() const { return storeKey.name(); }
 };
-Purse coinPurse() { return {kCurrency, KX_API::kDefaultCurrency, KX_API::OnPlayerCoinsChanged}; }
-Purse keyPurse() { return {kKeys, KX_API::kDefaultKeys, KX_API::OnPlayerKeysChanged}; }
+Purse coinPurse() {
+  static const platform::StoreKey coins{std::string(kCurrency)};
+  return {coins, KX_API::kDefaultCurrency, KX_API::OnPlayerCoinsChanged};
+}
+Purse keyPurse() {
+  static const platform::StoreKey keys{std::string(kKeys)};
+  return {keys, KX_API::kDefaultKeys, KX_API::OnPlayerKeysChanged};
+}
 
 // Lines already written about stored balances: the top bar reads them every
 // frame, and a damaged value is worth one line, not sixty a second.
@@ -62,11 +72,11 @@ struct Balance {
 };
 
 Balance readBalance(platform::World& world, const Purse& purse) {
-  const StoredWholeNumber stored = readWholeNumber(world.store(), purse.key);
+  const StoredWholeNumber stored = readWholeNumber(world.store(), purse.storeKey);
   if (!stored.present) return {purse.fallback, true};
   if (stored.value && !stored.form && *stored.value >= 0) return {*stored.value, true};
   // Something to say: built only off the everyday path the top bar takes each frame.
-  const std::string what = "Stored \"" + std::string(purse.key) + "\" is ";
+  const std::string what = "Stored \"" + std::string(purse.key()) + "\" is ";
   if (!stored.value) {
     sayBalanceOnce(world, what + stored.form + " " + stored.shown + ", not a whole number; it reads as " +
                               std::to_string(purse.fallback) + " and is kept as it is");
@@ -86,7 +96,7 @@ int balanceOf(const Purse& purse) {
 }
 
 void storeBalance(platform::World& world, const Purse& purse, int value) {
-  world.store().SetInt(purse.key, value);
+  world.store().SetInt(purse.key(), value);
   if (!purse.changed.empty()) purse.changed.raise();
 }
 
@@ -95,7 +105,7 @@ bool spendFrom(const Purse& purse, int amount) {
   if (!world) return false;
   const Balance balance = readBalance(*world, purse);
   if (amount < 0 || !balance.writable || balance.value < amount) {
-    world->log().warning("Not taking " + std::to_string(amount) + " from \"" + std::string(purse.key) + "\" (" +
+    world->log().warning("Not taking " + std::to_string(amount) + " from \"" + std::string(purse.key()) + "\" (" +
                          (balance.writable ? std::to_string(balance.value) + " there" : std::string("unreadable")) + ")");
     return false;
   }
@@ -108,7 +118,7 @@ bool payInto(const Purse& purse, int amount) {
   if (!world) return false;
   const Balance balance = readBalance(*world, purse);
   if (amount < 0 || !balance.writable) {
-    world->log().warning("Not adding " + std::to_string(amount) + " to \"" + std::string(purse.key) + "\"" +
+    world->log().warning("Not adding " + std::to_string(amount) + " to \"" + std::string(purse.key()) + "\"" +
                          (balance.writable ? "" : " (unreadable)"));
     return false;
   }
@@ -128,11 +138,22 @@ int KX_API::GetKeys() { return balanceOf(keyPurse()); }
 bool KX_API::ConsumeKeys(int consume) { return spendFrom(keyPurse(), consume); }
 bool KX_API::AddKeys(int add) { return payInto(keyPurse(), add); }
 
+namespace {
+// The garage asks for every car in its strip on each car switch: the keys
+// are kept by catalogue index.
+struct OwnedKeys {
+  std::vector<std::optional<platform::StoreKey>> byIndex;
+};
+}  // namespace
+
 bool KX_API::OwnedVehicle(int index) {
   auto* world = platform::World::current();
   if (!world) return false;
-  const std::string key = ownedKeyAt(*world, index);
-  return !key.empty() && world->store().HasKey(key);
+  std::string key = ownedKeyAt(*world, index);
+  if (key.empty()) return false;
+  auto& kept = world->service<OwnedKeys>().byIndex;
+  if (kept.size() <= static_cast<size_t>(index)) kept.resize(static_cast<size_t>(index) + 1);
+  return world->store().HasKey(platform::keepKey(kept[static_cast<size_t>(index)], std::move(key)));
 }
 
 void KX_API::UnlockVehice(int index) {

@@ -118,12 +118,12 @@ bool readBool(const platform::ProfileStore& store, std::string_view key, bool de
   return store.GetInt(key, 0) == 1;
 }
 
-StoredWholeNumber readWholeNumber(const platform::ProfileStore& store, std::string_view key) {
+StoredWholeNumber readWholeNumber(const platform::ProfileStore& store, const platform::StoreKey& key) {
   StoredWholeNumber out;
-  auto it = store.values().find(key);
-  if (it == store.values().end()) return out;
+  const platform::StoredValue* found = store.valueOf(key);
+  if (!found) return out;
   out.present = true;
-  const platform::StoredValue& stored = it->second;
+  const platform::StoredValue& stored = *found;
   if (const int* i = std::get_if<int>(&stored)) {
     out.value = *i;  // read every frame by the top bar: nothing to spell out
   } else if (const float* f = std::get_if<float>(&stored)) {

@@ -12,6 +12,7 @@
 namespace platform {
 class Log;
 class ProfileStore;
+class StoreKey;
 }  // namespace platform
 
 namespace game {
@@ -38,7 +39,7 @@ struct StoredWholeNumber {
   const char* form = nullptr;  // "text" or "a real number" when not stored as an int
   std::string shown;           // the stored value as a log line writes it (empty for an int)
 };
-StoredWholeNumber readWholeNumber(const platform::ProfileStore& store, std::string_view key);
+StoredWholeNumber readWholeNumber(const platform::ProfileStore& store, const platform::StoreKey& key);
 
 // Colours -------------------------------------------------------------------
 // Base64 (standard alphabet, "=" padding) of 17 bytes: the float-array tag 0,

@@ -89,7 +89,7 @@ GiftSystem::~GiftSystem() = default;
 void GiftSystem::Awake() {
   takeGarageSettings();
   if (AllCars.empty()) {
-    for (const platform::VehicleEntry& e : world().service<platform::VehicleCatalogue>().cars) AllCars.push_back(e.playerCar);
+    for (const platform::VehicleEntry& e : world().service<platform::VehicleCatalogue>().cars) AllCars.push_back(e.playerCar.get());
   }
   checkCaseLists();
   if (!ad) world().log().error("GiftSystem on '" + gameObject().path() + "': 'ad' is not set; advertisement buttons do nothing");

@@ -17,6 +17,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/clip_synth.h"
 #include "platform/core/log.h"
+#include "platform/core/shared_library.h"
 #include "platform/engine/content.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/world.h"
@@ -24,6 +25,30 @@
 namespace platform {
 
 namespace {
+
+// OpenAL's functions, looked up in libopenal when a device first opens (a
+// headless run never maps it). Inside this namespace these pointers stand in
+// for the header's functions of the same names.
+#define KX_OPENAL_FUNCTIONS(X)                                                                                    \
+  X(alBufferData) X(alDeleteBuffers) X(alDeleteSources) X(alDistanceModel) X(alGenBuffers) X(alGenSources)       \
+  X(alGetError) X(alGetSourcei) X(alListenerf) X(alSource3f) X(alSourcePause) X(alSourcePlay) X(alSourceStop)     \
+  X(alSourcef) X(alSourcei) X(alcCloseDevice) X(alcCreateContext) X(alcDestroyContext) X(alcGetProcAddress)      \
+  X(alcIsExtensionPresent) X(alcMakeContextCurrent) X(alcOpenDevice)
+#define KX_DECLARE(fn) decltype(&::fn) fn = nullptr;
+KX_OPENAL_FUNCTIONS(KX_DECLARE)
+#undef KX_DECLARE
+
+// Empty once OpenAL is loaded, else why it is not.
+const std::string& loadOpenAl() {
+  static const std::string error = [] {
+    SharedLibrary library("libopenal.so.1");
+#define KX_BIND(fn) library.bind(fn, #fn);
+    KX_OPENAL_FUNCTIONS(KX_BIND)
+#undef KX_BIND
+    return library.error();
+  }();
+  return error;
+}
 
 // AL wants a pitch above 0; a pitch of 0 is as near a standstill as it goes.
 constexpr float kMinPitch = 0.01f;
@@ -207,6 +232,10 @@ bool openSoundDevice(World& world) {
     world.log().warning("sound: no sound card or sound server; the game plays silent");
     return false;
   }
+  if (!loadOpenAl().empty()) {
+    world.log().warning("sound: " + loadOpenAl() + "; the game plays silent");
+    return false;
+  }
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     world.log().warning("sound: no sound device; the game plays silent");
@@ -216,6 +245,10 @@ bool openSoundDevice(World& world) {
 }
 
 bool openLoopbackSoundDevice(World& world, int sampleRate) {
+  if (!loadOpenAl().empty()) {
+    world.log().error("sound: " + loadOpenAl());
+    return false;
+  }
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     world.log().error("sound: this OpenAL has no loopback device");
     return false;

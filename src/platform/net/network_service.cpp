@@ -233,6 +233,7 @@ void installNetwork(World& world) {
 }
 
 void NetworkService::useLoopback(std::shared_ptr<LoopbackServer> server) { impl_->loopback = std::move(server); }
+bool NetworkService::usesLoopback() const { return impl_->loopback != nullptr; }
 
 bool NetworkService::isConnected() const { return state_ != ClientState::Disconnected && state_ != ClientState::Connecting; }
 

@@ -127,6 +127,8 @@ class NetworkService {
   // Connections go to this in-process server instead of the UDP one (tests,
   // several clients in one process); null goes back to UDP.
   void useLoopback(std::shared_ptr<LoopbackServer> server);
+  // Whether connections go to an in-process server (it lives on the game's clock).
+  bool usesLoopback() const;
   // Connects to the server of settings(); OnConnectedToMaster or OnDisconnected follows.
   bool connectUsingSettings();
   void disconnect();

@@ -79,12 +79,12 @@ struct WorldImpl {
   int hook = 0;  // the Physics phase hook, once installed
 
   // Bullet's default pools hold 4,096 contacts and pair algorithms (4 MiB,
-  // most of a garage's memory); a scene of ours has a few dozen, and past
-  // the pools Bullet allocates as it goes.
+  // most of a garage's memory); a scene of ours has a few dozen touching
+  // pairs, and past the pools Bullet allocates as it goes.
   static btDefaultCollisionConstructionInfo pools() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
     return info;
   }
   btDefaultCollisionConfiguration config{pools()};

@@ -199,7 +199,7 @@ void RaceController::startRecorder(GameObject& car, int carIndex) {
     r.contentDigest = w.service<ReplayLibrary>().contentDigest(w);
     r.seed = seed_;
     r.carIndex = carIndex;
-    r.carName = w.service<VehicleCatalogue>().cars[static_cast<size_t>(carIndex)].playerCar->name();
+    r.carName = w.service<VehicleCatalogue>().cars[static_cast<size_t>(carIndex)].playerCar.identity();
     r.mode = mode;
     r.scene = gameObject().scene() ? gameObject().scene()->name() : w.scenes().activeSceneName();
     // What the race reads from the profile: the choices, and every value
@@ -225,7 +225,7 @@ void RaceController::startGhost() {
   // The best run's own car, if the catalogue still has it.
   const GameObject* look = nullptr;
   for (const auto& entry : w.service<VehicleCatalogue>().cars)
-    if (entry.playerCar && entry.playerCar->name() == best->carName) look = entry.playerCar;
+    if (entry.playerCar.identity() == best->carName) look = entry.playerCar;
   if (!look) look = w.service<VehicleCatalogue>().cars[static_cast<size_t>(now.carIndex)].playerCar;
   ghost_ = GhostCar::create(w, *best, *look);
 }

@@ -155,7 +155,7 @@ bool checkReplay(World& world, Replay& replay, std::string* warning, std::string
     return refuse("it is of race mode " + std::to_string(replay.mode) + ", which this game does not have");
   if (!world.scenes().hasScene(replay.scene)) return refuse("its map '" + replay.scene + "' is not in this game");
   const auto& cars = world.service<VehicleCatalogue>().cars;
-  auto named = [&](size_t i) { return cars[i].playerCar && cars[i].playerCar->name() == replay.carName; };
+  auto named = [&](size_t i) { return cars[i].playerCar.identity() == replay.carName; };
   if (replay.carIndex < 0 || static_cast<size_t>(replay.carIndex) >= cars.size() || !named(static_cast<size_t>(replay.carIndex))) {
     size_t i = 0;
     while (i < cars.size() && !named(i)) ++i;

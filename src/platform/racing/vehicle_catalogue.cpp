@@ -16,6 +16,21 @@ std::string entryName(size_t i, const Json& j) {
     name += " \"" + j["vehicleName"].get<std::string>() + "\"";
   return name;
 }
+
+// An entry as the file writes it:
+// {"vehicleName": "...", "playerCar": "@cars/sedan", "unlocked": false, "price": 3000}
+struct EntryText {
+  std::string vehicleName;
+  std::string playerCar;
+  bool unlocked = false;
+  int price = 0;
+  static void fields(Fields<EntryText>& f) {
+    f.field("vehicleName", &EntryText::vehicleName)
+        .field("playerCar", &EntryText::playerCar)
+        .field("unlocked", &EntryText::unlocked)
+        .field("price", &EntryText::price);
+  }
+};
 }  // namespace
 
 VehicleCatalogue parseVehicleCatalogue(const Json& document, World& world, const std::string& file) {
@@ -26,30 +41,43 @@ VehicleCatalogue parseVehicleCatalogue(const Json& document, World& world, const
     if (key != "cars") ctx.fail("unknown key '" + key + "'");
   const Json& list = document["cars"];
   VehicleCatalogue out;
-  // Sized once: template references are resolved after every entry is read.
   out.cars.resize(list.size());
+  std::set<std::string> identities;
   for (size_t i = 0; i < list.size(); ++i) {
     ctx.at(entryName(i, list[i]));
-    const Json& entry = list[i];
-    if (entry.is_object() && entry.contains("playerCar") && entry["playerCar"].is_string() &&
-        entry["playerCar"].get<std::string>().rfind('@', 0) != 0) {
-      ctx.atField("playerCar");
-      ctx.fail("expected a car template reference like \"@cars/sedan\"");
-    }
-    FieldCodec<VehicleEntry>::load(out.cars[i], entry, ctx);
-  }
-  ctx.runDeferred();
-
-  std::set<std::string> identities;
-  for (size_t i = 0; i < out.cars.size(); ++i) {
+    EntryText text;
+    FieldCodec<EntryText>::load(text, list[i], ctx);
     ctx.at(entryName(i, list[i]), {}, "playerCar");
-    const GameObject* car = out.cars[i].playerCar;
-    if (!car || car->scene()) ctx.fail("every car needs a template (\"@cars/...\")");
+    if (text.playerCar.empty()) ctx.fail("every car needs a template (\"@cars/...\")");
+    if (text.playerCar.size() < 2 || text.playerCar[0] != '@')
+      ctx.fail("expected a car template reference like \"@cars/sedan\"");
+    // Built here so that a broken car is found at start; let go again
+    // unless something else had already loaded it.
+    const std::string name = text.playerCar.substr(1);
+    const bool kept = world.templates().has(name);
+    std::string identity;
+    try {
+      identity = world.templates().get(name).name();
+    } catch (const ContentError& e) {
+      ctx.fail("template '" + name + "' failed to load: " + e.what());
+    }
+    if (!kept) world.templates().forget(name);
     // The identity keys the player's saved ownership: two entries sharing it
     // would own and lose each other.
-    if (!identities.insert(car->name()).second) ctx.fail("another entry already uses a car named '" + car->name() + "'");
+    if (!identities.insert(identity).second) ctx.fail("another entry already uses a car named '" + identity + "'");
+    out.cars[i] = VehicleEntry{std::move(text.vehicleName), CarTemplate(world, name, identity), text.unlocked, text.price};
   }
   return out;
+}
+
+GameObject* CarTemplate::get() const {
+  if (built_ || !world_) return built_.get();
+  try {
+    built_ = const_cast<GameObject*>(&world_->templates().get(name_));
+  } catch (const ContentError& e) {
+    world_->log().error("car template '" + name_ + "' no longer builds: " + e.what());
+  }
+  return built_.get();
 }
 
 VehicleCatalogue readVehicleCatalogue(World& world, const std::string& name) {

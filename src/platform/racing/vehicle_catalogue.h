@@ -29,19 +29,41 @@
 
 namespace platform {
 
-struct VehicleEntry {
-  std::string vehicleName;          // display name shown in the garage
-  Ref<GameObject> playerCar;  // the car's template; its name is the car identity
-  bool unlocked = false;            // free: owned the first time the garage shows it
-  int price = 0;                    // coins; below 1 also means free
+// A catalogue car's template. Every one is built once when the catalogue
+// loads, so a broken car stops the game at start, and then let go: a garage
+// shows one car at a time, and forty kept templates were most of its memory.
+// The template is built again the first time the car is needed; its root
+// name, the car's identity, is known without it.
+class CarTemplate {
+ public:
+  CarTemplate() = default;
+  CarTemplate(World& world, std::string name, std::string identity)
+      : world_(&world), name_(std::move(name)), identity_(std::move(identity)) {}
+  // A template made in code (or none, for null).
+  CarTemplate(GameObject* made) : identity_(made ? made->name() : std::string()), built_(made) {}
 
-  // {"vehicleName": "...", "playerCar": "@cars/sedan", "unlocked": false, "price": 3000}
-  static void fields(Fields<VehicleEntry>& f) {
-    f.field("vehicleName", &VehicleEntry::vehicleName)
-        .field("playerCar", &VehicleEntry::playerCar)
-        .field("unlocked", &VehicleEntry::unlocked)
-        .field("price", &VehicleEntry::price);
-  }
+  // The template root; null (logged) if its file no longer builds.
+  GameObject* get() const;
+  operator GameObject*() const { return get(); }
+  GameObject* operator->() const { return get(); }
+
+  // The template's root name, without building it.
+  const std::string& identity() const { return identity_; }
+  // "cars/sedan"
+  const std::string& templateName() const { return name_; }
+
+ private:
+  World* world_ = nullptr;
+  std::string name_;
+  std::string identity_;
+  mutable Ref<GameObject> built_;
+};
+
+struct VehicleEntry {
+  std::string vehicleName;  // display name shown in the garage
+  CarTemplate playerCar;    // the car's template; its name is the car identity
+  bool unlocked = false;    // free: owned the first time the garage shows it
+  int price = 0;            // coins; below 1 also means free
 };
 
 class VehicleCatalogue {

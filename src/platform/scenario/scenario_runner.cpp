@@ -440,8 +440,10 @@ void ScenarioRunner::frames(int n) {
   for (int i = 0; i < n; ++i) {
     world_.scenes().waitForBackgroundReads();
     // Connected (or connecting) to a room server, game time may not run
-    // ahead of the real time the other players and the server live in.
-    const bool online = world_.service<NetworkService>().state() != ClientState::Disconnected;
+    // ahead of the real time the other players and the server live in. An
+    // in-process server lives on the game's own clock.
+    auto& net = world_.service<NetworkService>();
+    const bool online = net.state() != ClientState::Disconnected && !net.usesLoopback();
     const auto began = std::chrono::steady_clock::now();
     world_.runFrames(1, frameSeconds_);
     if (online) std::this_thread::sleep_until(began + std::chrono::duration<double>(frameSeconds_));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,9 +29,35 @@ struct StoreKeyHash {
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
+// A key read often (on every car switch, every frame): it remembers where
+// its value sits in the store it was last read from, so reading through it
+// again costs no hashing of the text until a key is added to or removed from
+// that store. Stored under its text as any other key.
+class StoreKey {
+ public:
+  explicit StoreKey(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  friend class ProfileStore;
+  std::string name_;
+  mutable uint64_t layout_ = 0;                 // the store's layout when looked up; 0: never
+  mutable const StoredValue* value_ = nullptr;  // null: not stored then
+};
+
+// The handle in `slot`, made again only when `name` is not its text: for a
+// caller that composes its key (from a car's identity) on every read.
+inline const StoreKey& keepKey(std::optional<StoreKey>& slot, std::string name) {
+  if (!slot || slot->name() != name) slot.emplace(std::move(name));
+  return *slot;
+}
+
 class ProfileStore {
  public:
+  ProfileStore();
   virtual ~ProfileStore() = default;
+  ProfileStore(const ProfileStore&) = delete;
+  ProfileStore& operator=(const ProfileStore&) = delete;
 
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
@@ -41,6 +68,12 @@ class ProfileStore {
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
   bool HasKey(std::string_view key) const;
+  int GetInt(const StoreKey& key, int defaultValue = 0) const;
+  float GetFloat(const StoreKey& key, float defaultValue = 0.0f) const;
+  std::string GetString(const StoreKey& key, std::string_view defaultValue = {}) const;
+  bool HasKey(const StoreKey& key) const;
+  // The value as stored, whatever its type; null when there is none.
+  const StoredValue* valueOf(const StoreKey& key) const { return find(key); }
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
@@ -79,13 +112,17 @@ class ProfileStore {
  private:
   void set(std::string_view key, StoredValue value);
   const StoredValue* find(std::string_view key) const;
-  void forgetLastFound() const { lastFound_ = nullptr; }
+  const StoredValue* find(const StoreKey& key) const;
+  // A key came or went: what keys and the last-found entry remember is stale.
+  void relayout();
 
   // The entry found last: a read usually asks whether a key is there and
   // then for its value, so the second question costs no hashing. Entries of
   // the map stay put until erased.
   mutable std::string_view lastKey_;
   mutable const StoredValue* lastFound_ = nullptr;
+  // Changes whenever a key is added or removed; never the same in two stores.
+  uint64_t layout_;
 
   std::unordered_map<std::string, StoredValue, StoreKeyHash, std::equal_to<>> values_;
   std::unordered_set<std::string, StoreKeyHash, std::equal_to<>> dirty_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/shared_library.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
@@ -21,6 +22,34 @@
 namespace platform {
 
 namespace {
+// GLFW's functions, looked up in libglfw when the first window opens (a
+// headless run never maps it, nor X11). Inside this namespace these pointers
+// stand in for the header's functions of the same names.
+#define KX_GLFW_FUNCTIONS(X)                                                                                     \
+  X(glfwCreateWindow) X(glfwDefaultWindowHints) X(glfwDestroyWindow) X(glfwGetCursorPos)                        \
+  X(glfwGetFramebufferSize) X(glfwGetGamepadState) X(glfwGetPrimaryMonitor) X(glfwGetVideoMode)                \
+  X(glfwGetWindowAttrib) X(glfwGetWindowPos) X(glfwGetWindowSize) X(glfwGetWindowUserPointer) X(glfwInit)      \
+  X(glfwJoystickIsGamepad) X(glfwMakeContextCurrent) X(glfwPollEvents) X(glfwSetCharCallback)                  \
+  X(glfwSetCursorPosCallback) X(glfwSetErrorCallback) X(glfwSetFramebufferSizeCallback) X(glfwSetKeyCallback)  \
+  X(glfwSetMouseButtonCallback) X(glfwSetScrollCallback) X(glfwSetWindowFocusCallback) X(glfwSetWindowMonitor) \
+  X(glfwSetWindowShouldClose) X(glfwSetWindowSize) X(glfwSetWindowUserPointer) X(glfwSwapBuffers)              \
+  X(glfwSwapInterval) X(glfwTerminate) X(glfwWindowHint) X(glfwWindowShouldClose)
+#define KX_DECLARE(fn) decltype(&::fn) fn = nullptr;
+KX_GLFW_FUNCTIONS(KX_DECLARE)
+#undef KX_DECLARE
+
+// Empty once GLFW is loaded, else why it is not.
+const std::string& loadGlfw() {
+  static const std::string error = [] {
+    SharedLibrary library("libglfw.so.3");
+#define KX_BIND(fn) library.bind(fn, #fn);
+    KX_GLFW_FUNCTIONS(KX_BIND)
+#undef KX_BIND
+    return library.error();
+  }();
+  return error;
+}
+
 // GLFW reports errors through one global callback; the last one explains a
 // failed open.
 std::string& lastGlfwError() {
@@ -59,6 +88,7 @@ bool Window::open(const WindowSettings& settings, std::string* error) {
     if (error) *error = what + (lastGlfwError().empty() ? "" : ": " + lastGlfwError());
     return false;
   };
+  if (!loadGlfw().empty()) return fail("no window library (" + loadGlfw() + ")");
   lastGlfwError().clear();
   glfwSetErrorCallback(onGlfwError);
   if (!glfwInit()) return fail("no display");

@@ -31,6 +31,9 @@ TEST(VehicleCatalogueContent, ShippedCatalogueLoadsInOrderWithItsTemplates) {
     int price;
   };
   const Expect expected[] = {{"Sedan", "Sedan", true, 0}, {"Hatchback", "Hatchback", false, 0}, {"Family Wagon", "Wagon", true, 5000}};
+  // Every template was built to check it, then let go: the identity is known without it.
+  EXPECT_FALSE(t.world.templates().has("cars/hatchback"));
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(cars[i].playerCar.identity(), expected[i].identity);
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(cars[i].vehicleName, expected[i].name);
@@ -42,6 +45,16 @@ TEST(VehicleCatalogueContent, ShippedCatalogueLoadsInOrderWithItsTemplates) {
   }
   // The entries point at the library's templates, the ones spawning copies.
   EXPECT_EQ(cars[1].playerCar, &t.world.templates().get("cars/hatchback"));
+}
+
+// A template something else loaded first (or made in code) is the one the
+// entry uses, and the catalogue does not let it go.
+TEST(VehicleCatalogueContent, ATemplateLoadedBeforeIsKeptAndUsed) {
+  TestWorld t;
+  const GameObject& before = t.world.templates().get("cars/sedan");
+  auto catalogue = parseVehicleCatalogue(Json::parse(R"({"cars": [{"playerCar": "@cars/sedan"}]})"), t.world, "mini.json");
+  ASSERT_TRUE(t.world.templates().has("cars/sedan"));
+  EXPECT_EQ(catalogue.cars[0].playerCar.get(), &before);
 }
 
 TEST(VehicleCatalogueContent, OmittedKeysTakeTheirDefaults) {

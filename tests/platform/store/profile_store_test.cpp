@@ -128,22 +128,30 @@ const std::vector<ReadCase>& readCases() {
   return cases;
 }
 
-void expectReads(const ProfileStore& store, const ReadCase& c) {
+// By the key's text, and through a handle that may have been looked up
+// before (in this store or another): both must read the same.
+void expectReads(const ProfileStore& store, const ReadCase& c, const StoreKey& handle) {
   EXPECT_EQ(store.GetInt(c.key, kIntDefault), c.asInt.value_or(kIntDefault));
-  float f = store.GetFloat(c.key, kFloatDefault);
-  EXPECT_TRUE(sameFloat(f, c.asFloat.value_or(kFloatDefault))) << f;
+  EXPECT_EQ(store.GetInt(handle, kIntDefault), c.asInt.value_or(kIntDefault));
+  for (float f : {store.GetFloat(c.key, kFloatDefault), store.GetFloat(handle, kFloatDefault)})
+    EXPECT_TRUE(sameFloat(f, c.asFloat.value_or(kFloatDefault))) << f;
   EXPECT_EQ(store.GetString(c.key, kStringDefault), c.asString.value_or(kStringDefault));
+  EXPECT_EQ(store.GetString(handle, kStringDefault), c.asString.value_or(kStringDefault));
   EXPECT_EQ(store.HasKey(c.key), c.asInt || c.asFloat || c.asString);
+  EXPECT_EQ(store.HasKey(handle), c.asInt || c.asFloat || c.asString);
 }
 
 TEST(ProfileStoreValues, MemoryStoreAnswersEachTypeOrTheDefault) {
   for (const ReadCase& c : readCases()) {
     SCOPED_TRACE(c.name);
     MemoryStore store;
+    // Looked up before anything is written: the writes must not leave it stale.
+    const StoreKey handle(c.key);
+    store.HasKey(handle);
     c.write(store);
-    expectReads(store, c);
+    expectReads(store, c, handle);
     store.commitFrame();
-    expectReads(store, c);
+    expectReads(store, c, handle);
   }
 }
 
@@ -153,16 +161,47 @@ TEST(ProfileStoreValues, SqliteStoreKeepsEachValueAcrossReopen) {
     store_test::TempDir dir;
     const std::string path = dir.file("profile.sqlite");
     Log log;
+    const StoreKey handle(c.key);
     {
       auto store = openSqliteStore(path, &log);
       c.write(*store);
-      expectReads(*store, c);
+      expectReads(*store, c, handle);
       store->flush();
-      expectReads(*store, c);
+      expectReads(*store, c, handle);
     }
+    // The handle was last looked up in the store now gone.
     auto reopened = openSqliteStore(path, &log);
-    expectReads(*reopened, c);
+    expectReads(*reopened, c, handle);
     EXPECT_TRUE(store_test::errorLines(log).empty()) << store_test::errorLines(log).front();
+  }
+}
+
+// A handle read after every change, each of which may move, drop or bring
+// back its value: it must always read what the key's text reads.
+TEST(ProfileStoreValues, AHandleReadsWhatItsTextReadsAfterEveryChange) {
+  struct Change {
+    const char* name;
+    std::function<void(ProfileStore&)> apply;
+  };
+  const Change changes[] = {
+      {"nothing written yet", [](ProfileStore&) {}},
+      {"first written", [](ProfileStore& s) { s.SetInt("coins", 1); }},
+      {"rewritten", [](ProfileStore& s) { s.SetInt("coins", 2); }},
+      {"many other keys added", [](ProfileStore& s) { for (int i = 0; i < 500; ++i) s.SetInt("car" + std::to_string(i), i); }},
+      {"deleted", [](ProfileStore& s) { s.DeleteKey("coins"); }},
+      {"written as another type", [](ProfileStore& s) { s.SetFloat("coins", 2.5f); }},
+      {"all deleted", [](ProfileStore& s) { s.DeleteAll(); }},
+      {"written again after all deleted", [](ProfileStore& s) { s.SetString("coins", "many"); }},
+  };
+  MemoryStore store;
+  const StoreKey handle("coins");
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply(store);
+    EXPECT_EQ(store.HasKey(handle), store.HasKey("coins"));
+    EXPECT_EQ(store.GetInt(handle, -1), store.GetInt("coins", -1));
+    EXPECT_TRUE(sameFloat(store.GetFloat(handle, -1), store.GetFloat("coins", -1)));
+    EXPECT_EQ(store.GetString(handle, "none"), store.GetString("coins", "none"));
   }
 }
 
