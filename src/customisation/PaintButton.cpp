@@ -30,7 +30,7 @@ void PaintButton::showChosen() {
     platform::Vec4 fallback{1, 1, 1, 1};
     if (auto* setUp = manager->gameObject().getComponentInParent<platform::ModificationApplier>()) fallback = setUp->defaultColor;
     // Compared as stored, so a colour read back from the profile matches its button.
-    worn = encodeColor(storedBodyColor(*manager, fallback)) == encodeColor(color);
+    worn = encodeColor(storedBodyColor(*manager, fallback, wornColor_)) == encodeColor(color);
   }
   if (mark->activeSelf() != worn) mark->SetActive(worn);
 }

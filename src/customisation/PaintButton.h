@@ -6,9 +6,12 @@
 // for a bought colour. The chosen mark shows on the colour the shown car
 // wears, checked every frame.
 
+#include <optional>
+
 #include "platform/core/math.h"
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
+#include "platform/store/profile_store.h"
 #include "platform/ui/text.h"
 
 
@@ -31,6 +34,7 @@ class PaintButton : public platform::Component {
 
  private:
   void showChosen();
+  std::optional<platform::StoreKey> wornColor_;  // the shown car's paint, checked each frame
 };
 
 }  // namespace game

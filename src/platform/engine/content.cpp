@@ -223,6 +223,14 @@ void buildScene(const Json& document, Scene& scene, World& world, const std::str
   for (auto& r : roots) scene.addRoot(std::move(r));
 }
 
+const GameObject* TemplateLibrary::find(std::string_view name) {
+  try {
+    return &get(name);
+  } catch (const ContentError&) {
+    return nullptr;
+  }
+}
+
 const GameObject& TemplateLibrary::get(std::string_view name) {
   auto it = loaded_.find(std::string(name));
   if (it != loaded_.end()) return *it->second;

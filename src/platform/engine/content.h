@@ -47,6 +47,9 @@ class TemplateLibrary {
   // Adds a template made in code (tests, generated content).
   const GameObject& add(std::string name, std::unique_ptr<GameObject> object);
   bool has(std::string_view name) const { return loaded_.count(std::string(name)) != 0; }
+  // Like get, but null when there is no such template or it does not build
+  // (for callers that have a fallback, such as a picture drawn from a car).
+  const GameObject* find(std::string_view name);
   // Drops a loaded template, so the next get reads its file again (a tool
   // that feeds one name many files). Copies made from it are unaffected.
   void forget(std::string_view name) { loaded_.erase(std::string(name)); }

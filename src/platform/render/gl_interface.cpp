@@ -214,18 +214,21 @@ struct GlInterface::Impl {
     const int across = name == "loading/road" ? 640 : small ? 96 : 128;
     PictureMask drawn;
     if (drawPicture(name, across, static_cast<int>(std::lround(static_cast<float>(across) / aspect)), &drawn)) {
-      if (name == "loading/road" && world.templates().has(kLoadingCar)) {
+      const GameObject* loadingCar = name == "loading/road" ? world.templates().find(kLoadingCar) : nullptr;
+      if (loadingCar) {
         PictureMask car;
         std::string error;
         const int height = drawn.height * 9 / 20, width = height * 2;
-        if (carRenderer.render(world.templates().get(kLoadingCar), width, height, &car, &error, {0.3f, 0.32f, -1}))
+        if (carRenderer.render(*loadingCar, width, height, &car, &error, {0.3f, 0.32f, -1}))
           layOver(drawn, car, (drawn.width - width) / 2, drawn.height - height - drawn.height / 40);
       }
       pictures->add(key, std::move(drawn));
       return known = key;
     }
-    if (name.rfind("cars/", 0) != 0 || !world.templates().has(name)) return known;
-    const CarBody* body = world.templates().get(name).getComponentInChildren<CarBody>(true);
+    // A car's template is read from its file when no one has needed it yet.
+    const GameObject* car = name.rfind("cars/", 0) == 0 ? world.templates().find(name) : nullptr;
+    if (!car) return known;
+    const CarBody* body = car->getComponentInChildren<CarBody>(true);
     if (!body || !body->problem().empty()) return known;
     PictureRecipe recipe;
     recipe.shape = PictureRecipe::Shape::Polygon;
@@ -236,7 +239,7 @@ struct GlInterface::Impl {
     const int width = 256, height = static_cast<int>(std::lround(256 / aspect));
     PictureMask rendered;
     std::string error;
-    if (carRenderer.render(world.templates().get(name), width, height, &rendered, &error)) pictures->add(key, std::move(rendered));
+    if (carRenderer.render(*car, width, height, &rendered, &error)) pictures->add(key, std::move(rendered));
     else world.log().warning("pictures: '" + name + "' drawn as its outline: " + error);
     return known = key;
   }
