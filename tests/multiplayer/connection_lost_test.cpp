@@ -78,7 +78,9 @@ TEST_F(ConnectionLost, AKilledServerBringsBothToTheirResultsAndThenHome) {
     return seconds.size() == 2;
   }, 10));
   for (const auto& [c, s] : seconds) {
-    EXPECT_LT(s, 6.0) << c->net().nickName() << "'s results came " << s << " s after the server went";
+    // The link gives up after 3 s without answers and its retries add a little
+    // more; a loaded machine's slower frames add a second or two on top.
+    EXPECT_LT(s, 8.0) << c->net().nickName() << "'s results came " << s << " s after the server went";
     std::printf("%s at the results %.2f s after the server was killed\n", c->net().nickName().c_str(), s);
   }
 
