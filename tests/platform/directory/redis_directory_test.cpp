@@ -56,9 +56,9 @@ TEST_F(RedisDirectoryTest, ServersSeeEachOthersRoomsLoadsAndNotes) {
   EXPECT_EQ(listed.info.playerCount, 1);
   EXPECT_EQ(netString(listed.info.customProperties, "scene"), "CityMap");
   EXPECT_FALSE(a->find("Room_A")) << "a server's own rooms are not among the others'";
-  ASSERT_TRUE(b->lightest());
+  // A server's load goes out with its heartbeat, so it may be read after its rooms.
+  ASSERT_TRUE(eventually([&] { return b->lightest() && b->lightest()->players == 3; }));
   EXPECT_EQ(b->lightest()->server, "127.0.0.1:1001");
-  EXPECT_EQ(b->lightest()->players, 3);
   std::vector<RoomInfo> changes = b->takeChanges();
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].name, "Room_A");
