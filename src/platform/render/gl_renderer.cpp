@@ -846,6 +846,14 @@ void GlRenderer::draw(World& world, int width, int height) {
   // With fog the sky is drawn over every pixel nothing else covers: the
   // colour needs no clear of its own.
   glClear(look.fog ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The interface's opaque rectangles first: the scene under them is not shaded.
+  d.interface.prepare(world, width, height, &viewProjection);
+  d.interface.drawOpaque();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
   glFrontFace(GL_CW);
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
   auto sceneProgram = [&](int style, bool lookup) -> const SceneProgram& {
@@ -938,12 +946,17 @@ void GlRenderer::draw(World& world, int width, int height) {
   glUseProgram(0);
   stats_.particles = d.particles.draw(world, camera->viewMatrix(), camera->projectionMatrix(aspect));
   if (stats_.particles > 0) ++stats_.drawCalls;
-  drawInterface(world, width, height, &viewProjection);
+  d.interface.drawRest();
+  interfaceStats();
 }
 
-void GlRenderer::drawInterface(World& world, int width, int height, const glm::mat4* viewProjection) {
+void GlRenderer::drawInterface(World& world, int width, int height) {
   if (!ready()) return;
-  impl_->interface.draw(world, width, height, viewProjection);
+  impl_->interface.draw(world, width, height);
+  interfaceStats();
+}
+
+void GlRenderer::interfaceStats() {
   stats_.interfaceDrawCalls = impl_->interface.lastDrawCalls();
   stats_.interfaceQuads = impl_->interface.lastQuads();
 }

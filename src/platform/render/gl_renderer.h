@@ -63,7 +63,8 @@ class GlRenderer {
   static std::string esShaderSource(const std::string& source);
 
  private:
-  void drawInterface(World& world, int width, int height, const glm::mat4* viewProjection = nullptr);
+  void drawInterface(World& world, int width, int height);
+  void interfaceStats();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Stats stats_;
