@@ -337,6 +337,84 @@ struct GlInterface::Impl {
     pictureAtlas.changedTo = 0;
   }
 
+  // A see-through filled rectangle lying wholly on one filled rectangle,
+  // with nothing laid out between them over it, is blended with it into one
+  // colour, and the one below is cut around it: each of those pixels is
+  // shaded once instead of twice, to the same colour.
+  void composeFills() {
+    struct Box {
+      float x0, y0, x1, y1;
+    };
+    struct Quad {
+      Box box;
+      Vec4 color;
+      bool fill;              // a filled rectangle of the interface
+      std::vector<Box> cut;   // what is left of it to draw (a fill only)
+    };
+    std::vector<Quad> quads;
+    for (const Run& run : runs)
+      for (size_t v = run.first; v < run.first + run.count; v += 6) {
+        const Vertex& a = vertices[v];
+        const Vertex& c = vertices[v + 2];
+        const Box box{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+        quads.push_back({box, {a.r, a.g, a.b, a.a}, a.solid == 1 && !run.inWorld, {box}});
+      }
+    auto meet = [](const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+    auto inside = [](const Box& a, const Box& b) { return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1; };
+    bool changed = false;
+    for (size_t i = 0; i < quads.size(); ++i) {
+      Quad& top = quads[i];
+      if (!top.fill || top.color.a >= 1) continue;
+      size_t j = i;
+      while (j-- > 0 && !meet(quads[j].box, top.box)) {
+      }
+      if (j >= i || !quads[j].fill || !inside(top.box, quads[j].box)) continue;
+      Quad& under = quads[j];
+      // What shows is top over under over the scene: one colour over the scene.
+      const float a = top.color.a + (1 - top.color.a) * under.color.a;
+      const Vec3 rgb = (Vec3(top.color) * top.color.a + Vec3(under.color) * ((1 - top.color.a) * under.color.a)) / a;
+      top.color = Vec4(rgb, a);
+      std::vector<Box> left;
+      for (const Box& b : under.cut) {
+        if (!meet(b, top.box)) {
+          left.push_back(b);
+          continue;
+        }
+        const Box& t = top.box;
+        if (b.y0 < t.y0) left.push_back({b.x0, b.y0, b.x1, t.y0});
+        if (t.y1 < b.y1) left.push_back({b.x0, t.y1, b.x1, b.y1});
+        const float y0 = std::max(b.y0, t.y0), y1 = std::min(b.y1, t.y1);
+        if (b.x0 < t.x0) left.push_back({b.x0, y0, t.x0, y1});
+        if (t.x1 < b.x1) left.push_back({t.x1, y0, b.x1, y1});
+      }
+      under.cut = std::move(left);
+      changed = true;
+    }
+    if (!changed) return;
+    const std::vector<Vertex> laid = std::move(vertices);
+    const std::vector<Run> laidRuns = std::move(runs);
+    vertices.clear();
+    runs.clear();
+    for (const Run& run : laidRuns)
+      for (size_t v = run.first; v < run.first + run.count; v += 6) {
+        const Quad& q = quads[v / 6];
+        if (!q.fill) {
+          push({laid[v], laid[v + 1], laid[v + 2], laid[v + 5]}, laid[v].solid == 1, run.page, run.inWorld);
+          continue;
+        }
+        for (const Box& b : q.cut) {
+          Vertex c[4] = {laid[v], laid[v + 1], laid[v + 2], laid[v + 5]};
+          const float xs[4] = {b.x0, b.x1, b.x1, b.x0}, ys[4] = {b.y0, b.y0, b.y1, b.y1};
+          for (int k = 0; k < 4; ++k) {
+            c[k].x = xs[k];
+            c[k].y = ys[k];
+            c[k].r = q.color.r, c[k].g = q.color.g, c[k].b = q.color.b, c[k].a = q.color.a;
+          }
+          push(c, true, run.page, false);
+        }
+      }
+  }
+
   // Opaque filled rectangles, nearest first, after the other quads.
   size_t opaqueCount = 0;
   Vec2 screenSize{1, 1};
@@ -563,6 +641,7 @@ void GlInterface::prepare(World& world, int width, int height, const glm::mat4* 
   quads_ = static_cast<int>(d.vertices.size() / 6);
   if (d.vertices.empty()) return;
   d.screenSize = screen;
+  d.composeFills();
   d.layerOpaque();
   if (d.font && !d.font->empty()) d.upload();
   d.uploadPictures();

@@ -459,13 +459,22 @@ TEST_F(GlRendererTest, AnOpaquePanelHidesWhatIsUnderItWithoutChangingThePicture)
               {60, 60, {0, 255, 0}},
               {80, 30, {128, 0, 128}}};   // the veil over the box
   for (const auto& s : seen) EXPECT_TRUE(near(fb.pixel(s.x, s.y), s.colour)) << s.x << "," << s.y;
-  // Barely see-through, the button lets the scene, the veil and the square
-  // under it be drawn: each of its pixels at least twice more.
+  // Barely see-through, the button lets the scene and the veil (with the
+  // square, blended into it) under it be drawn: each of its pixels twice more.
   button.color.a = 0.99f;
   const int seeThrough = shaded();
-  glDeleteQueries(1, &query);
-  EXPECT_GE(seeThrough - opaque, 2 * 60 * 40 + 20 * 20 - 100);
+  EXPECT_GE(seeThrough - opaque, 2 * 60 * 40 - 100);
   EXPECT_TRUE(near(fb.pixel(105, 60), {0, 252, 0}));
+
+  // A see-through badge on the veil is blended with it into one colour: it
+  // shows white over what was there and costs no pixel more.
+  const auto before = fb.pixel(30, 20);
+  GameObject& badge = element("Badge", {20, 20}, {1, 1, 1, 0.5f}).gameObject();
+  badge.getComponent<RectTransform>()->anchoredPosition = {-50, -40};
+  t.frames(1);
+  EXPECT_EQ(shaded(), seeThrough);
+  glDeleteQueries(1, &query);
+  EXPECT_TRUE(near(fb.pixel(30, 20), {(before[0] + 255) / 2, (before[1] + 255) / 2, (before[2] + 255) / 2}));
 }
 
 TEST_F(GlRendererTest, WithoutACameraOnlyTheSkyIsDrawn) {
