@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "game/boot.h"
+#include "profile/admanager.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/racing/ai_driver.h"
@@ -57,9 +58,16 @@ void driveThroughTraffic(World& world) {
     car->setTag("Player");
   }
   if (!car) return;
+  // The player's own input would hold the pedals at rest.
+  for (size_t i = 0; i < car->componentCount(); ++i) {
+    Component& c = car->componentAt(i);
+    const TypeInfo* type = world.registry().typeOf(c);
+    if (type && type->name == "PlayerCarInput") c.setEnabled(false);
+  }
   AIDriver* ai = car->getComponent<AIDriver>();
   if (!ai) ai = &car->addComponent<AIDriver>();
   ai->wantedSpeed = 110;
+  ai->setEnabled(true);
   if (auto* controller = car->getComponent<VehicleController>()) {
     controller->StartEngine();
     controller->SetCanControl(true);
@@ -80,7 +88,14 @@ void frames(benchmark::State& state, const std::string& scene, bool shadows, boo
   if (!world.scenes().loadNow(scene)) throw std::runtime_error(scene + " failed to load");
   world.service<Screen>().setSize(kWidth, kHeight);
   if (!shadows) world.service<QualitySettings>().shadows = ShadowQuality::Disable;
-  if (race) driveThroughTraffic(world);
+  if (race) {
+    // Every third race start offers a video and holds the countdown: the
+    // player closes it, so the race is measured driving, not behind it.
+    world.runSeconds(0.5, Time::kFixedDeltaTime);
+    if (GameObject* scripts = world.findWithTag("Scripts"))
+      if (auto* ads = scripts->getComponent<game::admanager>()) ads->Close();
+    driveThroughTraffic(world);
+  }
   // Into the scene: the garage has its car on show, the race its traffic about.
   world.runSeconds(5, Time::kFixedDeltaTime);
 
