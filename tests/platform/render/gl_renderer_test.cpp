@@ -477,6 +477,43 @@ TEST_F(GlRendererTest, AnOpaquePanelHidesWhatIsUnderItWithoutChangingThePicture)
   EXPECT_TRUE(near(fb.pixel(30, 20), {(before[0] + 255) / 2, (before[1] + 255) / 2, (before[2] + 255) / 2}));
 }
 
+// A box turned on its side, its edges slanting across the pixels: with
+// samples per pixel its edge pixels blend the box and the sky; without, and
+// by default on a software renderer, each pixel is one or the other.
+TEST_F(GlRendererTest, AntiAliasingBlendsEdgePixelsWhenAskedFor) {
+  MeshRenderer& box = part("Box", {0, 0, 6}, {1, 0, 0, 1});
+  box.gameObject().transform().setEulerAngles({0, 0, 30});
+  box.size = {2, 2, 0.2f};
+  t.world.service<RenderSettings>().ambientLight = Vec4(1, 1, 1, 1);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  const struct {
+    int samples;
+    bool blended;
+  } cases[] = {{-1, false}, {0, false}, {4, true}};
+  std::array<uint8_t, 4> red{};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.samples);
+    t.world.service<QualitySettings>().antiAliasing = c.samples;
+    renderer.draw(t.world, kWidth, kHeight);
+    if (c.samples == -1) red = fb.pixel(kWidth / 2, kHeight / 2);
+    int between = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const auto p = fb.pixel(x, y);
+        bool isRed = true;
+        for (int k = 0; k < 3; ++k) isRed = isRed && std::abs(p[k] - red[k]) <= 3;
+        between += !isRed && !sky(p);
+      }
+    if (c.blended)
+      EXPECT_GT(between, 40);
+    else
+      EXPECT_EQ(between, 0);
+  }
+}
+
 TEST_F(GlRendererTest, WithoutACameraOnlyTheSkyIsDrawn) {
   part("Box", {0, 0, 8}, {1, 0, 0, 1});
   camera->setEnabled(false);
