@@ -2,17 +2,18 @@
 // framebuffer: the game's frame (one tick at 60 fps) and the picture with
 // its interface, glFinish each frame so the time is the whole frame's.
 //
-//   BM_DrawGarageFrame           the garage: the display car, the room, the full interface
-//   BM_DrawRaceFrame/0 and /1    HighwayMap behind a car driving through its pool of
-//                            40 traffic cars, without shadows and with the default
-//                            two cascades
+//   BM_DrawGarageFrame/-1 and /4 the garage: the display car, the room, the full
+//                            interface; /4 with four samples per pixel (anti-aliasing)
+//   BM_DrawRaceFrame/0, /1, /4   HighwayMap behind a car driving through its pool of
+//                            40 traffic cars, without shadows, with the default
+//                            two cascades, and with both and four samples per pixel
 //   BM_DrawFloor/<triangles>     the floor beside them: a bare GL program that clears
 //                            and draws that many triangles, tiling the screen once,
 //                            with one plain shader in one call. A frame's
 //                            "floor_triangles" counter is the argument to compare with.
 //
 // "overdraw" is the pixels shaded (samples that passed the depth test, the
-// interface's included) per screen pixel.
+// interface's included) per screen pixel, per sample with anti-aliasing.
 //
 // Under the software renderer (LIBGL_ALWAYS_SOFTWARE=1, xvfb-run) this is
 // the slow case; the target is 60 fps (16.7 ms). The counters show the
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "game/boot.h"
+#include "profile/admanager.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/racing/ai_driver.h"
@@ -57,16 +59,23 @@ void driveThroughTraffic(World& world) {
     car->setTag("Player");
   }
   if (!car) return;
+  // The player's own input would hold the pedals at rest.
+  for (size_t i = 0; i < car->componentCount(); ++i) {
+    Component& c = car->componentAt(i);
+    const TypeInfo* type = world.registry().typeOf(c);
+    if (type && type->name == "PlayerCarInput") c.setEnabled(false);
+  }
   AIDriver* ai = car->getComponent<AIDriver>();
   if (!ai) ai = &car->addComponent<AIDriver>();
   ai->wantedSpeed = 110;
+  ai->setEnabled(true);
   if (auto* controller = car->getComponent<VehicleController>()) {
     controller->StartEngine();
     controller->SetCanControl(true);
   }
 }
 
-void frames(benchmark::State& state, const std::string& scene, bool shadows, bool race) {
+void frames(benchmark::State& state, const std::string& scene, bool shadows, bool race, int antiAliasing = -1) {
   testing_support::GlContext gl;
   if (!gl.ok()) {
     state.SkipWithError(gl.why().c_str());
@@ -80,7 +89,15 @@ void frames(benchmark::State& state, const std::string& scene, bool shadows, boo
   if (!world.scenes().loadNow(scene)) throw std::runtime_error(scene + " failed to load");
   world.service<Screen>().setSize(kWidth, kHeight);
   if (!shadows) world.service<QualitySettings>().shadows = ShadowQuality::Disable;
-  if (race) driveThroughTraffic(world);
+  world.service<QualitySettings>().antiAliasing = antiAliasing;
+  if (race) {
+    // Every third race start offers a video and holds the countdown: the
+    // player closes it, so the race is measured driving, not behind it.
+    world.runSeconds(0.5, Time::kFixedDeltaTime);
+    if (GameObject* scripts = world.findWithTag("Scripts"))
+      if (auto* ads = scripts->getComponent<game::admanager>()) ads->Close();
+    driveThroughTraffic(world);
+  }
   // Into the scene: the garage has its car on show, the race its traffic about.
   world.runSeconds(5, Time::kFixedDeltaTime);
 
@@ -107,7 +124,9 @@ void frames(benchmark::State& state, const std::string& scene, bool shadows, boo
   }
   glDeleteQueries(1, &query);
   const GlRenderer::Stats s = renderer.lastStats();
-  state.counters["overdraw"] = static_cast<double>(shaded) / static_cast<double>(state.iterations()) / (kWidth * kHeight);
+  // Samples, not pixels, are counted: with several per pixel, per pixel.
+  const double perPixel = std::max(antiAliasing, 1);
+  state.counters["overdraw"] = static_cast<double>(shaded) / static_cast<double>(state.iterations()) / (kWidth * kHeight) / perPixel;
   state.counters["floor_triangles"] = s.triangles + 2 * s.interfaceQuads;
   state.counters["draw_calls"] = s.drawCalls + s.interfaceDrawCalls;
   state.counters["scene_draw_calls"] = s.drawCalls;
@@ -187,10 +206,14 @@ void BM_DrawFloor(benchmark::State& state) {
 // before its far round parts got fewer sides).
 BENCHMARK(BM_DrawFloor)->Arg(4000)->Arg(40000)->Arg(70000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
-void BM_DrawGarageFrame(benchmark::State& state) { frames(state, "MainMenu", true, false); }
-BENCHMARK(BM_DrawGarageFrame)->Iterations(60)->Unit(benchmark::kMillisecond);
+// The argument: samples per pixel (-1 the renderer's choice: none here).
+void BM_DrawGarageFrame(benchmark::State& state) { frames(state, "MainMenu", true, false, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_DrawGarageFrame)->Arg(-1)->Arg(4)->Iterations(60)->Unit(benchmark::kMillisecond);
 
-void BM_DrawRaceFrame(benchmark::State& state) { frames(state, "HighwayMap", state.range(0) != 0, true); }
-BENCHMARK(BM_DrawRaceFrame)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
+// /0 without shadows, /1 with two cascades, /4 with two cascades and four samples per pixel.
+void BM_DrawRaceFrame(benchmark::State& state) {
+  frames(state, "HighwayMap", state.range(0) != 0, true, state.range(0) == 4 ? 4 : -1);
+}
+BENCHMARK(BM_DrawRaceFrame)->Arg(0)->Arg(1)->Arg(4)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

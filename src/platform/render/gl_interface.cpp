@@ -337,6 +337,171 @@ struct GlInterface::Impl {
     pictureAtlas.changedTo = 0;
   }
 
+  // A see-through filled rectangle lying wholly on one filled rectangle,
+  // with nothing laid out between them over it, is blended with it into one
+  // colour, and the one below is cut around it: each of those pixels is
+  // shaded once instead of twice, to the same colour.
+  void composeFills() {
+    struct Box {
+      float x0, y0, x1, y1;
+    };
+    struct Quad {
+      Box box;
+      Vec4 color;
+      bool fill;              // a filled rectangle of the interface
+      std::vector<Box> cut;   // what is left of it to draw (a fill only)
+    };
+    std::vector<Quad> quads;
+    for (const Run& run : runs)
+      for (size_t v = run.first; v < run.first + run.count; v += 6) {
+        const Vertex& a = vertices[v];
+        const Vertex& c = vertices[v + 2];
+        const Box box{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+        quads.push_back({box, {a.r, a.g, a.b, a.a}, a.solid == 1 && !run.inWorld, {box}});
+      }
+    auto meet = [](const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+    auto inside = [](const Box& a, const Box& b) { return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1; };
+    bool changed = false;
+    for (size_t i = 0; i < quads.size(); ++i) {
+      Quad& top = quads[i];
+      if (!top.fill || top.color.a >= 1) continue;
+      size_t j = i;
+      while (j-- > 0 && !meet(quads[j].box, top.box)) {
+      }
+      if (j >= i || !quads[j].fill || !inside(top.box, quads[j].box)) continue;
+      Quad& under = quads[j];
+      // What shows is top over under over the scene: one colour over the scene.
+      const float a = top.color.a + (1 - top.color.a) * under.color.a;
+      const Vec3 rgb = (Vec3(top.color) * top.color.a + Vec3(under.color) * ((1 - top.color.a) * under.color.a)) / a;
+      top.color = Vec4(rgb, a);
+      std::vector<Box> left;
+      for (const Box& b : under.cut) {
+        if (!meet(b, top.box)) {
+          left.push_back(b);
+          continue;
+        }
+        const Box& t = top.box;
+        if (b.y0 < t.y0) left.push_back({b.x0, b.y0, b.x1, t.y0});
+        if (t.y1 < b.y1) left.push_back({b.x0, t.y1, b.x1, b.y1});
+        const float y0 = std::max(b.y0, t.y0), y1 = std::min(b.y1, t.y1);
+        if (b.x0 < t.x0) left.push_back({b.x0, y0, t.x0, y1});
+        if (t.x1 < b.x1) left.push_back({t.x1, y0, b.x1, y1});
+      }
+      under.cut = std::move(left);
+      changed = true;
+    }
+    if (!changed) return;
+    const std::vector<Vertex> laid = std::move(vertices);
+    const std::vector<Run> laidRuns = std::move(runs);
+    vertices.clear();
+    runs.clear();
+    for (const Run& run : laidRuns)
+      for (size_t v = run.first; v < run.first + run.count; v += 6) {
+        const Quad& q = quads[v / 6];
+        if (!q.fill) {
+          push({laid[v], laid[v + 1], laid[v + 2], laid[v + 5]}, laid[v].solid == 1, run.page, run.inWorld);
+          continue;
+        }
+        for (const Box& b : q.cut) {
+          Vertex c[4] = {laid[v], laid[v + 1], laid[v + 2], laid[v + 5]};
+          const float xs[4] = {b.x0, b.x1, b.x1, b.x0}, ys[4] = {b.y0, b.y0, b.y1, b.y1};
+          for (int k = 0; k < 4; ++k) {
+            c[k].x = xs[k];
+            c[k].y = ys[k];
+            c[k].r = q.color.r, c[k].g = q.color.g, c[k].b = q.color.b, c[k].a = q.color.a;
+          }
+          push(c, true, run.page, false);
+        }
+      }
+  }
+
+  // Opaque filled rectangles, nearest first, after the other quads.
+  size_t opaqueCount = 0;
+  Vec2 screenSize{1, 1};
+  int depthBits = -1;
+
+  // Sorts out the opaque filled rectangles and gives every quad its layer's
+  // depth: each opaque one stands in front of everything laid out before it.
+  // A quad wholly under an opaque one laid out after it is left out.
+  void layerOpaque() {
+    if (depthBits < 0) {
+      GLint target = 0;
+      glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+      GLint bits = 0;
+      glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, target ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
+                                            GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+      depthBits = bits;
+    }
+    // Layers a few steps of a 24-bit depth apart, just behind the near plane.
+    if (depthBits < 24) return;
+    auto opaque = [](const Vertex* q) { return q[0].solid == 1 && q[0].a >= 1; };
+    std::vector<Rect> cover;  // the opaque rectangles, in layout order
+    std::vector<int> later;   // per quad: how many opaque ones are laid out after it
+    const size_t quadCount = vertices.size() / 6;
+    later.assign(quadCount, 0);
+    std::vector<bool> inWorld(quadCount, false);
+    for (const Run& run : runs)
+      for (size_t v = run.first; v < run.first + run.count; v += 6) inWorld[v / 6] = run.inWorld;
+    auto rectOf = [](const Vertex* q) {
+      const float x0 = std::min(q[0].x, q[2].x), y0 = std::min(q[0].y, q[2].y);
+      return Rect{x0, y0, std::max(q[0].x, q[2].x) - x0, std::max(q[0].y, q[2].y) - y0};
+    };
+    int seen = 0;
+    for (size_t i = quadCount; i-- > 0;) {
+      later[i] = seen;
+      if (!inWorld[i] && opaque(&vertices[i * 6])) {
+        cover.push_back(rectOf(&vertices[i * 6]));
+        ++seen;
+      }
+    }
+    if (cover.empty()) return;
+    std::reverse(cover.begin(), cover.end());
+    const float unit = 8.0f / 16777216.0f;  // in clip space: four steps of the depth buffer
+    const std::vector<Vertex> laid = std::move(vertices);
+    const std::vector<Run> laidRuns = std::move(runs);
+    vertices.clear();
+    runs.clear();
+    std::vector<Vertex> front;
+    for (const Run& run : laidRuns)
+      for (size_t v = run.first; v < run.first + run.count; v += 6) {
+        const size_t i = v / 6;
+        Vertex q[6];
+        std::copy_n(&laid[v], 6, q);
+        const bool isOpaque = !run.inWorld && opaque(q);
+        if (!run.inWorld) {
+          const float depth = -1 + unit * static_cast<float>(2 * later[i] + (isOpaque ? 2 : 1));
+          for (Vertex& corner : q) corner.depth = depth;
+        }
+        if (isOpaque) {
+          front.insert(front.begin(), q, q + 6);
+          continue;
+        }
+        // Hidden whole under an opaque rectangle laid out after it.
+        const Rect r = rectOf(q);
+        bool hidden = false;
+        for (size_t c = cover.size() - static_cast<size_t>(later[i]); c < cover.size() && !hidden && !run.inWorld; ++c)
+          hidden = r.x >= cover[c].x && r.y >= cover[c].y && r.xMax() <= cover[c].xMax() && r.yMax() <= cover[c].yMax();
+        if (!hidden) push({q[0], q[1], q[2], q[5]}, q[0].solid == 1, run.page, run.inWorld);
+      }
+    opaqueCount = front.size();
+    vertices.insert(vertices.end(), front.begin(), front.end());
+  }
+
+  void begin() {
+    glViewport(0, 0, static_cast<GLsizei>(screenSize.x), static_cast<GLsizei>(screenSize.y));
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program);
+    glUniform2f(screen, screenSize.x, screenSize.y);
+    glBindVertexArray(vao);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  void end() {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glEnable(GL_DEPTH_TEST);
+  }
+
   GLuint textureOf(int page) const {
     if (page == kPicturePage && pictureTexture) return pictureTexture;
     if (page >= 0 && static_cast<size_t>(page) < pages.size()) return pages[static_cast<size_t>(page)];
@@ -410,8 +575,17 @@ bool GlInterface::init(std::string* error) {
 }
 
 void GlInterface::draw(World& world, int width, int height, const glm::mat4* viewProjection) {
+  prepare(world, width, height, viewProjection);
+  drawOpaque();
+  drawRest();
+}
+
+void GlInterface::prepare(World& world, int width, int height, const glm::mat4* viewProjection) {
   Impl& d = *impl_;
   drawCalls_ = quads_ = 0;
+  d.vertices.clear();
+  d.runs.clear();
+  d.opaqueCount = 0;
   if (!d.program) return;
   if (!d.fontTried) {
     d.fontTried = true;
@@ -423,8 +597,6 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
   const std::vector<LaidOutElement> elements = layoutWorld(world, screen, project);
   const InputField* focused = world.hasService<EventSystem>() ? world.service<EventSystem>().focused() : nullptr;
 
-  d.vertices.clear();
-  d.runs.clear();
   if (viewProjection) d.worldText(world, screen, *viewProjection);
   for (const LaidOutElement& e : elements) {
     const GameObject* object = e.object.get();
@@ -468,23 +640,43 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
   }
   quads_ = static_cast<int>(d.vertices.size() / 6);
   if (d.vertices.empty()) return;
+  d.screenSize = screen;
+  d.composeFills();
+  d.layerOpaque();
   if (d.font && !d.font->empty()) d.upload();
   d.uploadPictures();
-
-  glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(d.program);
-  glUniform2f(d.screen, screen.x, screen.y);
-  glBindVertexArray(d.vao);
   glBindBuffer(GL_ARRAY_BUFFER, d.buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(), GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void GlInterface::drawOpaque() {
+  Impl& d = *impl_;
+  if (d.opaqueCount == 0) return;
+  d.begin();
+  // Nearest first, written into the depth buffer; no blending needed.
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glBindTexture(GL_TEXTURE_2D, d.white);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.vertices.size() - d.opaqueCount), static_cast<GLsizei>(d.opaqueCount));
+  ++drawCalls_;
+  d.end();
+}
+
+void GlInterface::drawRest() {
+  Impl& d = *impl_;
+  if (d.runs.empty()) return;
+  d.begin();
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LESS);
   for (const Run& run : d.runs) {
-    if (run.inWorld)
+    // Tested against the depth where the world's text is, or where opaque
+    // rectangles stand above; otherwise drawn over whatever is there.
+    if (run.inWorld || d.opaqueCount > 0)
       glEnable(GL_DEPTH_TEST);
     else
       glDisable(GL_DEPTH_TEST);
@@ -492,13 +684,9 @@ void GlInterface::draw(World& world, int width, int height, const glm::mat4* vie
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     ++drawCalls_;
   }
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glUseProgram(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  d.end();
 }
 
 }  // namespace platform

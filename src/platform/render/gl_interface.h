@@ -8,6 +8,12 @@
 // Text standing in the world (a car's plate) is drawn the same way, before
 // the interface, against the scene's depth.
 //
+// Opaque filled rectangles (a button of full colour) can be drawn before the
+// scene (drawOpaque), into the depth buffer just behind the near plane: no
+// scene pixel under them is shaded, and neither is any of the interface
+// under them, which is drawn later against that depth. What shows is the
+// same as drawing everything over the scene in order.
+//
 // The font is the build's interface font, loaded on the first draw; when it
 // cannot be read (one logged line) the interface is drawn without text.
 // Needs a current GL context; destroy it while the context is current.
@@ -33,6 +39,11 @@ class GlInterface {
   // view-projection, text standing in the world (TextMesh) is drawn first,
   // hidden where the scene's depth has something in front of it.
   void draw(World& world, int width, int height, const glm::mat4* viewProjection = nullptr);
+  // The same in three steps: lay the interface out, draw its opaque
+  // rectangles (after the depth clear, before the scene), the rest over it.
+  void prepare(World& world, int width, int height, const glm::mat4* viewProjection = nullptr);
+  void drawOpaque();
+  void drawRest();
   int lastDrawCalls() const { return drawCalls_; }
   int lastQuads() const { return quads_; }
 

@@ -479,7 +479,50 @@ struct GlRenderer::Impl {
     return cars[key] = static_cast<int>(batches.size()) - 1;
   }
 
+  // The frame drawn with several samples per pixel, then resolved into the
+  // caller's framebuffer; made at the frame's size and count when first wanted.
+  bool softwareGl = false;
+  GLuint smoothTarget = 0, smoothColour = 0, smoothDepth = 0;
+  int smoothWidth = 0, smoothHeight = 0, smoothSamples = 0;
+
+  // Binds the multisampled target, made anew when the size or count changes;
+  // false (nothing bound) when this GL cannot make it.
+  bool bindSmooth(int width, int height, int samples) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(samples, static_cast<int>(most));
+    if (samples < 2) return false;
+    if (!smoothTarget || width != smoothWidth || height != smoothHeight || samples != smoothSamples) {
+      releaseSmooth();
+      glGenFramebuffers(1, &smoothTarget);
+      glGenRenderbuffers(1, &smoothColour);
+      glGenRenderbuffers(1, &smoothDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, smoothColour);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, smoothDepth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, smoothTarget);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smoothColour);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smoothDepth);
+      smoothWidth = width, smoothHeight = height, smoothSamples = samples;
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        releaseSmooth();
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothTarget);
+    return true;
+  }
+  void releaseSmooth() {
+    if (smoothTarget) glDeleteFramebuffers(1, &smoothTarget);
+    if (smoothColour) glDeleteRenderbuffers(1, &smoothColour);
+    if (smoothDepth) glDeleteRenderbuffers(1, &smoothDepth);
+    smoothTarget = smoothColour = smoothDepth = 0;
+  }
+
   ~Impl() {
+    releaseSmooth();
     if (!program) return;
     for (const SceneProgram& p : scene) glDeleteProgram(p.id);
     glDeleteProgram(shadowProgram);
@@ -530,6 +573,10 @@ bool GlRenderer::init(std::string* error) {
   d.skyHorizon = glGetUniformLocation(d.skyProgram, "uHorizonColor");
   glGenVertexArrays(1, &d.skyVao);
   d.program = d.scene[0].id;
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  d.softwareGl = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                 renderer.find("Software") != std::string::npos;
   d.shadowProgram = shadowProgram;
   d.lightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
 
@@ -596,6 +643,12 @@ void GlRenderer::draw(World& world, int width, int height) {
     return;
   }
 
+  // Smooth edges where the machine can afford them: the whole frame into a
+  // multisampled target, resolved into the caller's at the end.
+  const int samples = quality.antiAliasing < 0 ? (d.softwareGl ? 0 : 4) : quality.antiAliasing;
+  const bool smooth = samples > 1 && d.bindSmooth(width, height, samples);
+  const GLuint frame = smooth ? d.smoothTarget : static_cast<GLuint>(target);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame);
   const float aspect = camera->followsScreen() ? static_cast<float>(width) / static_cast<float>(height) : camera->aspect();
   const Vec3 eye = camera->transform().position();
   const Vec3 ahead = camera->transform().forward();
@@ -837,7 +890,7 @@ void GlRenderer::draw(World& world, int width, int height) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
   }
 
   glViewport(0, 0, width, height);
@@ -846,6 +899,14 @@ void GlRenderer::draw(World& world, int width, int height) {
   // With fog the sky is drawn over every pixel nothing else covers: the
   // colour needs no clear of its own.
   glClear(look.fog ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The interface's opaque rectangles first: the scene under them is not shaded.
+  d.interface.prepare(world, width, height, &viewProjection);
+  d.interface.drawOpaque();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
   glFrontFace(GL_CW);
   const Vec3 ambient = Vec3(look.ambientLight) * look.ambientIntensity;
   auto sceneProgram = [&](int style, bool lookup) -> const SceneProgram& {
@@ -938,12 +999,23 @@ void GlRenderer::draw(World& world, int width, int height) {
   glUseProgram(0);
   stats_.particles = d.particles.draw(world, camera->viewMatrix(), camera->projectionMatrix(aspect));
   if (stats_.particles > 0) ++stats_.drawCalls;
-  drawInterface(world, width, height, &viewProjection);
+  d.interface.drawRest();
+  interfaceStats();
+  if (smooth) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  }
 }
 
-void GlRenderer::drawInterface(World& world, int width, int height, const glm::mat4* viewProjection) {
+void GlRenderer::drawInterface(World& world, int width, int height) {
   if (!ready()) return;
-  impl_->interface.draw(world, width, height, viewProjection);
+  impl_->interface.draw(world, width, height);
+  interfaceStats();
+}
+
+void GlRenderer::interfaceStats() {
   stats_.interfaceDrawCalls = impl_->interface.lastDrawCalls();
   stats_.interfaceQuads = impl_->interface.lastQuads();
 }

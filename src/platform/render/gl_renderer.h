@@ -17,6 +17,8 @@
 // Back faces are culled; solid parts are drawn nearest first, cars first
 // and the ground last, then the sky (with fog), then see-through parts
 // farthest first, blended, with the soft shadows under cars among them.
+// With anti-aliasing (QualitySettings) the frame, interface included, is
+// drawn into a multisampled target and resolved into the caller's.
 // Destroy the renderer while its context is still current.
 
 #include <memory>
@@ -63,7 +65,8 @@ class GlRenderer {
   static std::string esShaderSource(const std::string& source);
 
  private:
-  void drawInterface(World& world, int width, int height, const glm::mat4* viewProjection = nullptr);
+  void drawInterface(World& world, int width, int height);
+  void interfaceStats();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Stats stats_;

@@ -32,6 +32,10 @@ class QualitySettings {
   ShadowQuality shadows = ShadowQuality::All;
   int shadowCascades = 2;      // directional shadow maps, split along the view
   float shadowDistance = 80;   // metres from the camera that get shadows
+  // Samples per pixel that smooth the cars' and the road's edges: -1 lets
+  // the renderer choose (4 on a graphics card, none on a software renderer,
+  // where they cost more than the frame has), 0 or 1 none.
+  int antiAliasing = -1;
 };
 
 }  // namespace platform

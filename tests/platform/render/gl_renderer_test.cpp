@@ -13,6 +13,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/widgets.h"
 #include "support/gl_context.h"
 #include "support/test_world.h"
 
@@ -403,6 +404,114 @@ TEST_F(GlRendererTest, TextInTheWorldIsDrawnOnItsPlateAndHiddenByWhatIsInFront) 
   renderer.draw(t.world, kWidth, kHeight);
   EXPECT_EQ(ink().pixels, 0);
   EXPECT_TRUE(reddish(pixelAt(fb, {0, 0, 4})));
+}
+
+// An interface over a red box: a see-through veil over the whole screen, a
+// see-through square, a full-colour button hiding it and the box, and a
+// see-through mark on the button. The opaque button is drawn before the
+// scene, so what lies under it is never shaded, and the picture is the one
+// drawn in layout order.
+TEST_F(GlRendererTest, AnOpaquePanelHidesWhatIsUnderItWithoutChangingThePicture) {
+  part("Box", {0, 0, 5}, {1, 0, 0, 1}).size = {4, 4, 1};
+  GameObject& canvas = t.world.createObject("Canvas");
+  canvas.addComponent<Canvas>().referenceResolution = {kWidth, kHeight};
+  canvas.addComponent<RectTransform>();
+  auto element = [&](const char* name, Vec2 size, Vec4 color) -> Image& {
+    GameObject& o = t.world.createObject(name);
+    o.setParent(&canvas);
+    RectTransform& r = o.addComponent<RectTransform>();
+    r.sizeDelta = size;
+    if (size.x == 0) r.anchorMin = {0, 0}, r.anchorMax = {1, 1};
+    Image& image = o.addComponent<Image>();
+    image.color = color;
+    return image;
+  };
+  element("Veil", {0, 0}, {0, 0, 1, 0.5f});
+  element("Under", {20, 20}, {1, 1, 0, 0.5f});
+  Image& button = element("Button", {60, 40}, {0, 1, 0, 1});
+  element("Mark", {20, 20}, {1, 1, 1, 0.5f});
+  t.frames(1);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  auto shaded = [&] {
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    renderer.draw(t.world, kWidth, kHeight);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    return static_cast<int>(samples);
+  };
+  const int opaque = shaded();
+  auto near = [](std::array<uint8_t, 4> p, std::array<int, 3> want) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p[c] - want[c]) > 2) return false;
+    return true;
+  };
+  const struct {
+    int x, y;
+    std::array<int, 3> colour;
+  } seen[] = {{80, 60, {128, 255, 128}},  // the mark over the button
+              {105, 60, {0, 255, 0}},     // the button alone
+              {60, 60, {0, 255, 0}},
+              {80, 30, {128, 0, 128}}};   // the veil over the box
+  for (const auto& s : seen) EXPECT_TRUE(near(fb.pixel(s.x, s.y), s.colour)) << s.x << "," << s.y;
+  // Barely see-through, the button lets the scene and the veil (with the
+  // square, blended into it) under it be drawn: each of its pixels twice more.
+  button.color.a = 0.99f;
+  const int seeThrough = shaded();
+  EXPECT_GE(seeThrough - opaque, 2 * 60 * 40 - 100);
+  EXPECT_TRUE(near(fb.pixel(105, 60), {0, 252, 0}));
+
+  // A see-through badge on the veil is blended with it into one colour: it
+  // shows white over what was there and costs no pixel more.
+  const auto before = fb.pixel(30, 20);
+  GameObject& badge = element("Badge", {20, 20}, {1, 1, 1, 0.5f}).gameObject();
+  badge.getComponent<RectTransform>()->anchoredPosition = {-50, -40};
+  t.frames(1);
+  EXPECT_EQ(shaded(), seeThrough);
+  glDeleteQueries(1, &query);
+  EXPECT_TRUE(near(fb.pixel(30, 20), {(before[0] + 255) / 2, (before[1] + 255) / 2, (before[2] + 255) / 2}));
+}
+
+// A box turned on its side, its edges slanting across the pixels: with
+// samples per pixel its edge pixels blend the box and the sky; without, and
+// by default on a software renderer, each pixel is one or the other.
+TEST_F(GlRendererTest, AntiAliasingBlendsEdgePixelsWhenAskedFor) {
+  MeshRenderer& box = part("Box", {0, 0, 6}, {1, 0, 0, 1});
+  box.gameObject().transform().setEulerAngles({0, 0, 30});
+  box.size = {2, 2, 0.2f};
+  t.world.service<RenderSettings>().ambientLight = Vec4(1, 1, 1, 1);
+  GlRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.init(&error)) << error;
+  testing_support::Framebuffer fb(kWidth, kHeight);
+  const struct {
+    int samples;
+    bool blended;
+  } cases[] = {{-1, false}, {0, false}, {4, true}};
+  std::array<uint8_t, 4> red{};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.samples);
+    t.world.service<QualitySettings>().antiAliasing = c.samples;
+    renderer.draw(t.world, kWidth, kHeight);
+    if (c.samples == -1) red = fb.pixel(kWidth / 2, kHeight / 2);
+    int between = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const auto p = fb.pixel(x, y);
+        bool isRed = true;
+        for (int k = 0; k < 3; ++k) isRed = isRed && std::abs(p[k] - red[k]) <= 3;
+        between += !isRed && !sky(p);
+      }
+    if (c.blended)
+      EXPECT_GT(between, 40);
+    else
+      EXPECT_EQ(between, 0);
+  }
 }
 
 TEST_F(GlRendererTest, WithoutACameraOnlyTheSkyIsDrawn) {
