@@ -11,6 +11,7 @@
 #include "garage/shipped_garage.h"
 #include "platform/audio/audio.h"
 #include "platform/racing/vehicle_catalogue.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
 #include "profile/keys.h"
@@ -104,6 +105,37 @@ TEST_F(ShippedRewards, TheRevealNamesTheDrawnCarAndColoursItsBadges) {
     EXPECT_NE(top, middle) << "the flag has stripes";
     EXPECT_NE(get<platform::Image>(screen + "/Logo/Disc").color, white);
     EXPECT_EQ(text(screen + "/Logo/Disc/Letter").size(), 1u) << "the maker's initial";
+  }
+}
+
+// Whichever case opens, with the keys-and-coins hint up as the short-of-coins
+// garage shows it, nothing of the garage is drawn over the reveal.
+TEST_F(ShippedRewards, TheRevealIsDrawnOverEverythingElse) {
+  struct Case {
+    const char* name;
+    void (game::GiftSystem::*open)(int);
+  };
+  const Case cases[] = {{"cash", &game::GiftSystem::onCashCase}, {"RU", &game::GiftSystem::onCaseRU}, {"all", &game::GiftSystem::onCaseAll}};
+  openGarage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.store().SetInt(game::kKeys, 100);
+    object("Canvas/CasePanel/Screens").SetActive(false);
+    object("Canvas/CasePanel").SetActive(true);
+    object("Canvas/KeysNCash").SetActive(true);
+    world.runFrames(1, kFrame);
+    (gifts().*c.open)(1);
+    world.runFrames(1, kFrame);
+    ASSERT_TRUE(object("Canvas/CasePanel/Screens").activeInHierarchy());
+    const std::string reveal = "Canvas/CasePanel/Screens";
+    bool inReveal = false;
+    for (const platform::LaidOutElement& e : platform::layoutWorld(world, {1280, 720})) {
+      const std::string path = e.object->path();
+      const bool under = path == reveal || path.starts_with(reveal + "/");
+      if (under) inReveal = true;
+      else if (inReveal) ADD_FAILURE() << path << " is drawn over the reveal";
+    }
+    EXPECT_TRUE(inReveal);
   }
 }
 
