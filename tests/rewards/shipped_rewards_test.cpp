@@ -3,6 +3,7 @@
 // prices and limits by catalogue position, and content that holds together
 // (every case car is a catalogue car, the ladder mixes its kinds).
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +74,38 @@ TEST_F(ShippedRewards, ADrawnCarIsPresentedSeventeenSecondsLater) {
   EXPECT_FALSE(object("Showcase").activeSelf());
   world.runSeconds(0.3, kFrame);
   expectPresented(drawn);
+}
+
+// The showcase's stars sit under its title and the car's name on every screen
+// shape, tell the car's rating, and the garage's floating caption is away
+// until the showcase closes.
+TEST_F(ShippedRewards, TheShowcaseLaysItsStarsUnderTheName) {
+  openGarage();
+  world.store().SetInt(game::kKeys, 10);
+  play("tap Canvas/TopBar/Cases\ntap Canvas/CasePanel/RU/Open\n");
+  world.runSeconds(17.5, kFrame);
+  ASSERT_TRUE(object("Showcase").activeSelf());
+  const auto* infos = garage().displayCar(static_cast<size_t>(garage().carIndex))->getComponent<game::UIInfos>();
+  for (int k = 0; k < 5; ++k) {
+    const std::string star = "Showcase/Canvas/Stars/Star" + std::to_string(k);
+    EXPECT_EQ(object(star + "/Filled").activeSelf(), k < infos->Stars) << star;
+    EXPECT_EQ(object(star + "/Outlined").activeSelf(), k >= infos->Stars) << star;
+  }
+  for (platform::Vec2 screen : {platform::Vec2{1280, 720}, platform::Vec2{800, 600}, platform::Vec2{2400, 1080}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    std::map<std::string, platform::Rect> at;
+    for (const platform::LaidOutElement& e : platform::layoutWorld(world, screen)) {
+      EXPECT_FALSE(e.object->path().starts_with("CaptionCanvas/")) << e.object->path() << " is shown over the showcase";
+      at[e.object->path()] = e.rect;
+    }
+    ASSERT_TRUE(at.count("Showcase/Canvas/Stars") && at.count("Showcase/Canvas/CarName"));
+    const platform::Rect title = at["Showcase/Canvas/Title"], name = at["Showcase/Canvas/CarName"], stars = at["Showcase/Canvas/Stars"];
+    EXPECT_LE(name.yMax(), title.y + 0.5f);
+    EXPECT_LE(stars.yMax(), name.y + 0.5f);
+    EXPECT_GE(stars.y, 0.f);
+  }
+  play("tap Showcase/Canvas/Close\n");
+  EXPECT_TRUE(get<platform::Canvas>("CaptionCanvas").enabled());
 }
 
 // Each car case's reveal names the drawn car and shows its country's flag
