@@ -4,6 +4,7 @@
 #include "game/register.h"
 
 #include "customisation/AdditionalTuning.h"
+#include "customisation/flag_stripes.h"
 #include "customisation/KX_UIModificationUpgrade.h"
 #include "customisation/horns_and_sirens.h"
 #include "customisation/KX_UIModificationWheel.h"
@@ -124,6 +125,7 @@ void registerGameTypes(platform::TypeRegistry& registry) {
   registry.add<PlateNums>();
   registry.add<PlateNumsSystem>();
   registry.add<AdditionalTuning>();
+  registry.add<FlagStripes>();
   registry.add<Tuning>();
   registry.add<StatsSetter>();
   registry.add<UpgradeLevelLabel>();

@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/racing/vehicle_controller.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -50,6 +51,16 @@ void CameraAnimSystem::showCarsName() {
     CarsName->setText(infos->Name);
   else
     world().log().warning("CameraAnimSystem: the garage shows no car with UIInfos; the showcase caption is unchanged");
+  showGarageCaption(false);
+  // The stars wait a moment themselves, so the new car is registered first.
+  if (ShowcaseStars) ShowcaseStars->change();
+}
+
+void CameraAnimSystem::showGarageCaption(bool on) {
+  // Its canvas is switched, not the caption itself, so the caption still
+  // follows the car on show meanwhile.
+  if (!a3DCanvasChanger) return;
+  if (auto* canvas = a3DCanvasChanger->gameObject().getComponentInParent<platform::Canvas>()) canvas->setEnabled(on);
 }
 
 void CameraAnimSystem::Close() {
@@ -57,6 +68,7 @@ void CameraAnimSystem::Close() {
   setActive({MainUI, GiftUI, Videos}, false);
   setActive({CarSelectionUI, GarageCamera, Driver, BGsound, CarsNameAudio}, true);
   setActive({CarAnim}, false);
+  showGarageCaption(true);
 }
 
 void CameraAnimSystem::reflect(platform::Reflect<CameraAnimSystem>& r) {
@@ -71,6 +83,7 @@ void CameraAnimSystem::reflect(platform::Reflect<CameraAnimSystem>& r) {
       .field("MainSc", &CameraAnimSystem::MainSc)
       .field("Stats", &CameraAnimSystem::Stats)
       .field("a3DCanvasChanger", &CameraAnimSystem::a3DCanvasChanger)
+      .field("ShowcaseStars", &CameraAnimSystem::ShowcaseStars)
       .field("BGsound", &CameraAnimSystem::BGsound)
       .field("CarsNameAudio", &CameraAnimSystem::CarsNameAudio)
       .field("CarAnim", &CameraAnimSystem::CarAnim)

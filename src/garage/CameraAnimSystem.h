@@ -30,6 +30,9 @@ class CameraAnimSystem : public platform::Component {
   platform::Ref<KX_MainMenuHandler> MainSc;
   platform::Ref<StatsShower> Stats;
   platform::Ref<ColorAndTextChanger> a3DCanvasChanger;
+  // The showcase's own stars under its caption; the garage's caption floats
+  // over the lift and would land on the showcase's words, so it is put away.
+  platform::Ref<ColorAndTextChanger> ShowcaseStars;
   platform::Ref<platform::GameObject> BGsound;
   platform::Ref<platform::GameObject> CarsNameAudio;
   platform::Ref<platform::GameObject> CarAnim;
@@ -48,6 +51,7 @@ class CameraAnimSystem : public platform::Component {
  private:
   // CarsName = the display name of the garage's current car.
   void showCarsName();
+  void showGarageCaption(bool on);
 };
 
 }  // namespace game

@@ -102,8 +102,19 @@ void GiftSystem::takeGarageSettings() {
   if (!ad && scripts) ad = scripts->getComponent<admanager>();
   if (!BGSound && scripts)
     if (auto* presentation = scripts->getComponent<CameraAnimSystem>()) BGSound = presentation->BGsound;
-  if (!AlertText)
-    if (KX_MainMenuHandler* garage = KX_MainMenuHandler::Instance()) AlertText = garage->Alert;
+  if (KX_MainMenuHandler* garage = KX_MainMenuHandler::Instance()) {
+    if (!AlertText) AlertText = garage->Alert;
+    if (!KeysHint) KeysHint = garage->KeysNCash;
+  }
+}
+
+void GiftSystem::showReveal(platform::GameObject* anim) {
+  setActive(Screens, true);
+  setActive(anim, true);
+  setActive(BGSound, false);
+  // The hint sits later on the canvas than the cases and would cover the
+  // reveal's top; once a case is opened it has said what it had to say.
+  setActive(KeysHint, false);
 }
 
 void GiftSystem::checkCaseLists() {
@@ -246,8 +257,7 @@ void GiftSystem::openCarCase(int which, int price) {
   setText(c.typeTxt, c.types[drawn]);
   if (c.logoImg) c.logoImg->sprite = c.logos[drawn];
   if (c.carImg) c.carImg->sprite = c.pictures[drawn];
-  setActive(Screens, true);
-  setActive(c.anim, true);
+  showReveal(c.anim);
 
   const std::string identity = c.cars[drawn]->name();
   store.SetInt(ownedKey(identity), 1);
@@ -258,7 +268,6 @@ void GiftSystem::openCarCase(int which, int price) {
 
   store.SetInt(c.limitKey, left - 1);
   setText(c.label, limitLabel(left - 1, c.limit));
-  setActive(BGSound, false);
 }
 
 void GiftSystem::SetCarAnim(std::string name) {
@@ -301,14 +310,12 @@ void GiftSystem::onCashCase(int price) {
 
   const int amount = GoldAmountRandom[static_cast<size_t>(world().random().range(0, static_cast<int>(GoldAmountRandom.size())))];
   setText(GoldAmountText, cashAmountText(amount));
-  setActive(Screens, true);
-  setActive(GoldAnim, true);
+  showReveal(GoldAnim);
   KX_API::AddCurrency(amount);
 
   store.SetInt(kGoldLimit, left - 1);
   setText(GoldLimit, limitLabel(left - 1, GoldLimitInt));
   UpdateCasesGO();
-  setActive(BGSound, false);
 }
 
 void GiftSystem::onCaseAll(int price) {
@@ -333,9 +340,7 @@ void GiftSystem::onCaseAll(int price) {
     store.SetInt(c.limitKey, 0);
     setText(c.label, limitLabel(0, c.limit));
   }
-  setActive(Screens, true);
-  setActive(AllCaseAnim, true);
-  setActive(BGSound, false);
+  showReveal(AllCaseAnim);
 }
 
 // Advertisements and social pages -------------------------------------------------------

@@ -43,6 +43,7 @@ class GiftSystem : public platform::Component {
   platform::Ref<platform::GameObject> InstaPrize, TikTokPrize, YoutubePrize, TGPrize;  // unpaid-bonus badges
   platform::Ref<platform::GameObject> BGSound;    // the garage music, silenced when a case opens
   platform::Ref<platform::GameObject> AlertText;  // the alert banner (holds a text)
+  platform::Ref<platform::GameObject> KeysHint;   // the garage's keys-and-coins hint, put away by a reveal
   platform::Ref<platform::Text> KeysTxt;
   platform::Ref<platform::Slider> SliderKeys3;  // progress towards the three-advertisement bonus
   platform::Ref<admanager> ad;
@@ -115,6 +116,8 @@ class GiftSystem : public platform::Component {
 
  private:
   struct CarCase;
+  // The full-screen reveal of an opened case, with that case's own screen.
+  void showReveal(platform::GameObject* anim);
   CarCase carCase(int which);
   void openCarCase(int which, int price);
   int readLimit(std::string_view key, int limit);

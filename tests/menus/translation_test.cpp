@@ -17,6 +17,7 @@
 #include "menus/language_choice.h"
 #include "multiplayer/KX_TandemLobbyManager.h"
 #include "platform/net/net_types.h"
+#include "platform/racing/race_modes.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
 #include "platform/store/profile_store.h"
@@ -173,6 +174,17 @@ TEST(ShippedTexts, EveryWordedLabelHasFiveTranslationsOrIsMarkedNotTranslated) {
                            "OFF", "on", "off", "Win!", "Lose!", "Get Ready!", "GO!", "Overtaking!", "Falling Behind!", "WRECKED",
                            "TIME UP", "BOMB ARMED", "DAMAGE 40", "СПОРТ", "КОМФОРТ", "ДРИФТ", "Kick Player Bob?", "Press Enter to continue"})
     EXPECT_NE(t.find(text), nullptr) << "not in the language tables: " << text;
+  // Every race mode's HUD line through a drive: standing, fast, then slow.
+  for (int m = 0; m < platform::kRaceModeCount; ++m) {
+    auto mode = platform::makeRaceMode(static_cast<platform::RaceMode>(m), platform::RaceRules{});
+    for (float speed : {0.f, 200.f, 5.f}) {
+      mode->step({0.5, speed, 100});
+      const std::string line = mode->hudLine();
+      if (!line.empty()) {
+        EXPECT_NE(t.find(line), nullptr) << platform::toString(static_cast<platform::RaceMode>(m)) << ": " << line;
+      }
+    }
+  }
   // The lobby's connection states and the reasons a connection ended.
   for (int s = 0; s <= static_cast<int>(platform::ClientState::Disconnecting); ++s)
     EXPECT_NE(t.find(platform::toString(static_cast<platform::ClientState>(s))), nullptr) << "connection state " << s;

@@ -3,6 +3,7 @@
 // prices and limits by catalogue position, and content that holds together
 // (every case car is a catalogue car, the ladder mixes its kinds).
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "garage/shipped_garage.h"
 #include "platform/audio/audio.h"
 #include "platform/racing/vehicle_catalogue.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
 #include "profile/keys.h"
@@ -74,6 +76,38 @@ TEST_F(ShippedRewards, ADrawnCarIsPresentedSeventeenSecondsLater) {
   expectPresented(drawn);
 }
 
+// The showcase's stars sit under its title and the car's name on every screen
+// shape, tell the car's rating, and the garage's floating caption is away
+// until the showcase closes.
+TEST_F(ShippedRewards, TheShowcaseLaysItsStarsUnderTheName) {
+  openGarage();
+  world.store().SetInt(game::kKeys, 10);
+  play("tap Canvas/TopBar/Cases\ntap Canvas/CasePanel/RU/Open\n");
+  world.runSeconds(17.5, kFrame);
+  ASSERT_TRUE(object("Showcase").activeSelf());
+  const auto* infos = garage().displayCar(static_cast<size_t>(garage().carIndex))->getComponent<game::UIInfos>();
+  for (int k = 0; k < 5; ++k) {
+    const std::string star = "Showcase/Canvas/Stars/Star" + std::to_string(k);
+    EXPECT_EQ(object(star + "/Filled").activeSelf(), k < infos->Stars) << star;
+    EXPECT_EQ(object(star + "/Outlined").activeSelf(), k >= infos->Stars) << star;
+  }
+  for (platform::Vec2 screen : {platform::Vec2{1280, 720}, platform::Vec2{800, 600}, platform::Vec2{2400, 1080}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    std::map<std::string, platform::Rect> at;
+    for (const platform::LaidOutElement& e : platform::layoutWorld(world, screen)) {
+      EXPECT_FALSE(e.object->path().starts_with("CaptionCanvas/")) << e.object->path() << " is shown over the showcase";
+      at[e.object->path()] = e.rect;
+    }
+    ASSERT_TRUE(at.count("Showcase/Canvas/Stars") && at.count("Showcase/Canvas/CarName"));
+    const platform::Rect title = at["Showcase/Canvas/Title"], name = at["Showcase/Canvas/CarName"], stars = at["Showcase/Canvas/Stars"];
+    EXPECT_LE(name.yMax(), title.y + 0.5f);
+    EXPECT_LE(stars.yMax(), name.y + 0.5f);
+    EXPECT_GE(stars.y, 0.f);
+  }
+  play("tap Showcase/Canvas/Close\n");
+  EXPECT_TRUE(get<platform::Canvas>("CaptionCanvas").enabled());
+}
+
 // Each car case's reveal names the drawn car and shows its country's flag
 // and its maker's badge in colour, not the plain white shapes.
 TEST_F(ShippedRewards, TheRevealNamesTheDrawnCarAndColoursItsBadges) {
@@ -104,6 +138,37 @@ TEST_F(ShippedRewards, TheRevealNamesTheDrawnCarAndColoursItsBadges) {
     EXPECT_NE(top, middle) << "the flag has stripes";
     EXPECT_NE(get<platform::Image>(screen + "/Logo/Disc").color, white);
     EXPECT_EQ(text(screen + "/Logo/Disc/Letter").size(), 1u) << "the maker's initial";
+  }
+}
+
+// Whichever case opens, with the keys-and-coins hint up as the short-of-coins
+// garage shows it, nothing of the garage is drawn over the reveal.
+TEST_F(ShippedRewards, TheRevealIsDrawnOverEverythingElse) {
+  struct Case {
+    const char* name;
+    void (game::GiftSystem::*open)(int);
+  };
+  const Case cases[] = {{"cash", &game::GiftSystem::onCashCase}, {"RU", &game::GiftSystem::onCaseRU}, {"all", &game::GiftSystem::onCaseAll}};
+  openGarage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.store().SetInt(game::kKeys, 100);
+    object("Canvas/CasePanel/Screens").SetActive(false);
+    object("Canvas/CasePanel").SetActive(true);
+    object("Canvas/KeysNCash").SetActive(true);
+    world.runFrames(1, kFrame);
+    (gifts().*c.open)(1);
+    world.runFrames(1, kFrame);
+    ASSERT_TRUE(object("Canvas/CasePanel/Screens").activeInHierarchy());
+    const std::string reveal = "Canvas/CasePanel/Screens";
+    bool inReveal = false;
+    for (const platform::LaidOutElement& e : platform::layoutWorld(world, {1280, 720})) {
+      const std::string path = e.object->path();
+      const bool under = path == reveal || path.starts_with(reveal + "/");
+      if (under) inReveal = true;
+      else if (inReveal) ADD_FAILURE() << path << " is drawn over the reveal";
+    }
+    EXPECT_TRUE(inReveal);
   }
 }
 

@@ -141,6 +141,18 @@ void addBox(std::vector<MeshVertex>& out, Vec3 centre, Vec3 half, int material, 
     }
 }
 
+// A flat strip from a to b, `across` wide each way, seen from both sides
+// (a pillar's or the roof edge's inner face).
+void addStrip(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 across, int material) {
+  const Vec3 p[4] = {a - across, a + across, b + across, b - across};
+  const Vec3 n = glm::normalize(glm::cross(across, b - a));
+  const float m = static_cast<float>(material);
+  addTriangle(out, {p[0], n, m}, {p[1], n, m}, {p[2], n, m});
+  addTriangle(out, {p[0], n, m}, {p[2], n, m}, {p[3], n, m});
+  addTriangle(out, {p[0], -n, m}, {p[2], -n, m}, {p[1], -n, m});
+  addTriangle(out, {p[0], -n, m}, {p[3], -n, m}, {p[2], -n, m});
+}
+
 float signedVolume(const std::vector<MeshVertex>& mesh) {
   double v = 0;
   for (size_t i = 0; i + 2 < mesh.size(); i += 3)
@@ -219,8 +231,12 @@ void lowerShell(const CarShape& c, int sectionCount, std::vector<MeshVertex>& ou
   for (float side : {-1.0f, 1.0f}) {
     addBox(out, {side * nose.half * 0.58f, nose.belt - 0.07f, front - 0.03f}, {nose.half * 0.2f, 0.045f, 0.05f}, kHeadlightMaterial);
     addBox(out, {side * tail.half * 0.62f, tail.belt - 0.08f, back + 0.03f}, {tail.half * 0.2f, 0.05f, 0.05f}, kTaillightMaterial);
+    // A small housing at the window's front corner with its glass to the rear,
+    // so from the seat it reads as a mirror at the edge of the view.
     const Section mirror = sectionAt(c, c.windshieldAt + 0.03f);
-    addBox(out, {side * (mirror.half * 0.92f + 0.06f), mirror.belt + 0.05f, mirror.z}, {0.09f, 0.045f, 0.035f}, kPaintMaterial);
+    const Vec3 housing{side * (mirror.half * 0.92f + 0.07f), mirror.belt + 0.03f, mirror.z};
+    addBox(out, housing, {0.065f, 0.038f, 0.03f}, kPaintMaterial);
+    addBox(out, housing + Vec3(0, 0, -0.032f), {0.055f, 0.03f, 0.003f}, kGlassMaterial);
   }
   addBox(out, {0, nose.floor + 0.1f, front - 0.04f}, {nose.half * 0.96f, 0.07f, 0.08f}, kTrimMaterial);
   addBox(out, {0, tail.floor + 0.1f, back + 0.04f}, {tail.half * 0.96f, 0.07f, 0.08f}, kTrimMaterial);
@@ -251,6 +267,16 @@ void cabin(const CarShape& c, std::vector<MeshVertex>& out) {
   const float w = mid.roofHalf - 0.05f;
   addTriangle(out, {{-w, lining, roofFrom}, down, m}, {{w, lining, roofTo}, down, m}, {{w, lining, roofFrom}, down, m});
   addTriangle(out, {{-w, lining, roofFrom}, down, m}, {{-w, lining, roofTo}, down, m}, {{w, lining, roofTo}, down, m});
+  // The windscreen's frame from inside: the A pillars from the dashboard up to
+  // the roof, and the roof's front edge between them (the shell is only seen
+  // from outside).
+  const Section roofFront = sectionAt(c, c.roofFrontAt);
+  const float edge = c.roofHeight - 0.04f;
+  for (float side : {-1.0f, 1.0f})
+    addStrip(out, {side * (dash.half - 0.07f), c.beltHeight, dash.z}, {side * (roofFront.roofHalf - 0.05f), edge, roofFront.z},
+             {0.03f, 0, 0}, kCabinMaterial);
+  addStrip(out, {-(roofFront.roofHalf - 0.05f), edge, roofFront.z}, {roofFront.roofHalf - 0.05f, edge, roofFront.z}, {0, 0.035f, 0.02f},
+           kCabinMaterial);
   // Dashboard, seats and the wheel.
   addBox(out, {0, c.beltHeight - 0.08f, from - 0.22f}, {inner, 0.1f, 0.22f}, kCabinMaterial);
   // Seats under the roof, their backs clear of the glass.

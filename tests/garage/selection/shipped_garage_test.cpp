@@ -3,6 +3,7 @@
 // the catalogue goes cheapest first with stats rising with price, and the
 // keys display is filled as the garage opens.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ TEST_F(ShippedGarage, ClosingTheShowcaseGivesBackExactlyTheCarSelection) {
     play("tap Showcase/Canvas/Close\n");
     const auto after = activeFlags();
     for (const auto& [path, active] : before) {
+      // The closed showcase's stars keep the rating of the car it showed.
+      if (path.starts_with("Showcase/Canvas/Stars/")) continue;
       auto it = after.find(path);
       ASSERT_NE(it, after.end()) << path;
       EXPECT_EQ(it->second, active) << path;
@@ -220,6 +223,29 @@ TEST_F(ShippedGarage, TheWornPaintIsMarked) {
   EXPECT_EQ(worn(), "Purple");
   play("tap Canvas/Mods/Shop/Paint/Yellow\n");
   EXPECT_EQ(worn(), "Yellow") << "a bought colour put on again takes the mark back";
+}
+
+// The fitted flag's cloth shows that flag's stripes, a different set for each
+// flag of the shop, from the tap on.
+TEST_F(ShippedGarage, TheFittedFlagShowsItsOwnStripes) {
+  openGarage();
+  play("tap Canvas/CarSelection/Tune\ntap Canvas/Mods/Shop/Tabs/Plates\n");
+  auto* car = world.findObjectOfType<platform::PlayerVehicle>();
+  ASSERT_NE(car, nullptr);
+  const std::string flag = car->gameObject().name() + "/Flag/";
+  std::set<std::vector<float>> seen;
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(n);
+    play("tap Canvas/Mods/Shop/Plates/Flags/Flag" + std::to_string(n) + "\nframes 1\n");
+    ASSERT_TRUE(object(flag + "Top").activeInHierarchy());
+    std::vector<float> look;
+    for (const char* stripe : {"Top", "Middle", "Bottom"}) {
+      const platform::Vec4 c = get<platform::MeshRenderer>(flag + stripe).color;
+      look.insert(look.end(), {c.r, c.g, c.b});
+    }
+    EXPECT_FALSE(look[0] == look[3] && look[1] == look[4] && look[2] == look[5]) << "the top and middle stripes differ";
+    EXPECT_TRUE(seen.insert(look).second) << "each flag has its own colours";
+  }
 }
 
 // On TUNE the whole car, a wing and a flag fitted, lies in the part of the

@@ -30,6 +30,38 @@ TEST(CarModel, TheDefaultShapeIsClosedAndFacesOutwards) {
   EXPECT_EQ(meshProblem(model.cabin, false), "");
 }
 
+// From the driver's seat the windscreen has its frame: cabin faces from the
+// dashboard to the roof ahead of the eye on both sides (the A pillars), and
+// each door mirror's glass faces the driver from just outside the body.
+TEST(CarModel, FromTheSeatThePillarsAndMirrorsFrameTheWindscreen) {
+  const CarShape shape;
+  const CarModel model = buildCarModel(shape);
+  const Vec3 eye = driverEye(shape);
+  for (float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side);
+    bool pillar = false;  // one face reaching from the dashboard's height to the roof's, ahead and to this side
+    for (size_t i = 0; i + 2 < model.cabin.size(); i += 3) {
+      bool low = false, high = false, beside = true;
+      for (size_t k = i; k < i + 3; ++k) {
+        const MeshVertex& v = model.cabin[k];
+        beside = beside && v.material == static_cast<float>(kCabinMaterial) && v.position.z > eye.z + 0.3f && v.position.x * side > 0.3f;
+        low = low || v.position.y <= shape.beltHeight + 0.01f;
+        high = high || v.position.y >= shape.roofHeight - 0.1f;
+      }
+      pillar = pillar || (beside && low && high);
+    }
+    EXPECT_TRUE(pillar) << "an A pillar from the dashboard to the roof";
+    int mirrorGlass = 0;
+    for (const MeshVertex& v : model.body)
+      if (v.material == static_cast<float>(kGlassMaterial) && v.normal.z < -0.9f && v.position.x * side > shape.width / 2 - 0.05f) {
+        ++mirrorGlass;
+        EXPECT_GT(v.position.z, eye.z) << "ahead of the driver";
+        EXPECT_LT(std::fabs(v.position.y - shape.beltHeight), 0.15f) << "at the window's lower edge";
+      }
+    EXPECT_GT(mirrorGlass, 0);
+  }
+}
+
 // Enough for forty cars of traffic on the software renderer.
 constexpr size_t kCarTriangles = 3000;
 
