@@ -25,10 +25,9 @@ out=build-fuzz/runs
 rm -rf "$out"
 mkdir -p "$out" build-fuzz/artifacts
 pids=()
-# A scenario input plays the game, which keeps a little for the next one
-# (about 70 bytes each: something grows by one entry per game start), so
-# libFuzzer would search the whole heap after almost every input; that
-# target is checked for leaks once, when it exits.
+# A scenario input plays the game, whose allocations and frees do not pair
+# up within one input, so libFuzzer would search the whole heap after almost
+# every input; that target is checked for leaks once, when it exits.
 declare -A flags=([scenario]=-detect_leaks=0)
 for name in scene template color scenario input_actions message replay; do
   # New inputs go to the first folder; the seed folder is only read.
