@@ -35,7 +35,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KX Racing developers <kx-racing@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries' packages come from dpkg-shlibdeps; the interface font is read from the system.
-# The window and sound libraries are opened when first needed, so dpkg-shlibdeps cannot see them.
+# The window, GL and sound libraries are opened when first needed, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libglfw3, libopenal1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libglfw3, libopenal1, libopengl0")
 include(CPack)

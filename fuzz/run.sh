@@ -25,10 +25,14 @@ out=build-fuzz/runs
 rm -rf "$out"
 mkdir -p "$out" build-fuzz/artifacts
 pids=()
+# A scenario input plays the game, whose allocations and frees do not pair
+# up within one input, so libFuzzer would search the whole heap after almost
+# every input; that target is checked for leaks once, when it exits.
+declare -A flags=([scenario]=-detect_leaks=0)
 for name in scene template color scenario input_actions message replay; do
   # New inputs go to the first folder; the seed folder is only read.
   mkdir -p "$out/corpus-$name"
-  build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
+  build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 ${flags[$name]:-} \
     -artifact_prefix="build-fuzz/artifacts/$name-" "$out/corpus-$name" "${seeds[$name]}" \
     >"$out/$name.log" 2>&1 &
   pids+=($!)

@@ -41,7 +41,7 @@ struct GiftSystem::CarCase {
   std::string_view limitKey;
   std::string_view endedKey;
   int limit;
-  std::vector<platform::Ref<platform::GameObject>>& cars;
+  std::vector<std::string>& cars;
   std::vector<platform::Picture>& flags;
   std::vector<std::string>& types;
   std::vector<platform::Picture>& logos;
@@ -89,7 +89,9 @@ GiftSystem::~GiftSystem() = default;
 void GiftSystem::Awake() {
   takeGarageSettings();
   if (AllCars.empty()) {
-    for (const platform::VehicleEntry& e : world().service<platform::VehicleCatalogue>().cars) AllCars.push_back(e.playerCar.get());
+    for (const platform::VehicleEntry& e : world().service<platform::VehicleCatalogue>().cars) AllCars.push_back(e.playerCar.identity());
+  } else {
+    resolveCars(AllCars, "AllCars");
   }
   checkCaseLists();
   if (!ad) world().log().error("GiftSystem on '" + gameObject().path() + "': 'ad' is not set; advertisement buttons do nothing");
@@ -117,7 +119,27 @@ void GiftSystem::showReveal(platform::GameObject* anim) {
   setActive(KeysHint, false);
 }
 
+void GiftSystem::resolveCars(std::vector<std::string>& cars, const char* list) {
+  const auto& catalogue = world().service<platform::VehicleCatalogue>().cars;
+  for (std::string& car : cars) {
+    std::string identity;
+    if (car.starts_with('@')) {
+      const std::string_view name = std::string_view(car).substr(1);
+      for (const platform::VehicleEntry& e : catalogue)
+        if (e.playerCar.templateName() == name) identity = e.playerCar.identity();
+    } else if (platform::GameObject* object = car.empty() ? nullptr : world().find(car, true)) {
+      identity = object->name();
+    }
+    if (identity.empty())
+      world().log().error(std::string("GiftSystem: ") + list + " names '" + car + "', which is no catalogue car or object; it is left out");
+    car = std::move(identity);
+  }
+}
+
 void GiftSystem::checkCaseLists() {
+  const char* lists[] = {"RUCars", "RandomCars", "GECars", "PRECars"};
+  for (int which = kRU; which <= kPremium; ++which) resolveCars(carCase(which).cars, lists[which]);
+  resolveCars(AllCaseCars, "AllCaseCars");
   // The five lists of a car case go together; a list that is short would
   // show another car's pictures, so the case keeps only the complete rows.
   for (int which = kRU; which <= kPremium; ++which) {
@@ -133,13 +155,13 @@ void GiftSystem::checkCaseLists() {
     c.logos.resize(n);
     c.pictures.resize(n);
   }
-  // A missing template leaves a hole in a list; it can never be drawn.
+  // A car that was not found leaves a hole in a list; it can never be drawn.
   for (int which = kRU; which <= kPremium; ++which) {
     CarCase c = carCase(which);
     for (size_t i = c.cars.size(); i-- > 0;)
-      if (!c.cars[i]) c.removeAt(i);
+      if (c.cars[i].empty()) c.removeAt(i);
   }
-  std::erase_if(AllCaseCars, [](const platform::Ref<platform::GameObject>& car) { return !car; });
+  std::erase_if(AllCaseCars, [](const std::string& car) { return car.empty(); });
 }
 
 void GiftSystem::Start() { UpdateData(); }
@@ -201,7 +223,7 @@ void GiftSystem::UpdateCasesGO() {
 void GiftSystem::UpdateCarsOwning() {
   // Every owned car leaves every list, duplicates included, so no case can give it again.
   auto& store = world().store();
-  auto owned = [&](const platform::Ref<platform::GameObject>& car) { return car && ownedByName(store, car->name()); };
+  auto owned = [&](const std::string& car) { return ownedByName(store, car); };
   for (int which : {kRandom, kRU, kGER, kPremium}) {
     CarCase c = carCase(which);
     for (size_t i = c.cars.size(); i-- > 0;)
@@ -259,7 +281,7 @@ void GiftSystem::openCarCase(int which, int price) {
   if (c.carImg) c.carImg->sprite = c.pictures[drawn];
   showReveal(c.anim);
 
-  const std::string identity = c.cars[drawn]->name();
+  const std::string identity = c.cars[drawn];
   store.SetInt(ownedKey(identity), 1);
   SetCarAnim(identity);
   const auto& catalogue = world().service<platform::VehicleCatalogue>().cars;
@@ -273,7 +295,7 @@ void GiftSystem::openCarCase(int which, int price) {
 void GiftSystem::SetCarAnim(std::string name) {
   bool found = false;
   for (size_t i = 0; i < AllCars.size(); ++i)
-    if (AllCars[i] && AllCars[i]->name() == name) {
+    if (AllCars[i] == name) {
       CarInd = static_cast<int>(i);
       found = true;
     }
@@ -330,7 +352,7 @@ void GiftSystem::onCaseAll(int price) {
   if (keys < price || left <= 0) return;
   if (!KX_API::ConsumeKeys(price)) return;
 
-  for (const auto& car : AllCaseCars) store.SetInt(ownedKey(car->name()), 1);
+  for (const auto& car : AllCaseCars) store.SetInt(ownedKey(car), 1);
 
   // Once opened, the all-cars case is closed for good, and so are the car cases.
   store.SetInt(kAllCaseLimits, 0);

@@ -60,7 +60,10 @@ class GiftSystem : public platform::Component {
   std::vector<int> GoldAmountRandom;  // the cash case's amounts, equally likely
 
   // A car case's candidates and, at the same index, what is shown when that car is drawn.
-  std::vector<platform::Ref<platform::GameObject>> RUCars, RandomCars, GECars, PRECars;
+  // A car is named by its catalogue template ("@cars/sedan") or by a scene
+  // object's path; when the panel wakes, each becomes the car's identity
+  // (its root name), so the panel builds no car.
+  std::vector<std::string> RUCars, RandomCars, GECars, PRECars;
   std::vector<platform::Picture> RUCarsFlag, RandomCarsFlag, GECarsFlag, PRECarsFlag;
   std::vector<std::string> RUCarsType, RandomCarsType, GECarsType, PRECarsType;
   std::vector<platform::Picture> RUCarsLogo, RandomCarsLogo, GECarsLogo, PRECarsLogo;
@@ -71,9 +74,9 @@ class GiftSystem : public platform::Component {
   platform::Ref<platform::Image> RUCarItselfImg, RandomCarItselfImg, GECarItselfImg, PRECarItselfImg;
   platform::Ref<platform::Text> RUCarNameTxt, RandomCarNameTxt, GECarNameTxt, PRECarNameTxt;  // the drawn car's name
 
-  std::vector<platform::Ref<platform::GameObject>> AllCaseCars;
-  // Every catalogue car, in catalogue order; left empty, the catalogue's templates are used.
-  std::vector<platform::Ref<platform::GameObject>> AllCars;
+  std::vector<std::string> AllCaseCars;
+  // Every catalogue car, in catalogue order; left empty, the catalogue's cars are used.
+  std::vector<std::string> AllCars;
 
   int GoldLimitInt = 10, RuLimitInt = 5, RandomLimitInt = 4, GerLimitInt = 3, PreLimitInt = 2, AllLimitInt = 1;
   platform::Ref<platform::Button> CashCaseGO, RuCaseGO, RNDCaseGO, GERCaseGO, PRECaseGO, AllCaseGO;
@@ -124,6 +127,7 @@ class GiftSystem : public platform::Component {
   void showAlert(const std::string& text);
   bool adReadyOrAlert();
   void checkCaseLists();
+  void resolveCars(std::vector<std::string>& cars, const char* list);
   void takeGarageSettings();
   uint64_t keysChanged_ = 0;
 };

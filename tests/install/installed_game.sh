@@ -22,8 +22,8 @@ case "$how" in
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/package" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
     deb="$(ls "$tmp"/package/kx-racing_*.deb)"
     dpkg-deb --info "$deb" | grep -E "Package: kx-racing|Depends:.*fonts-dejavu-core"
-    # The window and sound libraries are opened at run time: the package must still pull them in.
-    for needed in libglfw3 libopenal1; do
+    # The window, GL and sound libraries are opened at run time: the package must still pull them in.
+    for needed in libglfw3 libopenal1 libopengl0; do
       dpkg-deb --field "$deb" Depends | grep -q "$needed" || { echo "the package does not depend on $needed"; exit 1; }
     done
     dpkg-deb -x "$deb" "$tmp/root"

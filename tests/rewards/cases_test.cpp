@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/racing/vehicle_catalogue.h"
 #include "profile/keys.h"
 #include "cases_world.h"
 
@@ -188,6 +189,28 @@ TEST_F(CasesTest, ACarCaseWhoseListsDifferInLengthKeepsOnlyItsCompleteRows) {
   EXPECT_EQ(text("Alert/Message"), GiftSystem::kCasesEmpty);
   EXPECT_FALSE(has("DeltaOwned"));
   EXPECT_EQ(key("Keys"), 5);
+}
+
+TEST_F(CasesTest, ACaseNamesCatalogueCarsByTemplateWithoutBuildingThemAndLeavesOutCarsNotFound) {
+  // Zeta's template file does not exist: were the panel to build it, the
+  // catalogue would report that it no longer builds.
+  tw.world.service<platform::VehicleCatalogue>().cars.push_back(
+      platform::VehicleEntry{"ZETA", platform::CarTemplate(tw.world, "cars/zeta", "Zeta"), false, 100});
+  tw.store().SetInt(game::kKeys, 5);
+  open(R"(, "PRECars": ["@cars/unknown", "Nowhere/Car", "@cars/zeta"], "PRECarsFlag": ["flags/a", "flags/b", "flags/z"],
+      "PRECarsType": ["A", "B", "TYPE Zeta"], "PRECarsLogo": ["logos/a", "logos/b", "logos/z"],
+      "PRECarsImageITSELF": ["pictures/a", "pictures/b", "pictures/z"], "AllCaseCars": ["@cars/zeta", ""])");
+  for (const char* missing : {"PRECars names '@cars/unknown'", "PRECars names 'Nowhere/Car'", "AllCaseCars names ''"})
+    EXPECT_TRUE(tw.log().contains(missing)) << missing;
+  EXPECT_FALSE(tw.log().contains("no longer builds"));
+  EXPECT_EQ(gifts().PRECars, (std::vector<std::string>{"Zeta"}));
+  EXPECT_EQ(gifts().PRECarsType, (std::vector<std::string>{"TYPE Zeta"}));
+  EXPECT_EQ(gifts().AllCaseCars, (std::vector<std::string>{"Zeta"}));
+
+  gifts().onCasePremium(1);
+  EXPECT_EQ(key("ZetaOwned"), 1);
+  EXPECT_EQ(key("Keys"), 4);
+  EXPECT_FALSE(tw.log().contains("no longer builds"));
 }
 
 // Advertisements --------------------------------------------------------------------------

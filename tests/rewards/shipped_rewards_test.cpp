@@ -309,7 +309,7 @@ TEST_F(ShippedRewards, EveryCaseCarIsACatalogueCarAndTheLadderMixesItsRewards) {
   ASSERT_EQ(g.AllCars.size(), cars().size());
   for (const auto* list : {&g.RUCars, &g.RandomCars, &g.GECars, &g.PRECars, &g.AllCaseCars}) {
     EXPECT_FALSE(list->empty());
-    for (const auto& car : *list) EXPECT_GE(indexOf(car->name()), 0) << car->name();
+    for (const auto& car : *list) EXPECT_GE(indexOf(car), 0) << car;
   }
   EXPECT_FALSE(g.GoldAmountRandom.empty());
 

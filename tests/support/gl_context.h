@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/render/gl_library.h"
+
 namespace testing_support {
 
 class GlContext {
@@ -41,6 +43,10 @@ class GlContext {
       glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
       glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
       glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    }
+    if (!platform::loadGl().empty()) {
+      why_ = "no OpenGL library (" + platform::loadGl() + ")";
+      return;
     }
     window_ = glfwCreateWindow(64, 64, "kx render test", nullptr, nullptr);
     if (!window_) {

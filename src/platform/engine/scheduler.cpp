@@ -168,6 +168,11 @@ void Scheduler::runFramePass() {
     dueNow_.push_back(std::move(calls_.back()));
     calls_.pop_back();
   }
+  if (calls_.size() > 2 * callsAfterSweep_ + 16) {
+    std::erase_if(calls_, [this](const Call& c) { return !alive(c); });
+    std::make_heap(calls_.begin(), calls_.end(), Later{});
+    callsAfterSweep_ = calls_.size();
+  }
   for (size_t i = 0; i < dueNow_.size(); ++i) {
     if (!alive(dueNow_[i])) continue;
     dueNow_[i].cancelled = true;

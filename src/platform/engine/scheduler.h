@@ -50,6 +50,8 @@ class Scheduler {
   void runPhysicsPass();
 
   size_t pendingCalls() const;
+  // Calls still held, the lapsed ones not yet dropped among them.
+  size_t heldCalls() const { return calls_.size(); }
   size_t runningSequences() const;
 
   const Time& time() const { return time_; }
@@ -93,6 +95,10 @@ class Scheduler {
   std::unordered_map<const Component*, std::vector<uint64_t>> byOwner_;
   uint64_t nextSerial_ = 1;
   std::vector<Call> calls_;  // a min-heap on (due, id)
+  // Calls cancelled or left by a destroyed owner stay in the heap until due;
+  // once the heap has doubled since they were last dropped, they are dropped
+  // (a scene left with a long delay pending must not hold its calls for it).
+  size_t callsAfterSweep_ = 0;
   std::vector<Call> dueNow_;
   Sequence::Handle running_{};
   uint64_t nextCallId_ = 1;

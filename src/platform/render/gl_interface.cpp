@@ -17,6 +17,7 @@
 #include "platform/render/car_model.h"
 #include "platform/render/drawn_pictures.h"
 #include "platform/render/picture_renderer.h"
+#include "platform/render/gl_functions.h"
 #include "platform/render/gl_shader.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/log.h"

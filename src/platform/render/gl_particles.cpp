@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/effects.h"
+#include "platform/render/gl_functions.h"
 #include "platform/render/gl_shader.h"
 #include "platform/ui/rect_transform.h"
 

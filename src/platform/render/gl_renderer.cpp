@@ -1,7 +1,6 @@
 #include "platform/render/gl_renderer.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
+#include "platform/render/gl_functions.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,7 @@
 #include "platform/render/gl_shader.h"
 
+#include "platform/render/gl_functions.h"
+
 #include <cstring>
 
 #include "platform/render/gl_renderer.h"

@@ -396,10 +396,27 @@ bool ScenarioRunner::runFile(const std::string& path) {
   return runText(text.str(), path);
 }
 
-bool ScenarioRunner::runText(const std::string& text, const std::string& name) {
+bool ScenarioRunner::check(const std::string& text, const std::string& name) {
   source_ = name;
   line_ = 0;
   failure_.clear();
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<std::string> words;
+  while (std::getline(lines, line)) {
+    ++line_;
+    std::string error;
+    if (!tokenize(line, words, error)) return fail(error);
+    if (words.empty()) continue;
+    if (const std::string problem = checkForm(words); !problem.empty()) return fail(problem);
+  }
+  return true;
+}
+
+bool ScenarioRunner::runText(const std::string& text, const std::string& name) {
+  // A broken line anywhere plays nothing: half a scenario proves nothing.
+  if (!check(text, name)) return false;
+  line_ = 0;
   framesLeft_ = frameLimit_;
   // Every run draws the same random numbers unless it says `seed`.
   world_.random().seed(kScenarioSeed);
@@ -409,10 +426,9 @@ bool ScenarioRunner::runText(const std::string& text, const std::string& name) {
   while (std::getline(lines, line)) {
     ++line_;
     std::string error;
-    if (!tokenize(line, words, error)) return fail(error);
+    tokenize(line, words, error);
     if (words.empty()) continue;
     out_ << "> " << line.substr(line.find_first_not_of(" \t")) << "\n";
-    if (const std::string problem = checkForm(words); !problem.empty()) return fail(problem);
     if (!step(words)) return false;
     printScreenChanges();
   }

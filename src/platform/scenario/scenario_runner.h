@@ -37,8 +37,11 @@ class ScenarioRunner {
 
   // Plays the file; false on the first failed check or a broken step.
   bool runFile(const std::string& path);
-  // Plays scenario text (for tests); `name` is used in messages.
+  // Plays scenario text (for tests); `name` is used in messages. A line
+  // that matches no step fails the run before any step plays.
   bool runText(const std::string& text, const std::string& name = "scenario");
+  // Only that check of every line, playing nothing.
+  bool check(const std::string& text, const std::string& name = "scenario");
 
   const std::string& failure() const { return failure_; }
 

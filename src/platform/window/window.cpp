@@ -1,7 +1,6 @@
 #include "platform/window/window.h"
 
-// glReadBuffer and glBindFramebuffer are past GL 1.1: their prototypes.
-#define GL_GLEXT_PROTOTYPES
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "platform/core/shared_library.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_functions.h"
 #include "platform/render/render_settings.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/window_input.h"
@@ -89,6 +89,7 @@ bool Window::open(const WindowSettings& settings, std::string* error) {
     return false;
   };
   if (!loadGlfw().empty()) return fail("no window library (" + loadGlfw() + ")");
+  if (!loadGl().empty()) return fail("no OpenGL library (" + loadGl() + ")");
   lastGlfwError().clear();
   glfwSetErrorCallback(onGlfwError);
   if (!glfwInit()) return fail("no display");

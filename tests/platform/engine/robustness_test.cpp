@@ -85,6 +85,23 @@ TEST_F(World1, ACallMadeInCodeIsSkippedOnceItsTargetIsGoneAndNeverReachesItsSucc
   EXPECT_TRUE(logged("A call to Poke was skipped: its target no longer exists"));
 }
 
+// Scenes come and go with an hour-long call pending each time: the lapsed
+// calls are dropped as they pile up, and a live one still runs when due.
+TEST_F(World1, CallsLeftByDestroyedObjectsAreDroppedLongBeforeTheyAreDue) {
+  GameObject& keeper = world.createObject("Keeper");
+  bool kept = false;
+  keeper.addComponent<Counter>().Invoke(0.05, [&] { kept = true; });
+  for (int i = 0; i < 1000; ++i) {
+    GameObject& o = world.createObject("Visitor");
+    o.addComponent<Counter>().Invoke(3600, [] {});
+    world.destroy(&o);
+    frame();
+  }
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(world.scheduler().pendingCalls(), 0u);
+  EXPECT_LE(world.scheduler().heldCalls(), 32u);
+}
+
 // --- one guarded call path ----------------------------------------------------
 
 TEST_F(World1, AThrowingDelayedCallIsLoggedAndTheFrameGoesOn) {

@@ -157,6 +157,25 @@ TEST(ScenarioRunner, AFrameLimitStopsARunThatPlaysTooLong) {
   EXPECT_TRUE(runner.runText("frames 100\n")) << "the limit is per run";
 }
 
+// A line that matches no step, anywhere in the file, fails the run before
+// its first step plays: nothing is stored, no frame runs.
+TEST(ScenarioRunner, ABrokenLineAnywherePlaysNothing) {
+  const char* broken[] = {"frames 1\ntap Canvas/Show now\n", "frames 1\nwait\n", "frames 1\nfly \"away\n"};
+  for (const char* tail : broken) {
+    testing_support::TestWorld t;
+    ASSERT_TRUE(t.loadSceneText("Menu", kScene));
+    std::ostringstream out;
+    platform::ScenarioRunner runner(t.world, out);
+    const uint64_t framesBefore = t.world.time().frameCount();
+    EXPECT_FALSE(runner.runText(std::string("set key Coins 5\n") + tail)) << tail;
+    EXPECT_NE(runner.failure().find("scenario:3: "), std::string::npos) << runner.failure();
+    EXPECT_FALSE(t.store().HasKey("Coins")) << tail;
+    EXPECT_EQ(t.world.time().frameCount(), framesBefore) << tail;
+    EXPECT_EQ(out.str().find("> "), std::string::npos) << out.str();
+    EXPECT_TRUE(runner.check("set key Coins 5\nframes 1\n")) << runner.failure();
+  }
+}
+
 // A folder or a missing file is no scenario that passed.
 TEST(ScenarioRunner, AFileThatIsNoScenarioFails) {
   testing_support::TestWorld t;
