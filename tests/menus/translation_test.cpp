@@ -53,6 +53,22 @@ TEST(Translations, ShowsTheRowOfAnyLanguageInTheChosenOneWithItsFigures) {
   for (const Case& c : cases) EXPECT_EQ(t.show(c.text, c.language), c.shown) << c.text;
 }
 
+TEST(Translations, AWordAfterAFigureTakesTheFormThatAgreesWithIt) {
+  Translations t;
+  t.add({"{} {КЛЮЧ|КЛЮЧА|КЛЮЧЕЙ}", "{} {KEY|KEYS}", "{} {CHAVE|CHAVES}", "{} {LLAVE|LLAVES}", "{} KUNCI"});
+  struct Case {
+    const char* text;
+    int language;
+    const char* shown;
+  } cases[] = {
+      {"1 KEYS", 0, "1 КЛЮЧ"},     {"3 KEYS", 0, "3 КЛЮЧА"},    {"5 KEYS", 0, "5 КЛЮЧЕЙ"},  {"11 KEYS", 0, "11 КЛЮЧЕЙ"},
+      {"12 KEYS", 0, "12 КЛЮЧЕЙ"}, {"21 KEYS", 0, "21 КЛЮЧ"},   {"24 KEYS", 0, "24 КЛЮЧА"}, {"111 KEYS", 0, "111 КЛЮЧЕЙ"},
+      {"1 KEYS", 1, "1 KEY"},      {"21 KEYS", 1, "21 KEYS"},   {"2 КЛЮЧА", 3, "2 LLAVES"}, {"1 КЛЮЧЕЙ", 2, "1 CHAVE"},
+      {"40 KEY", 4, "40 KUNCI"},   {"0.5 KEYS", 0, "0.5 КЛЮЧА"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(t.show(c.text, c.language), c.shown) << c.text << " in " << c.language;
+}
+
 TEST(Translations, ABrokenTableAddsNothingAndSaysWhy) {
   Translations t;
   std::string error;

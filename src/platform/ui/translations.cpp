@@ -1,10 +1,60 @@
 #include "platform/ui/translations.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
 constexpr std::string_view kName = "{name}";
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "{КЛЮЧ|КЛЮЧА|КЛЮЧЕЙ}" at `at`: its forms and where it ends, or nothing.
+std::vector<std::string> formsAt(std::string_view text, size_t at, size_t* end) {
+  if (at >= text.size() || text[at] != '{') return {};
+  const size_t close = text.find('}', at);
+  if (close == std::string_view::npos) return {};
+  const std::string_view inside = text.substr(at + 1, close - at - 1);
+  if (inside.find('|') == std::string_view::npos || inside.find('{') != std::string_view::npos) return {};
+  std::vector<std::string> forms;
+  for (size_t from = 0;;) {
+    const size_t bar = inside.find('|', from);
+    forms.emplace_back(inside.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from));
+    if (bar == std::string_view::npos) break;
+    from = bar + 1;
+  }
+  *end = close + 1;
+  return forms;
+}
+
+// Which form a figure takes: with three forms 1, 21 one; 2-4, 22-24 a few;
+// the rest (11-14 too) many; with two, 1 one and the rest more. A figure
+// with a fraction takes the second.
+size_t formFor(std::string_view figure, size_t forms) {
+  if (figure.find('.') != std::string_view::npos) return std::min<size_t>(1, forms - 1);
+  if (forms == 2) return figure == "1" ? 0 : 1;
+  unsigned n = 0;  // the last two digits are what count
+  for (char c : figure)
+    if (isDigit(c)) n = (n * 10 + static_cast<unsigned>(c - '0')) % 100;
+  if (n % 10 == 1 && n != 11) return 0;
+  if (n % 10 >= 2 && n % 10 <= 4 && (n < 12 || n > 14)) return std::min<size_t>(1, forms - 1);
+  return forms - 1;
+}
+
+// The entry with every word set to its k-th form (the last when it has fewer).
+std::string withForm(std::string_view entry, size_t k) {
+  std::string out;
+  for (size_t i = 0; i < entry.size();) {
+    size_t end = 0;
+    std::vector<std::string> forms = formsAt(entry, i, &end);
+    if (forms.empty()) {
+      out.push_back(entry[i++]);
+      continue;
+    }
+    out += forms[std::min(k, forms.size() - 1)];
+    i = end;
+  }
+  return out;
+}
 }  // namespace
 
 std::string figureTemplate(std::string_view text, std::vector<std::string>* figures) {
@@ -33,6 +83,9 @@ void Translations::add(const Row& row) {
   for (const std::string& entry : row) {
     if (entry.empty()) continue;
     index_.emplace(entry, at);
+    // A word with forms is found under each of them.
+    if (entry.find('|') != std::string::npos)
+      for (size_t k = 0; k < 3; ++k) index_.emplace(withForm(entry, k), at);
     if (const size_t name = entry.find(kName); name != std::string::npos)
       named_.push_back({at, entry.substr(0, name), entry.substr(name + kName.size())});
   }
@@ -97,9 +150,14 @@ std::string Translations::show(std::string_view text, int language) const {
   std::string out;
   size_t next = 0;
   for (size_t i = 0; i < row.size(); ++i) {
+    size_t end = 0;
     if (row.compare(i, 2, "{}") == 0 && next < figures.size()) {
       out += figures[next++];
       ++i;
+    } else if (std::vector<std::string> forms = formsAt(row, i, &end); !forms.empty()) {
+      // The word agrees with the figure before it (or the first one).
+      out += forms[formFor(figures[next > 0 ? next - 1 : 0], forms.size())];
+      i = end - 1;
     } else {
       out.push_back(row[i]);
     }

@@ -5,7 +5,10 @@
 // text stand for any figures ("LEVEL 2/5" is the row "LEVEL {}/{}" with 2
 // and 5 put back), and "{name}" in a row stands for any text (a player's
 // name in "Kick Player {name}?"), itself shown through the table when it is
-// one of its texts. A text found in no row is shown as it is.
+// one of its texts. A word after a figure may give its forms for the
+// figure: "{} {КЛЮЧ|КЛЮЧА|КЛЮЧЕЙ}" shows "1 КЛЮЧ", "3 КЛЮЧА", "5 КЛЮЧЕЙ"
+// (three forms: one, a few, many; two forms: one, more), and is found under
+// any of them. A text found in no row is shown as it is.
 
 #include <array>
 #include <string>
