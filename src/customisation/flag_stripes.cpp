@@ -8,7 +8,7 @@
 namespace game {
 
 void FlagStripes::Update() {
-  const int flag = world().store().GetInt(flagTypeKey(platform::carIdentity(gameObject())), -1);
+  const int flag = world().store().GetInt(platform::keepKey(storedFlag_, flagTypeKey(platform::carIdentity(gameObject()))), -1);
   if (flag < 0 || static_cast<size_t>(flag) >= looks.size()) return;
   const std::vector<platform::Vec4>& look = looks[static_cast<size_t>(flag)];
   for (size_t i = 0; i < stripes.size() && i < look.size(); ++i)

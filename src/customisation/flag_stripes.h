@@ -4,12 +4,14 @@
 // each frame so a choice in the tuning shop shows at once. A stored number
 // with no look leaves the cloth as it is.
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/store/profile_store.h"
 
 namespace game {
 
@@ -24,6 +26,9 @@ class FlagStripes : public platform::Component {
   static void reflect(platform::Reflect<FlagStripes>& r) {
     r.field("stripes", &FlagStripes::stripes).field("looks", &FlagStripes::looks);
   }
+
+ private:
+  std::optional<platform::StoreKey> storedFlag_;  // read each frame
 };
 
 }  // namespace game

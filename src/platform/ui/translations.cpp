@@ -26,18 +26,18 @@ std::vector<std::string> formsAt(std::string_view text, size_t at, size_t* end) 
   return forms;
 }
 
-// Which form a figure takes: with three forms 1, 21 one; 2-4, 22-24 a few;
-// the rest (11-14 too) many; with two, 1 one and the rest more. A figure
-// with a fraction takes the second.
+// Which form a figure takes (a word has two or more): with three, 1 and 21
+// one; 2-4 and 22-24 a few; the rest (11-14 too) many; with two, 1 one and
+// the rest more. A figure with a fraction takes the second.
 size_t formFor(std::string_view figure, size_t forms) {
-  if (figure.find('.') != std::string_view::npos) return std::min<size_t>(1, forms - 1);
+  if (figure.find('.') != std::string_view::npos) return 1;
   if (forms == 2) return figure == "1" ? 0 : 1;
   unsigned n = 0;  // the last two digits are what count
   for (char c : figure)
     if (isDigit(c)) n = (n * 10 + static_cast<unsigned>(c - '0')) % 100;
   if (n % 10 == 1 && n != 11) return 0;
-  if (n % 10 >= 2 && n % 10 <= 4 && (n < 12 || n > 14)) return std::min<size_t>(1, forms - 1);
-  return forms - 1;
+  if (n % 10 >= 2 && n % 10 <= 4 && (n < 12 || n > 14)) return 1;
+  return 2;
 }
 
 // The entry with every word set to its k-th form (the last when it has fewer).
