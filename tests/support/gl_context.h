@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/render/gl_library.h"
+#include "platform/render/render_target.h"
 
 namespace testing_support {
 
@@ -73,26 +74,9 @@ class GlContext {
 // Colour and depth attachments, bound while it lives.
 class Framebuffer {
  public:
-  Framebuffer(int width, int height) : width_(width), height_(height) {
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glGenRenderbuffers(2, buffers_);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
-  }
-  ~Framebuffer() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(2, buffers_);
-    glDeleteFramebuffers(1, &fbo_);
-  }
-  Framebuffer(const Framebuffer&) = delete;
-  Framebuffer& operator=(const Framebuffer&) = delete;
+  Framebuffer(int width, int height) : complete_(target_.make(width, height)), width_(width), height_(height) {}
 
-  bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+  bool complete() const { return complete_; }
   int width() const { return width_; }
   int height() const { return height_; }
   // RGBA at a pixel counted from the bottom-left, as screen points are.
@@ -103,9 +87,9 @@ class Framebuffer {
   }
 
  private:
+  platform::RenderTarget target_;
+  bool complete_;
   int width_, height_;
-  GLuint fbo_ = 0;
-  GLuint buffers_[2] = {};
 };
 
 }  // namespace testing_support

@@ -27,6 +27,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/meshes.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/render_target.h"
 
 namespace platform {
 
@@ -481,8 +482,7 @@ struct GlRenderer::Impl {
   // The frame drawn with several samples per pixel, then resolved into the
   // caller's framebuffer; made at the frame's size and count when first wanted.
   bool softwareGl = false;
-  GLuint smoothTarget = 0, smoothColour = 0, smoothDepth = 0;
-  int smoothWidth = 0, smoothHeight = 0, smoothSamples = 0;
+  RenderTarget smooth;
 
   // Binds the multisampled target, made anew when the size or count changes;
   // false (nothing bound) when this GL cannot make it.
@@ -491,37 +491,14 @@ struct GlRenderer::Impl {
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples = std::min(samples, static_cast<int>(most));
     if (samples < 2) return false;
-    if (!smoothTarget || width != smoothWidth || height != smoothHeight || samples != smoothSamples) {
-      releaseSmooth();
-      glGenFramebuffers(1, &smoothTarget);
-      glGenRenderbuffers(1, &smoothColour);
-      glGenRenderbuffers(1, &smoothDepth);
-      glBindRenderbuffer(GL_RENDERBUFFER, smoothColour);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-      glBindRenderbuffer(GL_RENDERBUFFER, smoothDepth);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-      glBindRenderbuffer(GL_RENDERBUFFER, 0);
-      glBindFramebuffer(GL_FRAMEBUFFER, smoothTarget);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smoothColour);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smoothDepth);
-      smoothWidth = width, smoothHeight = height, smoothSamples = samples;
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        releaseSmooth();
-        return false;
-      }
+    if (smooth.made() && width == smooth.width() && height == smooth.height() && samples == smooth.samples()) {
+      smooth.bind();
+      return true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, smoothTarget);
-    return true;
-  }
-  void releaseSmooth() {
-    if (smoothTarget) glDeleteFramebuffers(1, &smoothTarget);
-    if (smoothColour) glDeleteRenderbuffers(1, &smoothColour);
-    if (smoothDepth) glDeleteRenderbuffers(1, &smoothDepth);
-    smoothTarget = smoothColour = smoothDepth = 0;
+    return smooth.make(width, height, samples);
   }
 
   ~Impl() {
-    releaseSmooth();
     if (!program) return;
     for (const SceneProgram& p : scene) glDeleteProgram(p.id);
     glDeleteProgram(shadowProgram);
@@ -646,7 +623,7 @@ void GlRenderer::draw(World& world, int width, int height) {
   // multisampled target, resolved into the caller's at the end.
   const int samples = quality.antiAliasing < 0 ? (d.softwareGl ? 0 : 4) : quality.antiAliasing;
   const bool smooth = samples > 1 && d.bindSmooth(width, height, samples);
-  const GLuint frame = smooth ? d.smoothTarget : static_cast<GLuint>(target);
+  const GLuint frame = smooth ? d.smooth.id() : static_cast<GLuint>(target);
   glBindFramebuffer(GL_FRAMEBUFFER, frame);
   const float aspect = camera->followsScreen() ? static_cast<float>(width) / static_cast<float>(height) : camera->aspect();
   const Vec3 eye = camera->transform().position();

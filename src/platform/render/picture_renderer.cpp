@@ -14,6 +14,7 @@
 #include "platform/render/gl_shader.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/meshes.h"
+#include "platform/render/render_target.h"
 
 namespace platform {
 
@@ -201,17 +202,9 @@ bool PictureRenderer::render(const GameObject& object, int width, int height, Pi
   GLint frontFace = GL_CCW;
   glGetIntegerv(GL_FRONT_FACE, &frontFace);
 
-  GLuint fbo = 0, buffers[2] = {}, vao = 0, vbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glGenRenderbuffers(2, buffers);
-  glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, bigWidth, bigHeight);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-  glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, bigWidth, bigHeight);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  GLuint vao = 0, vbo = 0;
+  RenderTarget big;
+  const bool complete = big.make(bigWidth, bigHeight);
   std::vector<uint8_t> pixels(static_cast<size_t>(bigWidth) * static_cast<size_t>(bigHeight) * 4);
   if (complete) {
     glViewport(0, 0, bigWidth, bigHeight);
@@ -252,10 +245,9 @@ bool PictureRenderer::render(const GameObject& object, int width, int height, Pi
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
   }
-  glDeleteRenderbuffers(2, buffers);
+  big.release();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
-  glDeleteFramebuffers(1, &fbo);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   if (depthTest) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
