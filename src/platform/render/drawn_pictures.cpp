@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -194,6 +196,26 @@ void stripes(Painter& p, std::initializer_list<Vec4> colours) {
 void flagRu(Painter& p) { stripes(p, {{0.96f, 0.96f, 0.96f, 1}, {0.1f, 0.28f, 0.7f, 1}, {0.82f, 0.12f, 0.12f, 1}}); }
 void flagDe(Painter& p) { stripes(p, {{0.08f, 0.08f, 0.08f, 1}, {0.85f, 0.1f, 0.1f, 1}, {1.0f, 0.8f, 0.1f, 1}}); }
 
+// A flag named by its three stripes, top to bottom ("flags/white_blue_red"),
+// in the colours the flag cloth on the car uses; false for other names.
+bool namedStripes(const std::string& name, Vec4 (&out)[3]) {
+  static const std::pair<const char*, Vec4> kColours[] = {
+      {"white", {0.95f, 0.95f, 0.95f, 1}}, {"blue", {0.1f, 0.3f, 0.75f, 1}},  {"red", {0.8f, 0.1f, 0.12f, 1}},
+      {"black", {0.08f, 0.08f, 0.08f, 1}}, {"gold", {1.0f, 0.8f, 0.1f, 1}}, {"green", {0.1f, 0.55f, 0.25f, 1}}};
+  if (name.rfind("flags/", 0) != 0) return false;
+  std::string_view rest = std::string_view(name).substr(6);
+  for (int i = 0; i < 3; ++i) {
+    const size_t cut = i < 2 ? rest.find('_') : rest.size();
+    if (cut == std::string_view::npos) return false;
+    const std::string_view word = rest.substr(0, cut);
+    const auto* found = std::find_if(std::begin(kColours), std::end(kColours), [&](const auto& c) { return word == c.first; });
+    if (found == std::end(kColours)) return false;
+    out[i] = found->second;
+    rest = rest.substr(std::min(cut + 1, rest.size()));
+  }
+  return rest.empty();
+}
+
 // The whole world: a blue globe with land, its lines of latitude and longitude.
 void flagWorld(Painter& p) {
   const float a = p.across();
@@ -289,9 +311,12 @@ bool drawPicture(const std::string& name, int width, int height, PictureMask* ou
   else if (name == "flags/de") draw = flagDe;
   else if (name == "flags/world") draw = flagWorld;
   const bool logo = name.rfind("logos/", 0) == 0 && name.size() > 6;
-  if ((!draw && !logo) || width <= 0 || height <= 0) return false;
+  Vec4 bands[3];
+  const bool striped = !draw && !logo && namedStripes(name, bands);
+  if ((!draw && !logo && !striped) || width <= 0 || height <= 0) return false;
   Painter painter(width, height);
   if (logo) badge(painter, name);
+  else if (striped) stripes(painter, {bands[0], bands[1], bands[2]});
   else draw(painter);
   painter.into(out);
   return true;

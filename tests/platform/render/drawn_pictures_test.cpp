@@ -66,7 +66,11 @@ TEST(DrawnPictures, FlagsShowTheirCountrysStripesOnACard) {
   const struct {
     const char* name;
     Vec3 top, bottom;  // the stripes' colours, roughly
-  } cases[] = {{"flags/ru", {0.96f, 0.96f, 0.96f}, {0.82f, 0.12f, 0.12f}}, {"flags/de", {0.08f, 0.08f, 0.08f}, {1.0f, 0.8f, 0.1f}}};
+  } cases[] = {{"flags/ru", {0.96f, 0.96f, 0.96f}, {0.82f, 0.12f, 0.12f}},
+               {"flags/de", {0.08f, 0.08f, 0.08f}, {1.0f, 0.8f, 0.1f}},
+               // the tuning shop's flags, named by their stripes as the car's flag cloth wears them
+               {"flags/green_white_red", {0.1f, 0.55f, 0.25f}, {0.8f, 0.1f, 0.12f}},
+               {"flags/black_red_gold", {0.08f, 0.08f, 0.08f}, {1.0f, 0.8f, 0.1f}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PictureMask p;
@@ -79,6 +83,8 @@ TEST(DrawnPictures, FlagsShowTheirCountrysStripesOnACard) {
     EXPECT_LT(glm::length(colourAt(50) - c.bottom), 0.1f);
     EXPECT_LT(glm::length(colourAt(14) - c.top), 0.2f) << "under the sheen";
   }
+  for (const char* unknown : {"flags/white_blue", "flags/pink_white_red", "flags/white_blue_red_", "flags/white_blue_red_gold", "flags/"})
+    EXPECT_FALSE(drawPicture(unknown, 96, 64, nullptr)) << unknown;
   PictureMask world;
   ASSERT_TRUE(drawPicture("flags/world", 96, 64, &world));
   EXPECT_GE(colours(world), 5u);
