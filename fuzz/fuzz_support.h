@@ -12,15 +12,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 #include "game/boot.h"
+#include "platform/ads/advertising.h"
+#include "platform/app/application.h"
+#include "platform/app/reachability.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/event_system.h"
 #include "platform/net/loopback.h"
 #include "platform/net/network_service.h"
 #include "platform/store/profile_store.h"
 #include "platform/engine/content.h"
 #include "platform/engine/world.h"
+#include "platform/scenario/scenario_runner.h"
 
 namespace fuzz {
 
@@ -48,9 +58,11 @@ struct GameWorld {
 
   // What an input may have left: its scene, objects kept across scene
   // loads, stored values, a changed clock speed, a connection and the rooms
-  // it made. Online play goes to a fresh in-process server each time, so no
-  // input (a fuzzed `set server HOST:PORT` among them) ever reaches the
-  // network, and it plays on the stepped clock.
+  // it made, and the services' own state (keys held, fingers down, videos
+  // shown or switched off, the network switched off, a quit asked, sounds
+  // played). Online play goes to a fresh in-process server
+  // each time, so no input (a fuzzed `set server HOST:PORT` among them) ever
+  // reaches the network, and it plays on the stepped clock.
   void reset() {
     auto& net = world.service<platform::NetworkService>();
     if (net.state() != platform::ClientState::Disconnected) net.disconnect();
@@ -61,6 +73,21 @@ struct GameWorld {
     world.runFrames(1);  // the end of the frame takes the destroyed objects away
     world.store().DeleteAll();
     world.time().setTimeScale(1);
+    // The services with nothing else to keep are made anew, as the game
+    // starts them; the frame's work looks them up each time.
+    world.setService(std::make_shared<platform::Input>());
+    world.setService(std::make_shared<platform::EventSystem>());
+    world.setService<platform::Advertising>(std::make_shared<platform::SimulatedAds>(&world.time()));
+    world.setService(std::make_shared<platform::Reachability>());
+    world.setService(std::make_shared<platform::Application>());
+    world.setService(std::make_shared<platform::Screen>());
+    world.setService(std::make_shared<platform::RenderSettings>());
+    world.setService(std::make_shared<platform::QualitySettings>());
+    // The sound's clip table is read once; the rest is as at start.
+    auto& sound = world.service<platform::AudioListener>();
+    sound.clearPlayed();
+    sound.setPaused(false);
+    sound.setVolume(1);
     world.templates().forget("fuzzed");  // the template target's input
   }
 };
@@ -73,6 +100,30 @@ struct ResetAfterInput {
   GameWorld& g;
   ~ResetAfterInput() { g.reset(); }
 };
+
+// Game time a scenario input may play: ten seconds at 60 frames a second
+// reach a race on any map, and the slowest such input stays far inside the
+// time libFuzzer takes for a hang.
+constexpr long long kScenarioFrames = 600;
+
+// Plays scenario text as `kxgame --memory-store --scenario` plays a file,
+// from the first scene, and resets the world after. Text with a broken line
+// is refused before the game starts (most mutations break a line). False
+// when the text is refused or a check fails, with the reason in `failure`.
+inline bool playScenario(GameWorld& g, const std::string& text, std::string* failure = nullptr) {
+  std::ostringstream out;
+  platform::ScenarioRunner runner(g.world, out);
+  if (!runner.check(text, "fuzzed")) {
+    if (failure) *failure = runner.failure();
+    return false;
+  }
+  const ResetAfterInput reset{g};
+  if (!g.world.scenes().loadNow(game::firstScene(g.world))) std::abort();
+  runner.limitFrames(kScenarioFrames);
+  const bool passed = runner.runText(text, "fuzzed");
+  if (failure) *failure = runner.failure();
+  return passed;
+}
 
 // This process's own folder under the system temp folder, removed when the
 // process exits normally (a crashing input is kept by libFuzzer itself).
