@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "../../fuzz/fuzz_support.h"
@@ -40,6 +44,51 @@ TEST(FuzzWorld, AnInputLeavesNothingTheNextOneSees) {
     ASSERT_TRUE(fuzz::playScenario(world, c.next, &failure)) << "before the input: " << failure;
     ASSERT_TRUE(fuzz::playScenario(world, c.first, &failure)) << failure;
     EXPECT_TRUE(fuzz::playScenario(world, c.next, &failure)) << failure;
+  }
+}
+
+// Every shipped scenario's text, by file name.
+std::map<std::string, std::string> shippedScenarios() {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(KX_CONTENT_DIR "/scenarios")) {
+    if (entry.path().extension() != ".txt") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    out[entry.path().filename().string()] = text.str();
+  }
+  return out;
+}
+
+// What the runner prints as it plays a scenario.
+std::string transcript(fuzz::GameWorld& g, const std::string& text) {
+  std::ostringstream printed;
+  fuzz::playScenario(g, text, nullptr, 1000000, &printed);
+  return printed.str();
+}
+
+// The scenario target plays input after input on one world, whose shipped
+// scenes are copies of a kept build. Each shipped scenario played that way,
+// after all the ones before it, prints step for step what it prints alone
+// on a freshly booted world that builds its scenes from their files: the
+// same steps, the same texts on screen, the same end. (One world at a
+// time: the pointer finds its targets through the newest world.)
+TEST(FuzzWorld, ShippedScenariosPlayAfterEachOtherOnCopiedScenesAsAloneOnAFreshWorld) {
+  const std::map<std::string, std::string> scenarios = shippedScenarios();
+  ASSERT_FALSE(scenarios.empty());
+  std::map<std::string, std::string> alone;
+  for (const auto& [name, text] : scenarios) {
+    fuzz::GameWorld fresh;
+    fresh.reset();
+    alone[name] = transcript(fresh, text);
+  }
+  fuzz::GameWorld g;
+  g.keepBuiltScenes();
+  g.reset();
+  ASSERT_TRUE(g.world.scenes().fileOf("MainMenu").empty()) << "the garage is not copied";
+  for (const auto& [name, text] : scenarios) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(transcript(g, text), alone[name]);
   }
 }
 
