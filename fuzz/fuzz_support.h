@@ -76,6 +76,7 @@ struct GameWorld {
       // One holder for all the roots, so that one copy maps every reference.
       platform::GameObject& holder = built->createObject("");
       while (built->rootCount() > 1) built->root(0).setParent(&holder);
+      // A trial copy: a part that cannot be copied says so in the log.
       int errors = 0;
       const int sink = world.log().addSink([&errors](const platform::LogLine& l) { errors += l.level == platform::LogLevel::Error; });
       world.registry().cloneTree(holder, world.log());
@@ -90,12 +91,13 @@ struct GameWorld {
   }
 
   // What an input may have left: its scene, objects kept across scene
-  // loads, stored values, the time played and the clock's speed, a connection and the rooms
-  // it made, and the services' own state (keys held, fingers down, videos
-  // shown or switched off, the network switched off, a quit asked, sounds
-  // played). Online play goes to a fresh in-process server
-  // each time, so no input (a fuzzed `set server HOST:PORT` among them) ever
-  // reaches the network, and it plays on the stepped clock.
+  // loads, stored values, the time played and the clock's speed, a
+  // connection and the rooms it made, and the services' own state (keys
+  // held, fingers down, videos shown or switched off, the network switched
+  // off, a quit asked, sounds played). Online play goes to a fresh
+  // in-process server each time, so no input (a fuzzed `set server
+  // HOST:PORT` among them) ever reaches the network, and it plays on the
+  // stepped clock.
   void reset() {
     auto& net = world.service<platform::NetworkService>();
     if (net.state() != platform::ClientState::Disconnected) net.disconnect();
@@ -136,9 +138,10 @@ struct ResetAfterInput {
   ~ResetAfterInput() { g.reset(); }
 };
 
-// Game time a scenario input may play: ten seconds at 60 frames a second
-// reach a race on any map, and the slowest such input stays far inside the
-// time libFuzzer takes for a hang.
+// Game time a scenario input may play: ten seconds at 60 frames a second,
+// enough to drive off in a race from the garage; the slowest such input
+// plays in well under a second under the sanitizers, far inside the time
+// libFuzzer takes for a hang.
 constexpr long long kScenarioFrames = 600;
 
 // Plays scenario text as `kxgame --memory-store --scenario` plays a file,
