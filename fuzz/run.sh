@@ -27,8 +27,12 @@ mkdir -p "$out" build-fuzz/artifacts
 pids=()
 # A scenario input plays the game, whose allocations and frees do not pair
 # up within one input, so libFuzzer would search the whole heap after almost
-# every input; that target is checked for leaks once, when it exits.
-declare -A flags=([scenario]=-detect_leaks=0)
+# every input; that target is checked for leaks once, when it exits. Its
+# inputs reach some 50,000 coverage features each, and libFuzzer's default
+# (entropic) schedule pays for every one against its rarest features and
+# keeps picking the inputs that play longest: the plain schedule runs two to
+# three times the inputs and finds more new ones in the same time.
+declare -A flags=([scenario]="-detect_leaks=0 -entropic=0")
 for name in scene template color scenario input_actions message replay; do
   # New inputs go to the first folder; the seed folder is only read.
   mkdir -p "$out/corpus-$name"

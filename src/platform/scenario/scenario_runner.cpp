@@ -162,36 +162,68 @@ std::vector<std::string> choicesOf(const std::string& token) {
   return out;
 }
 
+// A form split into its words once: a value's word has no choices.
+struct FormWord {
+  std::string text;
+  std::vector<std::string> choices;
+};
+struct ParsedForm {
+  const char* form;
+  std::vector<FormWord> words;
+  size_t required = 0;  // the words not in [brackets]
+};
+
+// Every line of every scenario is matched against all the forms, so they
+// are split into words once.
+const std::vector<ParsedForm>& parsedForms() {
+  static const std::vector<ParsedForm> forms = [] {
+    std::vector<ParsedForm> out;
+    for (const StepForm& f : kStepForms) {
+      if (!f.form) continue;
+      ParsedForm p{f.form, {}, 0};
+      for (std::string& t : splitWords(f.form)) {
+        p.required += t[0] != '[';
+        std::vector<std::string> choices = choicesOf(t);
+        p.words.push_back({std::move(t), std::move(choices)});
+      }
+      out.push_back(std::move(p));
+    }
+    return out;
+  }();
+  return forms;
+}
+
 // How far a line goes along one form: `fixed` counts the fixed words it
 // matched before the first problem; `at` is the word where it went wrong
-// (the word count when words are missing, -1 when it matches whole).
+// (the word count when words are missing, -1 when it matches whole), and
+// `expected` the form's word there.
 struct FormMatch {
   int fixed = 0;
   int at = -1;
   bool extra = false;  // more words than the form has
-  std::string expected;
+  const FormWord* expected = nullptr;
+  bool missing = false;  // the line ends before `expected`
 };
 
-FormMatch matchForm(const std::string& form, const std::vector<std::string>& w) {
-  const std::vector<std::string> tokens = splitWords(form);
-  size_t required = 0;
-  for (const auto& t : tokens) required += t[0] != '[';
+FormMatch matchForm(const ParsedForm& form, const std::vector<std::string>& w) {
+  const std::vector<FormWord>& tokens = form.words;
   FormMatch m;
   for (size_t k = 0; k < tokens.size() && k < w.size(); ++k) {
-    const std::vector<std::string> choices = choicesOf(tokens[k]);
+    const std::vector<std::string>& choices = tokens[k].choices;
     if (choices.empty()) continue;
     bool ok = false;
     for (const auto& c : choices) ok = ok || (!quoted(w[k]) && w[k] == c);
     if (!ok) {
       m.at = static_cast<int>(k);
-      for (const auto& c : choices) m.expected += (m.expected.empty() ? "" : " ") + c;
+      m.expected = &tokens[k];
       return m;
     }
     ++m.fixed;
   }
-  if (w.size() < required) {
+  if (w.size() < form.required) {
     m.at = static_cast<int>(w.size());
-    m.expected = tokens[w.size()];
+    m.expected = &tokens[w.size()];
+    m.missing = true;
   } else if (w.size() > tokens.size()) {
     m.at = static_cast<int>(tokens.size());
     m.extra = true;
@@ -215,15 +247,13 @@ std::string joinWords(const std::vector<std::string>& w, size_t n) {
 // "" when the line matches a form whole; else what is wrong with it, on the
 // word where it goes wrong, against the forms it came closest to.
 std::string checkForm(const std::vector<std::string>& w) {
+  const std::vector<ParsedForm>& forms = parsedForms();
   std::vector<FormMatch> matches;
-  std::vector<const char*> forms;
+  matches.reserve(forms.size());
   int best = 0;
-  for (const StepForm& f : kStepForms) {
-    if (!f.form) continue;
-    FormMatch m = matchForm(f.form, w);
-    best = std::max(best, m.fixed);
-    matches.push_back(m);
-    forms.push_back(f.form);
+  for (const ParsedForm& f : forms) {
+    matches.push_back(matchForm(f, w));
+    best = std::max(best, matches.back().fixed);
   }
   if (best == 0) return "unknown step '" + bare(w[0]) + "' (kxgame --scenario-help lists the steps)";
   std::vector<size_t> closest;
@@ -240,9 +270,11 @@ std::string checkForm(const std::vector<std::string>& w) {
   std::string shapes;
   for (size_t i : closest) {
     const FormMatch& m = matches[i];
-    shapes += (shapes.empty() ? "" : " | ") + std::string(forms[i]);
-    if (m.at != first.at || m.extra != first.extra || m.expected.empty()) continue;
-    for (const std::string& word : splitWords(m.expected))
+    shapes += (shapes.empty() ? "" : " | ") + std::string(forms[i].form);
+    if (m.at != first.at || m.extra != first.extra || !m.expected) continue;
+    // A word left out is named as the form writes it; a wrong one by the words it may be.
+    const std::vector<std::string> words = m.missing ? std::vector<std::string>{m.expected->text} : m.expected->choices;
+    for (const std::string& word : words)
       if (std::find(expected.begin(), expected.end(), word) == expected.end()) expected.push_back(word);
   }
   const std::string either = orList(expected);
