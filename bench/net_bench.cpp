@@ -27,8 +27,8 @@
 //   (Redis to the client cores), so that S servers run on S + S cores. It
 //   reports how busy the servers' and the players' cores were. The players
 //   stream for a second before the clock starts, while the lobby's listings
-//   settle. One process takes at most 4,095 peers (ENet's limit), so 2,000
-//   rooms is the most one server holds whatever its core could do.
+//   settle. One ENet host takes at most 4,095 peers: past 2,000 rooms each
+//   server listens on a port more (--ports) and the players spread over them.
 // - ScaleOutHeld: the figure: the most rooms held at p99 under 5 ms by one
 //   server and by four (a sweep of ScaleOut runs), and their ratio.
 // - CrossServerJoin: a player of one server joins a room held by another
@@ -558,9 +558,10 @@ void pinTo(const std::vector<int>& cores) {
 }
 
 // The room servers of one shared lobby, each started pinned to a core of
-// KX_SERVER_CORES (default: the first ones). Each room's players are on the
-// server that holds it: new rooms are not passed to quieter servers.
-std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_test::RedisProcess& redis, int count) {
+// KX_SERVER_CORES (default: the first ones) and listening on `ports` ports.
+// Each room's players are on the server that holds it: new rooms are not
+// passed to quieter servers.
+std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_test::RedisProcess& redis, int count, int ports = 1) {
   std::vector<int> cores = coresFrom("KX_SERVER_CORES");
   cpu_set_t all;
   sched_getaffinity(0, sizeof all, &all);
@@ -568,7 +569,8 @@ std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_te
   for (int i = 0; i < count; ++i) {
     pinTo({cores.empty() ? i % CPU_COUNT(&all) : cores[static_cast<size_t>(i) % cores.size()]});
     out.push_back(std::make_unique<net_test::ServerProcess>(std::vector<std::string>{
-        "--quiet", "--rate", "0", "--spread", "1000000", "--directory", redis.url(), "--public-address", "127.0.0.1:0"}));
+        "--quiet", "--rate", "0", "--spread", "1000000", "--ports", std::to_string(ports), "--directory", redis.url(),
+        "--public-address", "127.0.0.1:0"}));
     sched_setaffinity(0, sizeof all, &all);
   }
   return out;
@@ -616,7 +618,10 @@ double percentile(std::vector<int64_t>& micros, double q) {
 
 ScaleRun scaleOut(int servers, int roomsEach) {
   startEnet();
-  const int threadsEach = 2;
+  // A port (an ENet host) for every 2,000 rooms' players, on the servers and
+  // on the players' side alike; each port's players on a thread, at least two.
+  const int ports = (roomsEach + 1999) / 2000;
+  const int threadsEach = std::max(2, ports);
   const double seconds = 3;
   const std::vector<int> clientCores = coresFrom("KX_CLIENT_CORES");
   ScaleRun run;
@@ -626,7 +631,12 @@ ScaleRun scaleOut(int servers, int roomsEach) {
   pinTo(clientCores);
   net_test::RedisProcess redis;
   sched_setaffinity(0, sizeof all, &all);
-  auto processes = sharedServers(redis, servers);
+  auto processes = sharedServers(redis, servers, ports);
+  for (auto& p : processes)
+    if (p->ports().size() != static_cast<size_t>(ports)) {
+      run.error = "a server did not start on " + std::to_string(ports) + " ports: " + p->output();
+      return run;
+    }
   std::atomic<int> ready{0};
   const int threads = servers * threadsEach;
   std::vector<Simulated> results(static_cast<size_t>(threads));
@@ -637,7 +647,8 @@ ScaleRun scaleOut(int servers, int roomsEach) {
     // Room names stay unique over the lobby: R0.. on the first server, then on.
     int first = server * roomsEach + roomsEach * part / threadsEach;
     int last = server * roomsEach + roomsEach * (part + 1) / threadsEach;
-    workers.emplace_back([&, port = processes[static_cast<size_t>(server)]->port(), first, last, t, server] {
+    const uint16_t port = processes[static_cast<size_t>(server)]->ports()[static_cast<size_t>(part % ports)];
+    workers.emplace_back([&, port, first, last, t, server] {
       if (!clientCores.empty()) pinTo({clientCores[static_cast<size_t>(server) % clientCores.size()]});
       simulate(port, first, last - first, Load::CarStates, seconds, start, ready, threads, results[static_cast<size_t>(t)]);
     });
@@ -697,6 +708,8 @@ BENCHMARK(BM_ScaleOut)
     ->Args({1, 1000})->Args({4, 1000})
     ->Args({1, 1500})->Args({4, 1500})
     ->Args({1, 2000})->Args({4, 2000})
+    ->Args({1, 2500})->Args({4, 2500})
+    ->Args({1, 3000})->Args({4, 3000})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The scale-out figure itself: for one server and for four, the most rooms
