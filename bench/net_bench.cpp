@@ -317,9 +317,9 @@ BENCHMARK(BM_RawUdpRelay)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)-
 // measured for `seconds`.
 //
 // Every ENet pass visits all the host's peers, so, as the server does,
-// passes are spaced by kPacePerPeer for each (0.5 ms for 2,000 players);
-// a pass takes what has arrived, and the socket is read again only while
-// it has more. Otherwise the players' own passes, not the server, would
+// passes are spaced by kPacePerPeer for each (0.5 ms for 2,000 players),
+// and each sends what is due and reads what has come in one ENet service
+// (two passes). Otherwise the players' own passes, not the server, would
 // use up their core first.
 constexpr double kWarmUpSeconds = 1;
 constexpr double kPacePerPeerMicros = 0.25;
@@ -372,9 +372,11 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
     enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
     return enet_socket_wait(host->socket, &wait, 0) == 0 && (wait & ENET_SOCKET_WAIT_RECEIVE);
   };
-  auto pump = [&] {
+  // Reads the socket up to `reads` times while it has more.
+  constexpr int kAll = 1 << 30;
+  auto pump = [&](int reads) {
     for (int got = enet_host_service(host, &ev, 0); got > 0;
-         got = enet_host_check_events(host, &ev) > 0 ? 1 : readable() ? enet_host_service(host, &ev, 0) : 0) {
+         got = enet_host_check_events(host, &ev) > 0 ? 1 : --reads > 0 && readable() ? enet_host_service(host, &ev, 0) : 0) {
       int i = indexOf(ev.peer);
       if (ev.type == ENET_EVENT_TYPE_DISCONNECT && !measuring) {
         connected[static_cast<size_t>(i)] = 0;
@@ -427,7 +429,7 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
   int dialled = 0;
   while (seated < clients && Clock::now() < deadline) {
     for (int n = 0; n < 100 && dialled < clients; ++n) dial(dialled++);
-    pump();
+    pump(kAll);
     enet_host_flush(host);
     // One host stands for many players, whose one-off bandwidth notices to
     // the server would otherwise all go in the same moment.
@@ -437,7 +439,7 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
   if (seated < clients) out.error = "only " + std::to_string(seated) + " of " + std::to_string(clients) + " clients got into rooms";
   ++ready;
   while (ready < threads && Clock::now() < deadline) {
-    pump();
+    pump(kAll);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 
@@ -464,13 +466,13 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
       }
       if (now >= measureFrom) ++out.sent;
     }
-    enet_host_flush(host);
-    pump();
+    // The read's first pass sends them; what came meanwhile waits for the next.
+    pump(1);
     host->recalculateBandwidthLimits = 0;
     std::this_thread::sleep_for(std::chrono::microseconds(std::max(0, pass + pace - micros())));
   }
   auto drainUntil = Clock::now() + std::chrono::milliseconds(200);
-  while (Clock::now() < drainUntil) pump();
+  while (Clock::now() < drainUntil) pump(kAll);
   for (auto* p : peers) enet_peer_disconnect_now(p, 0);
   enet_host_flush(host);
   enet_host_destroy(host);
