@@ -458,13 +458,15 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
       if (next[static_cast<size_t>(i)] > now) continue;
       next[static_cast<size_t>(i)] += period;
       ENetPeer* peer = peers[static_cast<size_t>(i)];
+      // Counted as measured ones are: by the time they were sent.
+      const int32_t stamp = micros();
       if (load == Load::Calls) {
-        sendBytes(peer, wire::encode(rpcMessage(micros(), RpcTarget::Others)));
+        sendBytes(peer, wire::encode(rpcMessage(stamp, RpcTarget::Others)));
       } else {
-        std::vector<uint8_t> bytes = wire::encode(carState(actors[static_cast<size_t>(i)], micros()));
+        std::vector<uint8_t> bytes = wire::encode(carState(actors[static_cast<size_t>(i)], stamp));
         enet_peer_send(peer, 1, enet_packet_create(bytes.data(), bytes.size(), 0));
       }
-      if (now >= measureFrom) ++out.sent;
+      if (stamp >= measureFrom) ++out.sent;
     }
     // The read's first pass sends them; what came meanwhile waits for the next.
     pump(1);
