@@ -150,9 +150,11 @@ constexpr size_t kPeerSlots = 4095;  // ENet's limit per host
 constexpr size_t kSmallestWindow = 512;
 constexpr size_t kBurst = 256;
 // Each pass also visits every connected peer, so passes are spaced by this
-// much per connected peer: nothing for a few players, 1 ms for 4,000, when
-// one pass then carries a hundred messages rather than one or two.
-constexpr double kPaceSecondsPerPeer = 250e-9;
+// much per connected peer: nothing for a few players, 0.6 ms for 4,000, when
+// one pass carries some seventy messages rather than one or two. (Spaced by
+// 1 ms there, a relayed state waited some 40 % longer; the shorter spacing
+// costs a half-loaded server about a tenth more of its core in passes.)
+constexpr double kPaceSecondsPerPeer = 150e-9;
 
 // One ENet host takes at most 4,095 peers: a server that may hold more
 // listens on several ports, one host each, all feeding the one core (a
