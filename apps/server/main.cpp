@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
   cli.whole("--port", "N", "the UDP port (default 5055; 0 picks a free one)", port, uint16_t{0}, uint16_t{65535});
   long ports = 1;
   cli.whole("--ports", "COUNT",
-            "listen on COUNT ports from --port on (with --port 0, COUNT free ones), one\n"
-            "lobby on all of them: each port takes up to 4,095 players (default 1)",
+            "listen on COUNT ports from --port on (--port 0: COUNT free ones), one\n"
+            "lobby on all of them; each takes up to 4,095 players (default 1)",
             ports, 1L, 64L);
   cli.text("--host", "ADDRESS",
            "the address to listen on (default 0.0.0.0, every address, so that\n"
