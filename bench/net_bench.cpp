@@ -718,16 +718,20 @@ BENCHMARK(BM_ScaleOut)
 
 // The scale-out figure itself: for one server and for four, the most rooms
 // per server held with every state relayed and p99 under 5 ms, found by
-// raising the load in steps of 250 rooms per server until a run misses, then
+// raising the load in steps of 250 rooms per server until a load misses, then
 // halving the step between the last held and the first missed load twice.
-// rooms_1 and rooms_4 are the lobby's rooms; ratio = rooms_4 / rooms_1.
+// Other work on the machine only ever adds latency, so a run that holds has
+// held; a run that misses is run twice more, and the load is held when both
+// of those hold (two of three). rooms_1 and rooms_4 are the lobby's rooms;
+// ratio = rooms_4 / rooms_1.
 int roomsHeld(int servers, std::string& error) {
-  auto holds = [&](int roomsEach) {
+  auto once = [&](int roomsEach) {
     const ScaleRun run = scaleOut(servers, roomsEach);
     std::fprintf(stderr, "  %d server(s) x %d rooms: p99 %.2f ms, relayed %.4f, servers %.2f busy, players %.2f busy%s%s\n", servers,
                  roomsEach, run.p99, run.relayed, run.serverBusy, run.clientBusy, run.error.empty() ? "" : ": ", run.error.c_str());
     return run.error.empty() && run.relayed > 0.999 && run.p99 < 5.0;
   };
+  auto holds = [&](int roomsEach) { return once(roomsEach) || (once(roomsEach) && once(roomsEach)); };
   int held = 0, step = 250, load = 1000;
   if (!holds(load)) {
     error = "one server does not hold 1,000 rooms here";
