@@ -720,41 +720,42 @@ BENCHMARK(BM_ScaleOut)
 // per server held with every state relayed and p99 under 5 ms, found by
 // raising the load in steps of 250 rooms per server until a load misses, then
 // halving the step between the last held and the first missed load twice.
-// Other work on the machine only ever adds latency, so a run that holds has
-// held; a run that misses is run twice more, and the load is held when both
-// of those hold (two of three). rooms_1 and rooms_4 are the lobby's rooms;
-// ratio = rooms_4 / rooms_1.
-int roomsHeld(int servers, std::string& error) {
-  auto once = [&](int roomsEach) {
+// One and four servers take their turns at each step, so that both see the
+// machine as it is over the same minutes. Other work on the machine only
+// ever adds latency, so a run that holds has held; a run that misses is run
+// twice more, and the load is held when both of those hold (two of three).
+// rooms_1 and rooms_4 are the lobby's rooms; ratio = rooms_4 / rooms_1.
+bool holds(int servers, int roomsEach) {
+  auto once = [&] {
     const ScaleRun run = scaleOut(servers, roomsEach);
     std::fprintf(stderr, "  %d server(s) x %d rooms: p99 %.2f ms, relayed %.4f, servers %.2f busy, players %.2f busy%s%s\n", servers,
                  roomsEach, run.p99, run.relayed, run.serverBusy, run.clientBusy, run.error.empty() ? "" : ": ", run.error.c_str());
     return run.error.empty() && run.relayed > 0.999 && run.p99 < 5.0;
   };
-  auto holds = [&](int roomsEach) { return once(roomsEach) || (once(roomsEach) && once(roomsEach)); };
-  int held = 0, step = 250, load = 1000;
-  if (!holds(load)) {
-    error = "one server does not hold 1,000 rooms here";
-    return 0;
-  }
-  for (held = load; holds(held + step);) held += step;
-  for (int i = 0; i < 2; ++i) {
-    step /= 2;
-    if (holds(held + step)) held += step;
-  }
-  return held * servers;
+  return once() || (once() && once());
 }
 
 void BM_ScaleOutHeld(benchmark::State& state) {
   if (!net_test::RedisProcess::available()) return state.SkipWithError("redis-server is not installed");
   for (auto _ : state) {
-    std::string error;
-    const int one = roomsHeld(1, error);
-    const int four = error.empty() ? roomsHeld(4, error) : 0;
-    if (!error.empty()) return state.SkipWithError(error.c_str());
+    struct Search {
+      int servers;
+      int held = 0;
+      bool rising = true;
+    };
+    std::vector<Search> searches{{1}, {4}};
+    for (int load = 1000; searches[0].rising || searches[1].rising; load += 250)
+      for (Search& s : searches)
+        if (s.rising && holds(s.servers, load)) s.held = load;
+        else s.rising = false;
+    if (searches[0].held == 0 || searches[1].held == 0) return state.SkipWithError("a server does not hold 1,000 rooms here");
+    for (int step = 125; step >= 62; step /= 2)
+      for (Search& s : searches)
+        if (holds(s.servers, s.held + step)) s.held += step;
+    const int one = searches[0].held, four = 4 * searches[1].held;
     state.counters["rooms_1"] = one;
     state.counters["rooms_4"] = four;
-    state.counters["ratio"] = static_cast<double>(four) / std::max(one, 1);
+    state.counters["ratio"] = static_cast<double>(four) / one;
   }
 }
 BENCHMARK(BM_ScaleOutHeld)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
