@@ -25,9 +25,12 @@
 //   and KX_CLIENT_CORES (lists such as "0-3" or "4,5,6,7") pin server i to
 //   the i-th server core and its players' threads to the i-th client core
 //   (Redis to the client cores), so that S servers run on S + S cores. It
-//   reports how busy the servers' and the players' cores were. One process
-//   takes at most 4,095 peers (ENet's limit), so 2,000 rooms is the most one
-//   server holds whatever its core could do.
+//   reports how busy the servers' and the players' cores were. The players
+//   stream for a second before the clock starts, while the lobby's listings
+//   settle. One ENet host takes at most 4,095 peers: past 2,000 rooms each
+//   server listens on a port more (--ports) and the players spread over them.
+// - ScaleOutHeld: the figure: the most rooms held at p99 under 5 ms by one
+//   server and by four (a sweep of ScaleOut runs), and their ratio.
 // - CrossServerJoin: a player of one server joins a room held by another
 //   (the seat request through Redis, the reconnect, the seat taken). Target:
 //   p99 under 50 ms on loopback.
@@ -309,7 +312,17 @@ BENCHMARK(BM_RawUdpRelay)->Arg(500)->Arg(1000)->Arg(1250)->Arg(1500)->Arg(2000)-
 // A share of the simulated clients on one thread and one ENet host: rooms
 // [first, first + count), two clients each. They pair up, each puts its car
 // in the room, they wait for the other threads, then each sends its car's
-// state (or a call) every 1/30 s to the other.
+// state (or a call) every 1/30 s to the other: for kWarmUpSeconds first,
+// while the lobby settles (the listings of the rooms just made), then
+// measured for `seconds`.
+//
+// Every ENet pass visits all the host's peers, so, as the server does,
+// passes are spaced by kPacePerPeer for each (0.5 ms for 2,000 players),
+// and each sends what is due and reads what has come in one ENet service
+// (two passes). Otherwise the players' own passes, not the server, would
+// use up their core first.
+constexpr double kWarmUpSeconds = 1;
+constexpr double kPacePerPeerMicros = 0.25;
 struct Simulated {
   int64_t sent = 0;
   std::vector<int64_t> latencies;  // microseconds
@@ -351,11 +364,19 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
     sendBytes(peers[c + 1], wire::encode(m));
   };
   bool measuring = false;
-  auto measure = [&](int32_t sentMicros) { out.latencies.push_back(micros() - sentMicros); };
-  auto pump = [&] {
-    // As the server does: one pass over the peers per burst from the socket.
+  int32_t measureFrom = 0;
+  auto measure = [&](int32_t sentMicros) {
+    if (sentMicros >= measureFrom) out.latencies.push_back(micros() - sentMicros);
+  };
+  auto readable = [&] {
+    enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host->socket, &wait, 0) == 0 && (wait & ENET_SOCKET_WAIT_RECEIVE);
+  };
+  // Reads the socket up to `reads` times while it has more.
+  constexpr int kAll = 1 << 30;
+  auto pump = [&](int reads) {
     for (int got = enet_host_service(host, &ev, 0); got > 0;
-         got = enet_host_check_events(host, &ev) > 0 ? 1 : enet_host_service(host, &ev, 0)) {
+         got = enet_host_check_events(host, &ev) > 0 ? 1 : --reads > 0 && readable() ? enet_host_service(host, &ev, 0) : 0) {
       int i = indexOf(ev.peer);
       if (ev.type == ENET_EVENT_TYPE_DISCONNECT && !measuring) {
         connected[static_cast<size_t>(i)] = 0;
@@ -408,7 +429,7 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
   int dialled = 0;
   while (seated < clients && Clock::now() < deadline) {
     for (int n = 0; n < 100 && dialled < clients; ++n) dial(dialled++);
-    pump();
+    pump(kAll);
     enet_host_flush(host);
     // One host stands for many players, whose one-off bandwidth notices to
     // the server would otherwise all go in the same moment.
@@ -418,7 +439,7 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
   if (seated < clients) out.error = "only " + std::to_string(seated) + " of " + std::to_string(clients) + " clients got into rooms";
   ++ready;
   while (ready < threads && Clock::now() < deadline) {
-    pump();
+    pump(kAll);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 
@@ -427,28 +448,33 @@ void simulate(uint16_t port, int first, int count, Load load, double seconds, Cl
   const int32_t period = 1000000 / 30;
   std::vector<int32_t> next(static_cast<size_t>(clients));
   for (int i = 0; i < clients; ++i) next[static_cast<size_t>(i)] = micros() + (i * 7919) % period;
-  const int32_t end = micros() + static_cast<int32_t>(seconds * 1e6);
-  while (micros() < end) {
-    int32_t now = micros();
+  measureFrom = micros() + static_cast<int32_t>(kWarmUpSeconds * 1e6);
+  const int32_t end = measureFrom + static_cast<int32_t>(seconds * 1e6);
+  out.latencies.reserve(static_cast<size_t>(clients * 31 * seconds));
+  const int32_t pace = std::max(100, static_cast<int32_t>(clients * kPacePerPeerMicros));
+  for (int32_t pass = micros(); pass < end; pass = micros()) {
+    int32_t now = pass;
     for (int i = 0; i < clients; ++i) {
       if (next[static_cast<size_t>(i)] > now) continue;
       next[static_cast<size_t>(i)] += period;
       ENetPeer* peer = peers[static_cast<size_t>(i)];
+      // Counted as measured ones are: by the time they were sent.
+      const int32_t stamp = micros();
       if (load == Load::Calls) {
-        sendBytes(peer, wire::encode(rpcMessage(micros(), RpcTarget::Others)));
+        sendBytes(peer, wire::encode(rpcMessage(stamp, RpcTarget::Others)));
       } else {
-        std::vector<uint8_t> bytes = wire::encode(carState(actors[static_cast<size_t>(i)], micros()));
+        std::vector<uint8_t> bytes = wire::encode(carState(actors[static_cast<size_t>(i)], stamp));
         enet_peer_send(peer, 1, enet_packet_create(bytes.data(), bytes.size(), 0));
       }
-      ++out.sent;
+      if (stamp >= measureFrom) ++out.sent;
     }
-    enet_host_flush(host);
-    pump();
+    // The read's first pass sends them; what came meanwhile waits for the next.
+    pump(1);
     host->recalculateBandwidthLimits = 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::max(0, pass + pace - micros())));
   }
   auto drainUntil = Clock::now() + std::chrono::milliseconds(200);
-  while (Clock::now() < drainUntil) pump();
+  while (Clock::now() < drainUntil) pump(kAll);
   for (auto* p : peers) enet_peer_disconnect_now(p, 0);
   enet_host_flush(host);
   enet_host_destroy(host);
@@ -476,6 +502,7 @@ void serverCapacity(benchmark::State& state, Load load) {
     }
     // The server's share of one core while the clients send.
     while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds));
     const int64_t cpuBefore = server.cpuMicros;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double busy = static_cast<double>(server.cpuMicros - cpuBefore) / (seconds * 1e6);
@@ -535,9 +562,10 @@ void pinTo(const std::vector<int>& cores) {
 }
 
 // The room servers of one shared lobby, each started pinned to a core of
-// KX_SERVER_CORES (default: the first ones). Each room's players are on the
-// server that holds it: new rooms are not passed to quieter servers.
-std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_test::RedisProcess& redis, int count) {
+// KX_SERVER_CORES (default: the first ones) and listening on `ports` ports.
+// Each room's players are on the server that holds it: new rooms are not
+// passed to quieter servers.
+std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_test::RedisProcess& redis, int count, int ports = 1) {
   std::vector<int> cores = coresFrom("KX_SERVER_CORES");
   cpu_set_t all;
   sched_getaffinity(0, sizeof all, &all);
@@ -545,7 +573,8 @@ std::vector<std::unique_ptr<net_test::ServerProcess>> sharedServers(const net_te
   for (int i = 0; i < count; ++i) {
     pinTo({cores.empty() ? i % CPU_COUNT(&all) : cores[static_cast<size_t>(i) % cores.size()]});
     out.push_back(std::make_unique<net_test::ServerProcess>(std::vector<std::string>{
-        "--quiet", "--rate", "0", "--spread", "1000000", "--directory", redis.url(), "--public-address", "127.0.0.1:0"}));
+        "--quiet", "--rate", "0", "--spread", "1000000", "--ports", std::to_string(ports), "--directory", redis.url(),
+        "--public-address", "127.0.0.1:0"}));
     sched_setaffinity(0, sizeof all, &all);
   }
   return out;
@@ -579,84 +608,157 @@ double redisStat(const net_test::RedisProcess& redis, const std::string& name) {
   return value;
 }
 
-void BM_ScaleOut(benchmark::State& state) {
-  if (!net_test::RedisProcess::available()) return state.SkipWithError("redis-server is not installed");
+// One run of S servers holding N rooms each: what it measured, or why not.
+struct ScaleRun {
+  std::string error;
+  double p50 = 0, p99 = 0, relayed = 0, serverBusy = 0, clientBusy = 0, commands = 0, bytes = 0;
+};
+
+double percentile(std::vector<int64_t>& micros, double q) {
+  if (micros.empty()) return 0;
+  std::sort(micros.begin(), micros.end());
+  return static_cast<double>(micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))]) / 1000.0;
+}
+
+ScaleRun scaleOut(int servers, int roomsEach) {
   startEnet();
-  const int servers = static_cast<int>(state.range(0));
-  const int roomsEach = static_cast<int>(state.range(1));
-  const int threadsEach = 2;
+  // A port (an ENet host) for every 2,000 rooms' players, on the servers and
+  // on the players' side alike; each port's players on a thread, at least two.
+  const int ports = (roomsEach + 1999) / 2000;
+  const int threadsEach = std::max(2, ports);
   const double seconds = 3;
   const std::vector<int> clientCores = coresFrom("KX_CLIENT_CORES");
+  ScaleRun run;
+  cpu_set_t all;
+  sched_getaffinity(0, sizeof all, &all);
+  // Redis beside the players, away from the servers.
+  pinTo(clientCores);
+  net_test::RedisProcess redis;
+  sched_setaffinity(0, sizeof all, &all);
+  auto processes = sharedServers(redis, servers, ports);
+  for (auto& p : processes)
+    if (p->ports().size() != static_cast<size_t>(ports)) {
+      run.error = "a server did not start on " + std::to_string(ports) + " ports: " + p->output();
+      return run;
+    }
+  std::atomic<int> ready{0};
+  const int threads = servers * threadsEach;
+  std::vector<Simulated> results(static_cast<size_t>(threads));
+  std::vector<std::thread> workers;
+  const auto start = Clock::now();
+  for (int t = 0; t < threads; ++t) {
+    const int server = t / threadsEach, part = t % threadsEach;
+    // Room names stay unique over the lobby: R0.. on the first server, then on.
+    int first = server * roomsEach + roomsEach * part / threadsEach;
+    int last = server * roomsEach + roomsEach * (part + 1) / threadsEach;
+    const uint16_t port = processes[static_cast<size_t>(server)]->ports()[static_cast<size_t>(part % ports)];
+    workers.emplace_back([&, port, first, last, t, server] {
+      if (!clientCores.empty()) pinTo({clientCores[static_cast<size_t>(server) % clientCores.size()]});
+      simulate(port, first, last - first, Load::CarStates, seconds, start, ready, threads, results[static_cast<size_t>(t)]);
+    });
+  }
+  while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds));
+  auto serversCpu = [&] {
+    double sum = 0;
+    for (auto& p : processes) sum += cpuSeconds(p->pid());
+    return sum;
+  };
+  const double serversBefore = serversCpu(), clientsBefore = cpuSeconds(getpid());
+  const double commandsBefore = redisStat(redis, "total_commands_processed");
+  const double bytesBefore = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes");
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double rooms = static_cast<double>(servers * roomsEach);
+  // Measured while the races run (the lobby is quiet): heartbeats and listing reads.
+  run.commands = (redisStat(redis, "total_commands_processed") - commandsBefore) / (rooms * seconds);
+  run.bytes = (redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes") - bytesBefore) / (rooms * seconds);
+  // Shares of one core, per server and per server's players.
+  run.serverBusy = (serversCpu() - serversBefore) / (seconds * servers);
+  run.clientBusy = (cpuSeconds(getpid()) - clientsBefore) / (seconds * servers);
+  for (auto& w : workers) w.join();
+  int64_t sent = 0;
+  std::vector<int64_t> latencies;
+  for (auto& r : results) {
+    if (!r.error.empty()) run.error = r.error;
+    sent += r.sent;
+    latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
+  }
+  run.relayed = static_cast<double>(latencies.size()) / static_cast<double>(std::max<int64_t>(sent, 1));
+  run.p50 = percentile(latencies, 0.5);
+  run.p99 = percentile(latencies, 0.99);
+  return run;
+}
+
+void BM_ScaleOut(benchmark::State& state) {
+  if (!net_test::RedisProcess::available()) return state.SkipWithError("redis-server is not installed");
+  const int servers = static_cast<int>(state.range(0));
+  const int roomsEach = static_cast<int>(state.range(1));
   for (auto _ : state) {
-    cpu_set_t all;
-    sched_getaffinity(0, sizeof all, &all);
-    // Redis beside the players, away from the servers.
-    pinTo(clientCores);
-    net_test::RedisProcess redis;
-    sched_setaffinity(0, sizeof all, &all);
-    auto processes = sharedServers(redis, servers);
-    std::atomic<int> ready{0};
-    const int threads = servers * threadsEach;
-    std::vector<Simulated> results(static_cast<size_t>(threads));
-    std::vector<std::thread> workers;
-    const auto start = Clock::now();
-    for (int t = 0; t < threads; ++t) {
-      const int server = t / threadsEach, part = t % threadsEach;
-      // Room names stay unique over the lobby: R0.. on the first server, then on.
-      int first = server * roomsEach + roomsEach * part / threadsEach;
-      int last = server * roomsEach + roomsEach * (part + 1) / threadsEach;
-      workers.emplace_back([&, port = processes[static_cast<size_t>(server)]->port(), first, last, t, server] {
-        if (!clientCores.empty()) pinTo({clientCores[static_cast<size_t>(server) % clientCores.size()]});
-        simulate(port, first, last - first, Load::CarStates, seconds, start, ready, threads, results[static_cast<size_t>(t)]);
-      });
-    }
-    while (ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto serversCpu = [&] {
-      double sum = 0;
-      for (auto& p : processes) sum += cpuSeconds(p->pid());
-      return sum;
-    };
-    const double serversBefore = serversCpu(), clientsBefore = cpuSeconds(getpid());
-    const double commandsBefore = redisStat(redis, "total_commands_processed");
-    const double bytesBefore = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes");
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double commands = redisStat(redis, "total_commands_processed") - commandsBefore;
-    const double bytes = redisStat(redis, "total_net_input_bytes") + redisStat(redis, "total_net_output_bytes") - bytesBefore;
-    // Shares of one core, per server and per server's players.
-    state.counters["server_busy"] = (serversCpu() - serversBefore) / (seconds * servers);
-    state.counters["client_busy"] = (cpuSeconds(getpid()) - clientsBefore) / (seconds * servers);
-    for (auto& w : workers) w.join();
-    int64_t sent = 0;
-    std::vector<int64_t> latencies;
-    for (auto& r : results) {
-      if (!r.error.empty()) state.SkipWithError(r.error.c_str());
-      sent += r.sent;
-      latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
-    }
-    std::sort(latencies.begin(), latencies.end());
-    auto pct = [&](double q) {
-      return latencies.empty() ? 0.0 : static_cast<double>(latencies[static_cast<size_t>(q * static_cast<double>(latencies.size() - 1))]) / 1000.0;
-    };
-    const double rooms = static_cast<double>(servers * roomsEach);
-    state.counters["rooms"] = rooms;
-    state.counters["relayed"] = static_cast<double>(latencies.size()) / static_cast<double>(std::max<int64_t>(sent, 1));
-    state.counters["p50_ms"] = pct(0.5);
-    state.counters["p99_ms"] = pct(0.99);
-    // Measured while the races run (the lobby is quiet): heartbeats and listing reads.
-    state.counters["redis_cmds/room/s"] = commands / (rooms * seconds);
-    state.counters["redis_bytes/room/s"] = bytes / (rooms * seconds);
+    const ScaleRun run = scaleOut(servers, roomsEach);
+    if (!run.error.empty()) state.SkipWithError(run.error.c_str());
+    state.counters["rooms"] = servers * roomsEach;
+    state.counters["relayed"] = run.relayed;
+    state.counters["p50_ms"] = run.p50;
+    state.counters["p99_ms"] = run.p99;
+    state.counters["server_busy"] = run.serverBusy;
+    state.counters["client_busy"] = run.clientBusy;
+    state.counters["redis_cmds/room/s"] = run.commands;
+    state.counters["redis_bytes/room/s"] = run.bytes;
   }
 }
 BENCHMARK(BM_ScaleOut)
     ->Args({1, 100})->Args({4, 100})
     ->Args({1, 500})->Args({4, 500})
-    ->Args({1, 750})->Args({4, 750})
     ->Args({1, 1000})->Args({4, 1000})
-    ->Args({1, 1250})->Args({4, 1250})
     ->Args({1, 1500})->Args({4, 1500})
-    ->Args({1, 1750})->Args({4, 1750})
     ->Args({1, 2000})->Args({4, 2000})
+    ->Args({1, 2500})->Args({4, 2500})
+    ->Args({1, 3000})->Args({4, 3000})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scale-out figure itself: for one server and for four, the most rooms
+// per server held with every state relayed and p99 under 5 ms, found by
+// raising the load in steps of 250 rooms per server until a load misses, then
+// halving the step between the last held and the first missed load twice.
+// One and four servers take their turns at each step, so that both see the
+// machine as it is over the same minutes. Other work on the machine only
+// ever adds latency, so a run that holds has held; a run that misses is run
+// twice more, and the load is held when both of those hold (two of three).
+// rooms_1 and rooms_4 are the lobby's rooms; ratio = rooms_4 / rooms_1.
+bool holds(int servers, int roomsEach) {
+  auto once = [&] {
+    const ScaleRun run = scaleOut(servers, roomsEach);
+    std::fprintf(stderr, "  %d server(s) x %d rooms: p99 %.2f ms, relayed %.4f, servers %.2f busy, players %.2f busy%s%s\n", servers,
+                 roomsEach, run.p99, run.relayed, run.serverBusy, run.clientBusy, run.error.empty() ? "" : ": ", run.error.c_str());
+    return run.error.empty() && run.relayed > 0.999 && run.p99 < 5.0;
+  };
+  return once() || (once() && once());
+}
+
+void BM_ScaleOutHeld(benchmark::State& state) {
+  if (!net_test::RedisProcess::available()) return state.SkipWithError("redis-server is not installed");
+  for (auto _ : state) {
+    struct Search {
+      int servers;
+      int held = 0;
+      bool rising = true;
+    };
+    std::vector<Search> searches{{1}, {4}};
+    for (int load = 1000; searches[0].rising || searches[1].rising; load += 250)
+      for (Search& s : searches)
+        if (s.rising && holds(s.servers, load)) s.held = load;
+        else s.rising = false;
+    if (searches[0].held == 0 || searches[1].held == 0) return state.SkipWithError("a server does not hold 1,000 rooms here");
+    for (int step = 125; step >= 62; step /= 2)
+      for (Search& s : searches)
+        if (holds(s.servers, s.held + step)) s.held += step;
+    const int one = searches[0].held, four = 4 * searches[1].held;
+    state.counters["rooms_1"] = one;
+    state.counters["rooms_4"] = four;
+    state.counters["ratio"] = static_cast<double>(four) / one;
+  }
+}
+BENCHMARK(BM_ScaleOutHeld)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_CrossServerJoin(benchmark::State& state) {
   if (!net_test::RedisProcess::available()) return state.SkipWithError("redis-server is not installed");

@@ -34,7 +34,7 @@ stage "benchmarks (one pass each)"
 # several servers run their smallest load only: the larger ones start
 # thousands of clients and are for measuring, not for CI.
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/kx_bench --benchmark_min_time=0 \
-  '--benchmark_filter=-(ServerCapacity(Calls)?/(250|500|1000|1250|1500|2000)|RawUdpRelay/(1000|1250|1500|2000)|ScaleOut/./(500|750|1000|1250|1500|1750|2000))/'
+  '--benchmark_filter=-(ServerCapacity(Calls)?/(250|500|1000|1250|1500|2000)|RawUdpRelay/(1000|1250|1500|2000)|ScaleOut/./(500|1000|1500|2000|2500|3000)|ScaleOutHeld)/'
 
 stage "build (address and undefined-behaviour sanitizers)"
 bash scripts/build.sh build-asan

@@ -1,6 +1,6 @@
 // kxserver: the room server for online play.
 //
-//   kxserver [--port N] [--host ADDRESS] [--rate MESSAGES_PER_SECOND] [--burst MESSAGES] [--quiet]
+//   kxserver [--port N] [--ports COUNT] [--host ADDRESS] [--rate MESSAGES_PER_SECOND] [--burst MESSAGES] [--quiet]
 //            [--directory redis://HOST:PORT --public-address HOST:PORT [--directory-password-file FILE]]
 //
 // Alone it is the whole lobby. With --directory, several servers share one
@@ -10,6 +10,7 @@
 // Listens on UDP (default 0.0.0.0:5055; port 0 picks a free one). Prints
 // "kxserver listening on HOST:PORT" once it is ready, then one line per
 // connection, room event and refused message. Stops on SIGINT or SIGTERM.
+// One port takes up to 4,095 players; --ports listens on more, one lobby.
 
 #include <sys/stat.h>
 
@@ -43,6 +44,11 @@ int main(int argc, char** argv) {
   // One row per option.
   platform::CommandLine cli("kxserver", KX_VERSION, "the room server for online play (UDP).");
   cli.whole("--port", "N", "the UDP port (default 5055; 0 picks a free one)", port, uint16_t{0}, uint16_t{65535});
+  long ports = 1;
+  cli.whole("--ports", "COUNT",
+            "listen on COUNT ports from --port on (--port 0: COUNT free ones), one\n"
+            "lobby on all of them; each takes up to 4,095 players (default 1)",
+            ports, 1L, 64L);
   cli.text("--host", "ADDRESS",
            "the address to listen on (default 0.0.0.0, every address, so that\n"
            "players on other machines can join; 127.0.0.1: this machine only)",
@@ -76,6 +82,10 @@ int main(int argc, char** argv) {
     case platform::CommandLine::Parsed::Error: return 2;
     case platform::CommandLine::Parsed::Run: break;
   }
+  if (port != 0 && port + ports - 1 > 65535) {
+    std::fprintf(stderr, "kxserver: --ports: %ld ports from %u run past 65535\n", ports, static_cast<unsigned>(port));
+    return 2;
+  }
   if (cli.given("--rate")) config.messagesPerSecond = static_cast<double>(rate);
   if (cli.given("--burst")) config.burstMessages = static_cast<double>(burst);
   config.spreadMargin = static_cast<int>(spread);
@@ -92,7 +102,7 @@ int main(int argc, char** argv) {
 
   platform::UdpRoomServer server(config, log);
   std::string error;
-  if (!server.listen(host, port, error)) {
+  if (!server.listen(host, port, error, static_cast<int>(ports))) {
     std::fprintf(stderr, "kxserver: %s\n", error.c_str());
     return 1;
   }
@@ -132,7 +142,11 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
-  std::printf("kxserver listening on %s:%u\n", host.c_str(), static_cast<unsigned>(server.port()));
+  // Players sent on from other servers come to the first port (the public address).
+  std::string more;
+  for (uint16_t p : server.ports())
+    if (p != server.port()) more += (more.empty() ? ", also on ports " : ", ") + std::to_string(p);
+  std::printf("kxserver listening on %s:%u%s\n", host.c_str(), static_cast<unsigned>(server.port()), more.c_str());
   std::fflush(stdout);
   // A shared lobby's notes and nickname answers wait for the next pass: keep
   // passes short, and shortest while a player waits on one. (Every pass

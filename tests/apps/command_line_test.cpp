@@ -59,6 +59,8 @@ const CommandCase kCommandCases[] = {
     {KX_SERVER_BIN, "--port 0 --directory redis://127.0.0.1:6379", 2, "--directory needs --public-address HOST:PORT"},
     {KX_SERVER_BIN, "--port 0 --directory redis://127.0.0.1:6379 --public-address 127.0.0.1:0 --directory-password-file /nonexistent/kx", 2,
      "--directory-password-file: /nonexistent/kx has no password on its first line (or cannot be read)"},
+    {KX_SERVER_BIN, "--ports 0", 2, "--ports '0': expected a whole number from 1 to 64"},
+    {KX_SERVER_BIN, "--port 65535 --ports 2", 2, "kxserver: --ports: 2 ports from 65535 run past 65535"},
     {KX_SERVER_BIN, "--spread 0", 2, "--spread '0': expected a whole number from 1 to 1000000"},
     {KX_SERVER_BIN, "--verbose", 2, "kxserver: unknown option '--verbose'"},
     {KX_SERVER_BIN, "--help", 0, "--host ADDRESS"},

@@ -352,11 +352,15 @@ class RedisDirectory final : public RoomDirectory {
     send();
   }
 
+  // Each heartbeat reads every other server's load and version; a server's
+  // rooms are fetched again only when its version moved, and only the rooms
+  // whose listing changed are decoded and passed on. A quiet lobby costs a
+  // few small replies however many rooms it holds.
   void readOthers() {
     Reply ids = command({"SMEMBERS", "kx:servers"});
     if (!ids || ids->type != REDIS_REPLY_ARRAY) return;
-    std::map<std::string, ListedRoom> now;
     std::map<std::string, int> loads;
+    std::set<std::string> present;
     for (size_t i = 0; i < ids->elements; ++i) {
       std::string id(ids->element[i]->str, ids->element[i]->len);
       if (id == self_) continue;
@@ -369,33 +373,78 @@ class RedisDirectory final : public RoomDirectory {
       if (!field(0)) {
         // Its heartbeat ran out: it is gone, and so are its rooms.
         command({"SREM", "kx:servers", id});
-        seen_.erase(id);
+        forget(id);
         continue;
       }
+      present.insert(id);
       loads[id] = std::atoi(field(0)->c_str());
       Seen& seen = seen_[id];
-      if (const std::string version = field(1).value_or(""); version.empty() || version != seen.version) {
-        Reply rooms = command({"HGETALL", roomsKey(id)});
-        if (!rooms) return;
-        seen.version = version;
-        seen.rooms.clear();
-        for (size_t k = 0; k + 1 < rooms->elements; k += 2)
-          if (auto info = roomFrom(std::string(rooms->element[k + 1]->str, rooms->element[k + 1]->len))) seen.rooms.push_back(*info);
+      const std::string version = field(1).value_or("");
+      if (!version.empty() && version == seen.version) continue;
+      Reply rooms = command({"HGETALL", roomsKey(id)});
+      if (!rooms) return;
+      seen.version = version;
+      std::map<std::string, std::string> now;
+      for (size_t k = 0; k + 1 < rooms->elements; k += 2)
+        now.emplace(std::string(rooms->element[k]->str, rooms->element[k]->len),
+                    std::string(rooms->element[k + 1]->str, rooms->element[k + 1]->len));
+      std::vector<Found> found;
+      for (const auto& [name, bytes] : seen.rooms)
+        if (!now.count(name)) found.push_back({name, std::nullopt});
+      for (auto it = now.begin(); it != now.end();) {
+        if (auto was = seen.rooms.find(it->first); was != seen.rooms.end() && was->second == it->second) {
+          ++it;
+          continue;
+        }
+        std::optional<RoomInfo> info = roomFrom(it->second);
+        if (info && info->name != it->first) info.reset();
+        const bool readable = info.has_value();
+        found.push_back({it->first, std::move(info)});
+        // An unreadable listing is left out, as if it were not there.
+        it = readable ? std::next(it) : now.erase(it);
       }
-      for (const auto& info : seen.rooms) now[info.name] = ListedRoom{info, id};
+      seen.rooms = std::move(now);
+      apply(id, found);
+    }
+    for (auto it = seen_.begin(); it != seen_.end();) {
+      const std::string id = it++->first;
+      if (!present.count(id)) forget(id);
     }
     std::lock_guard lock(mutex_);
-    for (const auto& [name, listed] : listing_)
-      if (!now.count(name)) {
-        RoomInfo gone = listed.info;
-        gone.removedFromList = true;
-        changes_.push_back(gone);
-      }
-    for (const auto& [name, listed] : now)
-      if (auto was = listing_.find(name); was == listing_.end() || !sameListing(was->second.info, listed.info))
-        changes_.push_back(listed.info);
-    listing_ = std::move(now);
     loads_ = std::move(loads);
+  }
+
+  struct Found {
+    std::string name;
+    std::optional<RoomInfo> info;  // none: gone
+  };
+
+  void forget(const std::string& server) {
+    auto it = seen_.find(server);
+    if (it == seen_.end()) return;
+    std::vector<Found> found;
+    for (const auto& [name, bytes] : it->second.rooms) found.push_back({name, std::nullopt});
+    seen_.erase(it);
+    apply(server, found);
+  }
+
+  // One server's rooms that changed or left, into the listing the room
+  // server reads, each also passed on as a change.
+  void apply(const std::string& server, std::vector<Found>& found) {
+    std::lock_guard lock(mutex_);
+    for (auto& [name, info] : found) {
+      auto it = listing_.find(name);
+      if (!info) {
+        if (it == listing_.end() || it->second.server != server) continue;
+        RoomInfo gone = it->second.info;
+        gone.removedFromList = true;
+        changes_.push_back(std::move(gone));
+        listing_.erase(it);
+      } else if (it == listing_.end() || it->second.server != server || !sameListing(it->second.info, *info)) {
+        changes_.push_back(*info);
+        listing_[name] = ListedRoom{std::move(*info), server};
+      }
+    }
   }
 
   // The reader thread: a note is handed on as soon as it is pushed.
@@ -476,7 +525,7 @@ class RedisDirectory final : public RoomDirectory {
   std::map<std::string, RoomInfo> own_;
   struct Seen {
     std::string version;
-    std::vector<RoomInfo> rooms;
+    std::map<std::string, std::string> rooms;  // name -> listing bytes
   };
   std::map<std::string, Seen> seen_;  // other servers' rooms as last fetched
   Clock::time_point nextBeat_{};

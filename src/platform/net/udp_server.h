@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/net/room_core.h"
 
@@ -19,9 +20,12 @@ class UdpRoomServer {
   UdpRoomServer(const UdpRoomServer&) = delete;
   UdpRoomServer& operator=(const UdpRoomServer&) = delete;
 
-  // Binds host:port (port 0 picks a free one). False with a reason when it cannot.
-  bool listen(const std::string& host, uint16_t port, std::string& error);
-  uint16_t port() const;
+  // Binds host:port (port 0 picks a free one), and with `ports` > 1 the
+  // ports after it too (or as many free ones): one lobby on all of them, each
+  // taking up to 4,095 players. False with a reason when it cannot.
+  bool listen(const std::string& host, uint16_t port, std::string& error, int ports = 1);
+  uint16_t port() const;  // the first
+  std::vector<uint16_t> ports() const;
   // Handles what arrives for up to `timeoutMs` (returns early after a
   // burst), at most `maxEvents` of it; the rest waits for the next call.
   void service(int timeoutMs, int maxEvents = 10000);

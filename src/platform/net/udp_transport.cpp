@@ -1,4 +1,5 @@
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -149,13 +150,21 @@ constexpr size_t kPeerSlots = 4095;  // ENet's limit per host
 constexpr size_t kSmallestWindow = 512;
 constexpr size_t kBurst = 256;
 // Each pass also visits every connected peer, so passes are spaced by this
-// much per connected peer: nothing for a few players, 1 ms for 4,000, when
-// one pass then carries a hundred messages rather than one or two.
-constexpr double kPaceSecondsPerPeer = 250e-9;
+// much per connected peer: nothing for a few players, 0.6 ms for 4,000, when
+// one pass carries some seventy messages rather than one or two. (Spaced by
+// 1 ms there, a relayed state waited some 40 % longer; the shorter spacing
+// costs a half-loaded server about a tenth more of its core in passes.)
+constexpr double kPaceSecondsPerPeer = 150e-9;
 
+// One ENet host takes at most 4,095 peers: a server that may hold more
+// listens on several ports, one host each, all feeding the one core (a
+// player on any port meets the others in any room).
 struct UdpRoomServer::Impl {
-  ENetHost* host = nullptr;
-  double lastShrinkCheck = 0;
+  struct Host {
+    ENetHost* host = nullptr;
+    double lastShrinkCheck = 0;
+  };
+  std::vector<Host> hosts;
   double lastPass = 0;
   std::unique_ptr<RoomServerCore> core;
   std::unordered_map<PeerId, ENetPeer*> peers;
@@ -166,31 +175,43 @@ struct UdpRoomServer::Impl {
 
   static PeerId idOf(ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
 
-  bool readable() const {
+  static bool readable(ENetHost* host) {
     enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
     return enet_socket_wait(host->socket, &wait, 0) == 0 && (wait & ENET_SOCKET_WAIT_RECEIVE);
   }
-  bool slotFree(size_t i) const { return host->peers[i].state == ENET_PEER_STATE_DISCONNECTED; }
-  // One read from the socket: a pass over the peers, up to 256 datagrams,
+  // Until one of the sockets has something, or the time is up.
+  void wait(int timeoutMs) const {
+    std::vector<pollfd> fds;
+    for (const Host& h : hosts) fds.push_back(pollfd{h.host->socket, POLLIN, 0});
+    poll(fds.data(), fds.size(), timeoutMs);
+  }
+  static bool slotFree(ENetHost* host, size_t i) { return host->peers[i].state == ENET_PEER_STATE_DISCONNECTED; }
+  // One read from a socket: a pass over its peers, up to 256 datagrams,
   // another pass; the first event, if any, in `ev`.
-  int read(ENetEvent& ev, int timeoutMs) {
+  static int read(ENetHost* host, ENetEvent& ev, int timeoutMs) {
     size_t& window = host->peerCount;
-    if (window < kPeerSlots && !slotFree(window - kBurst)) window = std::min(window * 2, kPeerSlots);
+    if (window < kPeerSlots && !slotFree(host, window - kBurst)) window = std::min(window * 2, kPeerSlots);
     // The server limits no one's bandwidth, and every peer learnt so when it
     // connected; left set, ENet would send each connected peer a reliable
     // "no limit" notice, all at once, a second after anyone came or went.
     host->recalculateBandwidthLimits = 0;
     return enet_host_service(host, &ev, static_cast<enet_uint32>(timeoutMs));
   }
-  void shrinkWindow() {
-    size_t& window = host->peerCount;
-    if (now() - lastShrinkCheck < 1 || window <= kSmallestWindow) return;
-    lastShrinkCheck = now();
+  void shrinkWindow(Host& h) {
+    size_t& window = h.host->peerCount;
+    if (now() - h.lastShrinkCheck < 1 || window <= kSmallestWindow) return;
+    h.lastShrinkCheck = now();
     // Shrink only as far as keeps the headroom, or the next pass grows it back.
     for (size_t i = window / 2 - kBurst; i < window; ++i)
-      if (!slotFree(i)) return;
+      if (!slotFree(h.host, i)) return;
     window /= 2;
   }
+  size_t connectedPeers() const {
+    size_t n = 0;
+    for (const Host& h : hosts) n += h.host->connectedPeers;
+    return n;
+  }
+  void handle(ENetEvent& ev);
 };
 
 UdpRoomServer::UdpRoomServer(ServerConfig config, RoomServerCore::LogFn log) : impl_(std::make_unique<Impl>()) {
@@ -218,7 +239,7 @@ UdpRoomServer::~UdpRoomServer() { shutdown(); }
 
 RoomServerCore& UdpRoomServer::core() { return *impl_->core; }
 
-bool UdpRoomServer::listen(const std::string& host, uint16_t port, std::string& error) {
+bool UdpRoomServer::listen(const std::string& host, uint16_t port, std::string& error, int ports) {
   if (!detail::startEnet()) {
     error = "ENet did not start";
     return false;
@@ -228,94 +249,116 @@ bool UdpRoomServer::listen(const std::string& host, uint16_t port, std::string& 
     error = "cannot resolve " + host;
     return false;
   }
-  address.port = port;
-  impl_->host = enet_host_create(&address, kPeerSlots, 2, 0, 0);
-  if (!impl_->host) {
-    error = "cannot listen on " + host + ":" + std::to_string(port) + " (in use?)";
-    return false;
+  for (int i = 0; i < ports; ++i) {
+    address.port = port == 0 ? 0 : static_cast<uint16_t>(port + i);
+    ENetHost* h = port != 0 && port + i > 65535 ? nullptr : enet_host_create(&address, kPeerSlots, 2, 0, 0);
+    if (!h) {
+      error = "cannot listen on " + host + ":" + std::to_string(port + i) + " (in use?)";
+      shutdown();
+      return false;
+    }
+    // Far beyond the largest message; what lies between is refused with a log line.
+    h->maximumPacketSize = 64 * 1024;
+    // Thousands of peers send in bursts: a small socket buffer drops datagrams,
+    // and each drop costs a resend a round trip later. (The system caps it.)
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
+    h->peerCount = kSmallestWindow;
+    impl_->hosts.push_back(Impl::Host{h, 0});
   }
-  // Far beyond the largest message; what lies between is refused with a log line.
-  impl_->host->maximumPacketSize = 64 * 1024;
-  // Thousands of peers send in bursts: a small socket buffer drops datagrams,
-  // and each drop costs a resend a round trip later. (The system caps it.)
-  enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
-  enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
-  impl_->host->peerCount = kSmallestWindow;
   return true;
 }
 
-uint16_t UdpRoomServer::port() const { return impl_->host ? impl_->host->address.port : 0; }
+uint16_t UdpRoomServer::port() const { return impl_->hosts.empty() ? 0 : impl_->hosts.front().host->address.port; }
+
+std::vector<uint16_t> UdpRoomServer::ports() const {
+  std::vector<uint16_t> out;
+  for (const auto& h : impl_->hosts) out.push_back(h.host->address.port);
+  return out;
+}
+
+void UdpRoomServer::Impl::handle(ENetEvent& ev) {
+  switch (ev.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      PeerId id = next++;
+      ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+      peers[id] = ev.peer;
+      enet_peer_timeout(ev.peer, 0, kLiveTimeoutMinMs, kLiveTimeoutMaxMs);
+      // ENet pings a peer it has had no acknowledgement from for a while,
+      // which in a race of unreliable car states is every peer; spread
+      // over a second, thousands of peers that came at once (a server
+      // restart) do not all ping, and get answered, in the same moment.
+      enet_peer_ping_interval(ev.peer, 1000 + static_cast<enet_uint32>(id * 389 % 1000));
+      // ENet drops unreliable packets to a peer whose round trip grows, as
+      // it does for every peer when the server is busy; a car state is
+      // small and comes at a fixed rate, so the server relays every one.
+      enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+      char ip[64] = "?";
+      enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
+      core->connected(id, std::string(ip) + ":" + std::to_string(ev.peer->address.port));
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      if (ev.peer->data)
+        core->received(idOf(ev.peer), std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength), now(),
+                       ev.channelID == kReliableChannel);
+      enet_packet_destroy(ev.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+      if (ev.peer->data) {
+        PeerId id = idOf(ev.peer);
+        peers.erase(id);
+        ev.peer->data = nullptr;
+        core->disconnected(id);
+      }
+      break;
+    case ENET_EVENT_TYPE_NONE:
+      break;
+  }
+}
 
 void UdpRoomServer::service(int timeoutMs, int maxEvents) {
   Impl& im = *impl_;
-  if (!im.host) return;
-  const double wait = im.lastPass + static_cast<double>(im.host->connectedPeers) * kPaceSecondsPerPeer - im.now();
+  if (im.hosts.empty()) return;
+  const double wait = im.lastPass + static_cast<double>(im.connectedPeers()) * kPaceSecondsPerPeer - im.now();
   if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, timeoutMs * 1e-3)));
   im.lastPass = im.now();
+  // One port waits in ENet itself, as it always has; several wait together.
+  if (im.hosts.size() > 1) im.wait(timeoutMs);
   ENetEvent ev;
   int handled = 0;
-  // The events of a read are taken without another pass, and the socket is
-  // read again only while it has more.
-  int got = im.read(ev, timeoutMs);
-  while (got > 0) {
-    switch (ev.type) {
-      case ENET_EVENT_TYPE_CONNECT: {
-        PeerId id = im.next++;
-        ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-        im.peers[id] = ev.peer;
-        enet_peer_timeout(ev.peer, 0, kLiveTimeoutMinMs, kLiveTimeoutMaxMs);
-        // ENet pings a peer it has had no acknowledgement from for a while,
-        // which in a race of unreliable car states is every peer; spread
-        // over a second, thousands of peers that came at once (a server
-        // restart) do not all ping, and get answered, in the same moment.
-        enet_peer_ping_interval(ev.peer, 1000 + static_cast<enet_uint32>(id * 389 % 1000));
-        // ENet drops unreliable packets to a peer whose round trip grows, as
-        // it does for every peer when the server is busy; a car state is
-        // small and comes at a fixed rate, so the server relays every one.
-        enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
-        char ip[64] = "?";
-        enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
-        im.core->connected(id, std::string(ip) + ":" + std::to_string(ev.peer->address.port));
-        break;
-      }
-      case ENET_EVENT_TYPE_RECEIVE: {
-        if (ev.peer->data)
-          im.core->received(Impl::idOf(ev.peer), std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength), im.now(),
-                            ev.channelID == kReliableChannel);
-        enet_packet_destroy(ev.packet);
-        break;
-      }
-      case ENET_EVENT_TYPE_DISCONNECT:
-        if (ev.peer->data) {
-          PeerId id = Impl::idOf(ev.peer);
-          im.peers.erase(id);
-          ev.peer->data = nullptr;
-          im.core->disconnected(id);
-        }
-        break;
-      case ENET_EVENT_TYPE_NONE:
-        break;
+  for (Impl::Host& h : im.hosts) {
+    // The events of a read are taken without another pass, and the socket is
+    // read again only while it has more.
+    int got = Impl::read(h.host, ev, im.hosts.size() > 1 ? 0 : timeoutMs);
+    while (got > 0) {
+      im.handle(ev);
+      // Taking the next event takes it out of ENet: stop before, not after.
+      if (++handled >= maxEvents) break;
+      got = enet_host_check_events(h.host, &ev);
+      if (got == 0 && Impl::readable(h.host)) got = Impl::read(h.host, ev, 0);
     }
-    // Taking the next event takes it out of ENet: stop before, not after.
-    if (++handled >= maxEvents) break;
-    got = enet_host_check_events(im.host, &ev);
-    if (got == 0 && im.readable()) got = im.read(ev, 0);
+    if (handled >= maxEvents) break;
   }
   im.core->pump(im.now());
   im.core->flush();
-  enet_host_flush(im.host);
-  im.shrinkWindow();
+  for (Impl::Host& h : im.hosts) {
+    enet_host_flush(h.host);
+    im.shrinkWindow(h);
+  }
 }
 
 void UdpRoomServer::shutdown() {
   Impl& im = *impl_;
-  if (!im.host) return;
   for (auto& [id, peer] : im.peers) enet_peer_disconnect_now(peer, 1);
   im.peers.clear();
-  enet_host_flush(im.host);
-  im.host->peerCount = kPeerSlots;  // so that every slot is reset
-  enet_host_destroy(im.host);
-  im.host = nullptr;
+  for (Impl::Host& h : im.hosts) {
+    enet_host_flush(h.host);
+    h.host->peerCount = kPeerSlots;  // so that every slot is reset
+    enet_host_destroy(h.host);
+  }
+  im.hosts.clear();
 }
 
 }  // namespace platform

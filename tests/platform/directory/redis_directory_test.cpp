@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -81,6 +82,45 @@ TEST_F(RedisDirectoryTest, ServersSeeEachOthersRoomsLoadsAndNotes) {
   room.removedFromList = true;
   a->publish({room}, 0);
   ASSERT_TRUE(eventually([&] { return !b->find("Room_A"); }));
+}
+
+TEST_F(RedisDirectoryTest, OnlyTheRoomsThatChangedArePassedOnAndAnUnreadableListingIsLeftOut) {
+  auto a = open("127.0.0.1:1001");
+  auto b = open("127.0.0.1:1002");
+  std::vector<RoomInfo> rooms(3);
+  for (size_t i = 0; i < rooms.size(); ++i) {
+    rooms[i].name = "Room_" + std::to_string(i);
+    rooms[i].maxPlayers = 2;
+  }
+  a->publish(rooms, 3);
+  std::vector<RoomInfo> changes;
+  // What b passes on over a few heartbeats, by room name.
+  auto changedOnB = [&](size_t atLeast) {
+    eventually([&] {
+      for (auto& c : b->takeChanges()) changes.push_back(c);
+      return changes.size() >= atLeast;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    for (auto& c : b->takeChanges()) changes.push_back(c);
+    std::vector<std::string> names;
+    for (const auto& c : changes) names.push_back(c.name + (c.removedFromList ? " gone" : ""));
+    changes.clear();
+    return names;
+  };
+  EXPECT_EQ(changedOnB(3), (std::vector<std::string>{"Room_0", "Room_1", "Room_2"}));
+
+  rooms[1].playerCount = 1;
+  a->publish({rooms[1]}, 4);
+  EXPECT_EQ(changedOnB(1), std::vector<std::string>{"Room_1"});
+  EXPECT_EQ(b->find("Room_1")->info.playerCount, 1);
+
+  // Something else wrote a listing that is not one: that room leaves, the rest stay.
+  const std::string cli = "redis-cli -p " + std::to_string(redis.port()) + " ";
+  ASSERT_EQ(std::system((cli + "HSET kx:rooms:127.0.0.1:1001 Room_2 garbage >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((cli + "HINCRBY kx:server:127.0.0.1:1001 version 1 >/dev/null").c_str()), 0);
+  EXPECT_EQ(changedOnB(1), std::vector<std::string>{"Room_2 gone"});
+  EXPECT_FALSE(b->find("Room_2"));
+  EXPECT_TRUE(b->find("Room_0") && b->find("Room_1"));
 }
 
 TEST_F(RedisDirectoryTest, RedisComingBackIsRebuiltAndAStoppedServersRoomsLeave) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,17 @@ class ServerProcess {
   ~ServerProcess() { stop(); }
 
   uint16_t port() const { return port_; }
+  // Every port it listens on (--ports), the first first.
+  std::vector<uint16_t> ports() {
+    std::vector<uint16_t> out{port_};
+    const std::string& text = output();
+    const std::string also = ", also on ports ";
+    const size_t from = text.find(also), line = text.find('\n', text.find("listening on "));
+    if (from == std::string::npos || from > line) return out;
+    std::istringstream list(text.substr(from + also.size(), line - from - also.size()));
+    for (unsigned p = 0; list >> p; list.ignore(1, ',')) out.push_back(static_cast<uint16_t>(p));
+    return out;
+  }
   pid_t pid() const { return pid_; }
   bool running() {
     if (pid_ <= 0) return false;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
+#include <tuple>
 #include <thread>
 
 #include "net_fixture.h"
@@ -351,6 +353,64 @@ TEST(ServerPasses, EventsBeyondAPassLimitWaitForTheNextPass) {
   EXPECT_TRUE(waitFor([&] { return echoes() == kCalls; }, [] {})) << echoes() << " of " << kCalls << " calls came back";
   stop = true;
   serving.join();
+}
+
+// A server on several ports is one lobby: players who came in on different
+// ports see each other's rooms, meet in one and race: their cars and car
+// states pass between the ports.
+TEST(ServerPorts, PlayersOnDifferentPortsMeetInOneRoom) {
+  ServerProcess server({"--quiet", "--ports", "3"});
+  const std::vector<uint16_t> ports = server.ports();
+  ASSERT_EQ(ports.size(), 3u) << server.output();
+  EXPECT_EQ(std::set<uint16_t>(ports.begin(), ports.end()).size(), 3u);
+  RawClient ann(ports[0]), bob(ports[2]);
+  ASSERT_TRUE(ann.connected() && bob.connected());
+  ann.send(hello("Ann"));
+  bob.send(hello("Bob"));
+  Message lobby;
+  lobby.kind = MsgKind::JoinLobby;
+  bob.send(lobby);
+  Message create;
+  create.kind = MsgKind::CreateRoom;
+  create.name = "Across";
+  create.options.maxPlayers = 2;
+  ann.send(create);
+  ASSERT_TRUE(ann.await(MsgKind::JoinedRoom));
+  ASSERT_TRUE(waitFor([&] {
+    for (const auto& m : bob.received)
+      for (const auto& r : m.rooms)
+        if (m.kind == MsgKind::RoomList && r.name == "Across") return true;
+    return false;
+  }, [&] { bob.pump(); })) << "the room made on one port is listed on another";
+  bob.send(joinRoom("Across", "Bob"));
+  auto joined = bob.await(MsgKind::JoinedRoom);
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->players.size(), 2u);
+
+  // A car's state from each side reaches the other, stamped with its sender.
+  auto state = [](int32_t actor, float x) {
+    Message m;
+    m.kind = MsgKind::ViewState;
+    m.viewId = kFirstNetworkedView + actor * kViewsPerActor;
+    m.values = {x, 0.f, 0.f};
+    return m;
+  };
+  for (auto [from, to, actor] : {std::tuple{&ann, &bob, 1}, std::tuple{&bob, &ann, 2}}) {
+    Message car;
+    car.kind = MsgKind::Instantiate;
+    car.actor = actor;
+    car.name = "Car";
+    car.ids = {kFirstNetworkedView + actor * kViewsPerActor};
+    from->send(car);
+    ASSERT_TRUE(to->await(MsgKind::Instantiate)) << "actor " << actor;
+    from->send(encode(state(actor, 12.5f)), false);
+    ASSERT_TRUE(waitFor([&] {
+      for (const auto& m : to->received)
+        if (m.kind == MsgKind::ViewState && m.actor == actor) return true;
+      return false;
+    }, [&] { to->pump(); })) << "actor " << actor << "'s state";
+  }
+  EXPECT_TRUE(server.running());
 }
 
 // A crowd far larger than the server's first window of peer slots arrives at
