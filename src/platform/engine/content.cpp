@@ -176,19 +176,21 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
       if (!info->create) ctx.fail("this component type cannot be made from a file");
       counts.addComponent(*o, *info, ctx);
       std::unique_ptr<Component> c = info->create();
-      for (auto& [key, value] : cj.items()) {
-        if (key == "type") continue;
-        ctx.atField(key);
-        if (key == "enabled") {
+      size_t cursor = 0;
+      for (auto it = cj.begin(); it != cj.end(); ++it) {
+        const int id = info->keys.next(it.key(), cursor);
+        if (id == TypeInfo::kTypeKey) continue;
+        const Json& value = it.value();
+        ctx.atField(it.key());
+        if (id == TypeInfo::kEnabledKey) {
           if (!value.is_boolean()) ctx.fail("expected true or false");
           c->setEnabled(value.get<bool>());
           continue;
         }
-        const FieldInfo* f = info->field(key);
-        if (!f) ctx.fail("unknown field");
+        if (id < 0) ctx.fail("unknown field");
         if (nestedDeeperThan(value, kMaxValueDepth))
           ctx.fail("the value is nested more than " + std::to_string(kMaxValueDepth) + " levels deep");
-        f->load(*c, value, ctx);
+        info->fields[static_cast<size_t>(id)].load(*c, value, ctx);
       }
       o->attach(std::move(c), info->hooks, info);
     }

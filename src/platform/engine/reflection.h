@@ -125,23 +125,26 @@ class LoadContext {
   std::vector<ObjectReference> references_;
   static constexpr size_t kNowhere = SIZE_MAX;
   size_t here() const;
-  std::string referencePath(const Json& value) const;  // "" for null
-  GameObject* resolvePath(const std::string& path);
+  std::string_view referencePath(const Json& value) const;  // "" for null; lives as long as the value
+  GameObject* resolvePath(std::string_view path);
 
   std::string file_, object_, component_, field_;
   mutable std::vector<Where> wheres_;
   mutable size_t here_ = kNowhere;  // in wheres_: where the deferred work now running came from
   std::vector<GameObject*> roots_;
   // The first root of each name, by open addressing on the name's hash,
-  // built on first use: a slot holds the hash's high bits beside the root's
-  // index, so a probe reads a root's name only when the bits match.
+  // built on first use: a slot holds the hash beside the root's index, so a
+  // probe reads a root's name only when the hashes match, and the table
+  // grows without reading any name again.
   struct RootSlot {
-    uint32_t hashBits = 0;
+    uint32_t hash = 0;
     uint32_t index = UINT32_MAX;  // UINT32_MAX: empty
   };
   std::vector<RootSlot> rootTable_;
   std::vector<size_t> lastSameName_;  // by the first root of a name: the last root of that name
   void buildRootTable();
+  void growRootTable();
+  void placeRoot(RootSlot slot);  // in the first free slot from its hash
   void insertRoot(size_t index);
   const RootSlot* findRoot(std::string_view name) const;
   GameObject* findPath(std::string_view path);  // a path from a root; null if there is none
@@ -173,6 +176,35 @@ class RefMap {
   std::unordered_map<const void*, void*> map_;
 };
 
+namespace detail {
+// Names matched against the keys of a file's object in one pass: the JSON
+// library keeps an object's keys sorted, and so is this list, so a cursor
+// walks both forwards instead of searching the list once per key.
+class NameIndex {
+ public:
+  // Ids are the caller's own, any but -1; a name added twice keeps its first id.
+  void add(std::string name, int id);
+  // The id of `key`, or -1 for a name not in the list. Keys must come in
+  // sorted order, each call with the same cursor (0 before the first).
+  int next(std::string_view key, size_t& cursor) const {
+    for (; cursor < names_.size(); ++cursor) {
+      const int order = std::string_view(names_[cursor].name).compare(key);
+      if (order == 0) return names_[cursor++].id;
+      if (order > 0) break;
+    }
+    return -1;
+  }
+  int find(std::string_view key) const;  // any order, by binary search
+
+ private:
+  struct Entry {
+    std::string name;
+    int id;
+  };
+  std::vector<Entry> names_;  // sorted by name
+};
+}  // namespace detail
+
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Json&, LoadContext&)> load;
@@ -201,6 +233,10 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::vector<FieldInfo> fields;
+  // Every key a component's entry in a file may have: the fields (by their
+  // index in `fields`) and the two every component takes.
+  static constexpr int kTypeKey = -2, kEnabledKey = -3;
+  detail::NameIndex keys;
   std::vector<OpInfo> ops;
   // What one content file may ask for, declared by the type as
   //   static constexpr bool kOnePerObject = true;  (a second one on an object is refused)
@@ -295,6 +331,7 @@ struct StructField {
 };
 struct StructInfo {
   std::vector<StructField> fields;
+  NameIndex keys;  // by index in `fields`
   bool hasRefs = false;
 };
 // {"name": value, ...}: every key must be a listed field.
@@ -419,6 +456,7 @@ class Fields {
       f.remap = [member](void* o, const RefMap& map) { FieldCodec<M>::remap(static_cast<T*>(o)->*member, map); };
       info_.hasRefs = true;
     }
+    info_.keys.add(f.name, static_cast<int>(info_.fields.size()));
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -553,6 +591,7 @@ class Reflect {
   Reflect& add(FieldInfo f, M C::*member) {
     if constexpr (FieldCodec<M>::hasRefs())
       f.remap = [member](Component& c, const RefMap& map) { FieldCodec<M>::remap(static_cast<T&>(c).*member, map); };
+    info_.keys.add(f.name, static_cast<int>(info_.fields.size()));
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -595,6 +634,8 @@ class TypeRegistry {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = std::type_index(typeid(T));
+    info->keys.add("type", TypeInfo::kTypeKey);
+    info->keys.add("enabled", TypeInfo::kEnabledKey);
     info->hooks = hooksOf<T>();
     if constexpr (requires { T::kOnePerObject; }) info->onePerObject = T::kOnePerObject;
     if constexpr (requires { T::kMaxPerFile; }) info->maxPerFile = T::kMaxPerFile;
