@@ -195,8 +195,10 @@ uint32_t nameHash(std::string_view name) {
 
 void LoadContext::buildRootTable() {
   size_t capacity = 16;
-  while (capacity < roots_.size() * 2) capacity *= 2;
+  while (capacity < std::max(expected_, roots_.size()) * 2) capacity *= 2;
   rootTable_.assign(capacity, RootSlot{});
+  nextSameName_.reserve(expected_);
+  lastSameName_.reserve(expected_);
   nextSameName_.assign(roots_.size(), SIZE_MAX);
   lastSameName_.assign(roots_.size(), SIZE_MAX);
   for (size_t i = 0; i < roots_.size(); ++i) insertRoot(i);
@@ -242,6 +244,10 @@ void LoadContext::addRoot(GameObject* root) {
   lastSameName_.push_back(SIZE_MAX);
   if (roots_.size() * 2 > rootTable_.size()) growRootTable();
   insertRoot(roots_.size() - 1);
+}
+
+void LoadContext::willAddRoot(std::string_view name) const {
+  if (!rootTable_.empty()) __builtin_prefetch(&rootTable_[nameHash(name) & (rootTable_.size() - 1)]);
 }
 
 const LoadContext::RootSlot* LoadContext::findRoot(std::string_view name) const {
@@ -365,7 +371,7 @@ TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -82,6 +82,10 @@ class LoadContext {
   // One more root, as soon as it is complete: a reference to it from later
   // in the file is then resolved on the spot instead of after the file.
   void addRoot(GameObject* root);
+  void expectRoots(size_t n) { expected_ = n; roots_.reserve(n); }
+  // A root named `name` is being built: its slot in the table of roots is
+  // fetched meanwhile, since a large file's table does not stay in the cache.
+  void willAddRoot(std::string_view name) const;
   // A path from one of the file's roots ("Canvas/Panel"), a template
   // ("@cars/sedan"), or null for none. Fails on a dangling reference.
   GameObject* resolveObject(const Json& value);
@@ -141,6 +145,7 @@ class LoadContext {
     uint32_t index = UINT32_MAX;  // UINT32_MAX: empty
   };
   std::vector<RootSlot> rootTable_;
+  size_t expected_ = 0;
   std::vector<size_t> lastSameName_;  // by the first root of a name: the last root of that name
   void buildRootTable();
   void growRootTable();
@@ -664,7 +669,11 @@ class TypeRegistry {
  private:
   TypeInfo& insert(std::unique_ptr<TypeInfo> info);
   std::vector<std::unique_ptr<TypeInfo>> types_;
-  std::unordered_map<std::string, TypeInfo*> byName_;
+  struct NameHash {
+    using is_transparent = void;  // looked up by string_view, without a copy
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
