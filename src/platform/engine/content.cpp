@@ -98,17 +98,18 @@ struct ObjectKeys {
   const std::string* unknown = nullptr;  // the first key that is none of them
 
   explicit ObjectKeys(const Json& j) {
-    static const detail::NameIndex index = [] {
-      detail::NameIndex i;
-      const char* const names[] = {"active", "children", "components", "name", "position", "rotation", "scale", "tag", "template"};
-      for (int k = 0; k < kObjectKeyCount; ++k) i.add(names[k], k);
-      return i;
-    }();
+    struct Key {
+      std::string_view name;
+      ObjectKey key;
+    };
+    static constexpr Key kKeys[] = {{"active", kActive},     {"children", kChildren}, {"components", kComponents},
+                                    {"name", kName},         {"position", kPosition}, {"rotation", kRotation},
+                                    {"scale", kScale},       {"tag", kTag},           {"template", kTemplate}};
+    static_assert(std::is_sorted(std::begin(kKeys), std::end(kKeys), [](const Key& a, const Key& b) { return a.name < b.name; }));
     size_t cursor = 0;
     for (auto it = j.begin(); it != j.end(); ++it) {
-      const int k = index.next(it.key(), cursor);
-      if (k >= 0)
-        value[k] = &it.value();
+      if (const Key* k = detail::nextByName(kKeys, it.key(), cursor))
+        value[k->key] = &it.value();
       else if (!unknown)
         unknown = &it.key();
     }
@@ -198,19 +199,20 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
       std::unique_ptr<Component> c = info->create();
       size_t cursor = 0;
       for (auto it = cj.begin(); it != cj.end(); ++it) {
-        const int id = info->keys.next(it.key(), cursor);
-        if (id == TypeInfo::kTypeKey) continue;
+        const std::string& key = it.key();
+        const FieldInfo* f = detail::nextByName(info->fields, key, cursor);
+        if (!f && key == "type") continue;
         const Json& value = it.value();
-        ctx.atField(it.key());
-        if (id == TypeInfo::kEnabledKey) {
+        ctx.atField(key);
+        if (!f && key == "enabled") {
           if (!value.is_boolean()) ctx.fail("expected true or false");
           c->setEnabled(value.get<bool>());
           continue;
         }
-        if (id < 0) ctx.fail("unknown field");
+        if (!f) ctx.fail("unknown field");
         if (nestedDeeperThan(value, kMaxValueDepth))
           ctx.fail("the value is nested more than " + std::to_string(kMaxValueDepth) + " levels deep");
-        info->fields[static_cast<size_t>(id)].load(*c, value, ctx);
+        f->load(*c, value, ctx);
       }
       o->attach(std::move(c), info->hooks, info);
     }

@@ -126,26 +126,15 @@ void failOutOfRange(LoadContext& c, double value, const Range& range) {
 
 void failNoComponent(LoadContext& c, const GameObject& o) { c.fail("object '" + o.path() + "' has no component of the referenced type"); }
 
-void NameIndex::add(std::string name, int id) {
-  auto at = std::lower_bound(names_.begin(), names_.end(), name, [](const Entry& e, const std::string& n) { return e.name < n; });
-  if (at != names_.end() && at->name == name) return;
-  names_.insert(at, Entry{std::move(name), id});
-}
-
-int NameIndex::find(std::string_view key) const {
-  auto at = std::lower_bound(names_.begin(), names_.end(), key, [](const Entry& e, std::string_view k) { return e.name < k; });
-  return at != names_.end() && at->name == key ? at->id : -1;
-}
-
 void loadStruct(void* object, const StructInfo& info, const Json& j, LoadContext& c) {
   if (!j.is_object()) c.fail("must be an object of named values");
   size_t cursor = 0;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    const int id = info.keys.next(it.key(), cursor);
+    const StructField* f = nextByName(info.fields, it.key(), cursor);
     const std::string outer = c.fieldName();
     c.atField(outer.empty() ? it.key() : outer + "." + it.key());
-    if (id < 0) c.fail("unknown field");
-    info.fields[static_cast<size_t>(id)].load(object, it.value(), c);
+    if (!f) c.fail("unknown field");
+    f->load(object, it.value(), c);
     c.atField(outer);
   }
 }
@@ -333,8 +322,8 @@ void LoadContext::fail(const std::string& message) const { throw ContentError(wh
 // TypeInfo / TypeRegistry ----------------------------------------------------
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
-  const int id = keys.find(n);
-  return id >= 0 ? &fields[static_cast<size_t>(id)] : nullptr;
+  auto at = std::lower_bound(fields.begin(), fields.end(), n, [](const FieldInfo& f, std::string_view name) { return f.name < name; });
+  return at != fields.end() && at->name == n ? &*at : nullptr;
 }
 
 const char* toString(RpcFrom from) {

@@ -14,6 +14,7 @@
 // point inside the copied tree are moved into the copy) and deliver
 // messages and button clicks.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <limits>
@@ -182,32 +183,24 @@ class RefMap {
 };
 
 namespace detail {
-// Names matched against the keys of a file's object in one pass: the JSON
-// library keeps an object's keys sorted, and so is this list, so a cursor
-// walks both forwards instead of searching the list once per key.
-class NameIndex {
- public:
-  // Ids are the caller's own, any but -1; a name added twice keeps its first id.
-  void add(std::string name, int id);
-  // The id of `key`, or -1 for a name not in the list. Keys must come in
-  // sorted order, each call with the same cursor (0 before the first).
-  int next(std::string_view key, size_t& cursor) const {
-    for (; cursor < names_.size(); ++cursor) {
-      const int order = std::string_view(names_[cursor].name).compare(key);
-      if (order == 0) return names_[cursor++].id;
-      if (order > 0) break;
-    }
-    return -1;
+// Field lists are kept sorted by name, as the JSON library keeps the keys of
+// an object, so the keys of one object are matched in a single forward pass:
+// `cursor` (0 before the first key) only moves on. Null for a name not listed.
+template <class Sorted>
+auto* nextByName(const Sorted& sorted, std::string_view key, size_t& cursor) {
+  for (; cursor < std::size(sorted); ++cursor) {
+    const int order = std::string_view(sorted[cursor].name).compare(key);
+    if (order == 0) return &sorted[cursor++];
+    if (order > 0) break;
   }
-  int find(std::string_view key) const;  // any order, by binary search
-
- private:
-  struct Entry {
-    std::string name;
-    int id;
-  };
-  std::vector<Entry> names_;  // sorted by name
-};
+  return static_cast<decltype(&sorted[0])>(nullptr);
+}
+// Adds in name order; a name given twice is found as first given.
+template <class Entry>
+void insertByName(std::vector<Entry>& sorted, Entry entry) {
+  auto at = std::upper_bound(sorted.begin(), sorted.end(), entry.name, [](const std::string& name, const Entry& e) { return name < e.name; });
+  sorted.insert(at, std::move(entry));
+}
 }  // namespace detail
 
 struct FieldInfo {
@@ -237,11 +230,7 @@ struct TypeInfo {
   uint8_t hooks = 0;
   std::function<std::unique_ptr<Component>()> create;
   std::function<std::unique_ptr<Component>(const Component&)> clone;
-  std::vector<FieldInfo> fields;
-  // Every key a component's entry in a file may have: the fields (by their
-  // index in `fields`) and the two every component takes.
-  static constexpr int kTypeKey = -2, kEnabledKey = -3;
-  detail::NameIndex keys;
+  std::vector<FieldInfo> fields;  // sorted by name
   std::vector<OpInfo> ops;
   // What one content file may ask for, declared by the type as
   //   static constexpr bool kOnePerObject = true;  (a second one on an object is refused)
@@ -335,8 +324,7 @@ struct StructField {
   std::function<void(void*, const RefMap&)> remap;  // empty for plain values
 };
 struct StructInfo {
-  std::vector<StructField> fields;
-  NameIndex keys;  // by index in `fields`
+  std::vector<StructField> fields;  // sorted by name
   bool hasRefs = false;
 };
 // {"name": value, ...}: every key must be a listed field.
@@ -461,8 +449,7 @@ class Fields {
       f.remap = [member](void* o, const RefMap& map) { FieldCodec<M>::remap(static_cast<T*>(o)->*member, map); };
       info_.hasRefs = true;
     }
-    info_.keys.add(f.name, static_cast<int>(info_.fields.size()));
-    info_.fields.push_back(std::move(f));
+    detail::insertByName(info_.fields, std::move(f));
     return *this;
   }
 
@@ -596,8 +583,7 @@ class Reflect {
   Reflect& add(FieldInfo f, M C::*member) {
     if constexpr (FieldCodec<M>::hasRefs())
       f.remap = [member](Component& c, const RefMap& map) { FieldCodec<M>::remap(static_cast<T&>(c).*member, map); };
-    info_.keys.add(f.name, static_cast<int>(info_.fields.size()));
-    info_.fields.push_back(std::move(f));
+    detail::insertByName(info_.fields, std::move(f));
     return *this;
   }
 
@@ -639,8 +625,6 @@ class TypeRegistry {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = std::type_index(typeid(T));
-    info->keys.add("type", TypeInfo::kTypeKey);
-    info->keys.add("enabled", TypeInfo::kEnabledKey);
     info->hooks = hooksOf<T>();
     if constexpr (requires { T::kOnePerObject; }) info->onePerObject = T::kOnePerObject;
     if constexpr (requires { T::kMaxPerFile; }) info->maxPerFile = T::kMaxPerFile;
