@@ -1,8 +1,8 @@
 #include "platform/engine/content.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
@@ -13,12 +13,15 @@
 namespace platform {
 
 Json readJsonFile(const std::string& path) {
+  // Read into one buffer of the file's size: the text is held once while it is parsed.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);  // fails for a folder too
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path + ": cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
+  if (error || !in) throw ContentError(path + ": cannot open the file");
+  std::string text(size, '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) throw ContentError(path + ": cannot read the file");
   try {
-    return Json::parse(text.str(), nullptr, true, true);
+    return Json::parse(text, nullptr, true, true);
   } catch (const Json::exception& e) {
     // Syntax errors, and numbers too big for a double (an out_of_range error).
     throw ContentError(path + ": not valid JSON: " + e.what());

@@ -184,6 +184,33 @@ TEST_F(ContentFixture, MalformedJsonFileIsReportedWithItsPath) {
   }
 }
 
+TEST_F(ContentFixture, SceneFilesThatCannotBeReadAreReportedWithTheirPath) {
+  const std::string folder = std::filesystem::path(writeFile("folder/inside.json", "{}")).parent_path().string();
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {folder + "/missing.json", "cannot open the file"},
+      {folder, "cannot open the file"},
+      {writeFile("empty.json", ""), "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    world.log().clear();
+    world.scenes().registerScene("Unreadable", c.file);
+    EXPECT_FALSE(world.scenes().loadNow("Unreadable")) << c.file;
+    EXPECT_TRUE(world.log().contains(c.file + ": " + c.message)) << c.file;
+  }
+}
+
+// The whole text is read, however long: here a scene of some megabytes.
+TEST_F(ContentFixture, ALongSceneFileIsReadToItsEnd) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < 40000; ++i) text += R"({"name": "Filler", "position": [1, 2, 3]}, )";
+  text += R"({"name": "Last"}]})";
+  world.scenes().registerScene("Long", writeFile("long.json", text));
+  ASSERT_TRUE(world.scenes().loadNow("Long"));
+  EXPECT_NE(world.find("Last"), nullptr);
+}
+
 // `levels` objects, each the only child of the one before; `name` is given
 // to each when not empty.
 std::string nestedObjects(int levels, const std::string& name = "A") {
