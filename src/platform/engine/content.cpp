@@ -240,7 +240,7 @@ void buildScene(const Json& document, Scene& scene, World& world, const std::str
     ctx.fail("a scene file needs an \"objects\" list");
   std::vector<std::unique_ptr<GameObject>> roots;
   FileCounts counts;
-  ctx.expectRoots(document["objects"].size());
+  ctx.expectRoots(std::min(document["objects"].size(), kMaxObjectsPerFile));  // more fail as they are counted
   for (const Json& j : document["objects"]) {
     roots.push_back(buildObject(j, ctx, "", 1, &world.templates(), world.log(), counts));
     ctx.addRoot(roots.back().get());

@@ -83,7 +83,11 @@ class LoadContext {
   // One more root, as soon as it is complete: a reference to it from later
   // in the file is then resolved on the spot instead of after the file.
   void addRoot(GameObject* root);
-  void expectRoots(size_t n) { expected_ = n; roots_.reserve(n); }
+  // The file will add about n roots: the table of roots is sized for them once.
+  void expectRoots(size_t n) {
+    expected_ = n;
+    roots_.reserve(n);
+  }
   // A root named `name` is being built: its slot in the table of roots is
   // fetched meanwhile, since a large file's table does not stay in the cache.
   void willAddRoot(std::string_view name) const;
