@@ -170,7 +170,7 @@ GameObject* LoadContext::findPath(std::string_view path) {
   if (!named) return nullptr;
   if (slash == std::string_view::npos) return roots_[named->index];
   // Roots may share a name: try them in file order.
-  for (size_t i = named->index; i != SIZE_MAX; i = nextSameName_[i])
+  for (uint32_t i = named->index; i != UINT32_MAX; i = nextSameName_[i])
     if (GameObject* hit = roots_[i]->find(path.substr(slash + 1))) return hit;
   return nullptr;
 }
@@ -188,8 +188,8 @@ void LoadContext::buildRootTable() {
   rootTable_.assign(capacity, RootSlot{});
   nextSameName_.reserve(expected_);
   lastSameName_.reserve(expected_);
-  nextSameName_.assign(roots_.size(), SIZE_MAX);
-  lastSameName_.assign(roots_.size(), SIZE_MAX);
+  nextSameName_.assign(roots_.size(), UINT32_MAX);
+  lastSameName_.assign(roots_.size(), UINT32_MAX);
   for (size_t i = 0; i < roots_.size(); ++i) insertRoot(i);
 }
 
@@ -215,12 +215,12 @@ void LoadContext::insertRoot(size_t i) {
     RootSlot& slot = rootTable_[at];
     if (slot.index == UINT32_MAX) {
       slot = RootSlot{h, static_cast<uint32_t>(i)};
-      lastSameName_[i] = i;
+      lastSameName_[i] = static_cast<uint32_t>(i);
       return;
     }
     if (slot.hash == h && roots_[slot.index]->name() == name) {
-      nextSameName_[lastSameName_[slot.index]] = i;
-      lastSameName_[slot.index] = i;
+      nextSameName_[lastSameName_[slot.index]] = static_cast<uint32_t>(i);
+      lastSameName_[slot.index] = static_cast<uint32_t>(i);
       return;
     }
   }
@@ -229,8 +229,8 @@ void LoadContext::insertRoot(size_t i) {
 void LoadContext::addRoot(GameObject* root) {
   roots_.push_back(root);
   if (rootTable_.empty()) return;  // built on first use
-  nextSameName_.push_back(SIZE_MAX);
-  lastSameName_.push_back(SIZE_MAX);
+  nextSameName_.push_back(UINT32_MAX);
+  lastSameName_.push_back(UINT32_MAX);
   if (roots_.size() * 2 > rootTable_.size()) growRootTable();
   insertRoot(roots_.size() - 1);
 }

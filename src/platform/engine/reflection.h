@@ -151,14 +151,14 @@ class LoadContext {
   };
   std::vector<RootSlot> rootTable_;
   size_t expected_ = 0;
-  std::vector<size_t> lastSameName_;  // by the first root of a name: the last root of that name
+  std::vector<uint32_t> lastSameName_;  // by the first root of a name: the last root of that name
   void buildRootTable();
   void growRootTable();
   void placeRoot(RootSlot slot);  // in the first free slot from its hash
   void insertRoot(size_t index);
   const RootSlot* findRoot(std::string_view name) const;
   GameObject* findPath(std::string_view path);  // a path from a root; null if there is none
-  std::vector<size_t> nextSameName_;  // the next root of the same name, in file order
+  std::vector<uint32_t> nextSameName_;  // the next root of the same name, in file order (UINT32_MAX: none)
   std::vector<Deferred> deferred_;
 };
 
