@@ -167,6 +167,9 @@ void BM_SceneLoadWithReferences(benchmark::State& state) {
     if (refs) linked["other"] = "Root" + std::to_string(i > 0 ? i - 1 : n - 1);  // a neighbour, as content usually does
     doc["objects"].push_back({{"name", "Root" + std::to_string(i)}, {"components", Json::array({linked})}});
   }
+  // Read back from text, as a scene file is: the document then sits in memory
+  // the way the game's do, not scattered by the copies that put it together.
+  doc = Json::parse(doc.dump());
   for (auto _ : state) {
     auto scene = std::make_unique<Scene>(&world, "Bench", -1);
     buildScene(doc, *scene, world, "bench.json");

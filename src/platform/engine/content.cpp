@@ -1,8 +1,8 @@
 #include "platform/engine/content.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
@@ -13,12 +13,15 @@
 namespace platform {
 
 Json readJsonFile(const std::string& path) {
+  // Read into one buffer of the file's size: the text is held once while it is parsed.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);  // fails for a folder too
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path + ": cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
+  if (error || !in) throw ContentError(path + ": cannot open the file");
+  std::string text(size, '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) throw ContentError(path + ": cannot read the file");
   try {
-    return Json::parse(text.str(), nullptr, true, true);
+    return Json::parse(text, nullptr, true, true);
   } catch (const Json::exception& e) {
     // Syntax errors, and numbers too big for a double (an out_of_range error).
     throw ContentError(path + ": not valid JSON: " + e.what());
@@ -90,33 +93,53 @@ int treeDepth(const GameObject& o) {
   return below + 1;
 }
 
-const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "template", "components", "children"};
+// What an object's description may set, read in one pass over its keys.
+enum ObjectKey { kActive, kChildren, kComponents, kName, kPosition, kRotation, kScale, kTag, kTemplate, kObjectKeyCount };
 
-bool knownKey(const std::string& k) {
-  for (const char* known : kObjectKeys)
-    if (k == known) return true;
-  return false;
-}
+struct ObjectKeys {
+  const Json* value[kObjectKeyCount] = {};
+  const std::string* unknown = nullptr;  // the first key that is none of them
+
+  explicit ObjectKeys(const Json& j) {
+    struct Key {
+      std::string_view name;
+      ObjectKey key;
+    };
+    static constexpr Key kKeys[] = {{"active", kActive},     {"children", kChildren}, {"components", kComponents},
+                                    {"name", kName},         {"position", kPosition}, {"rotation", kRotation},
+                                    {"scale", kScale},       {"tag", kTag},           {"template", kTemplate}};
+    static_assert(std::is_sorted(std::begin(kKeys), std::end(kKeys), [](const Key& a, const Key& b) { return a.name < b.name; }));
+    size_t cursor = 0;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (const Key* k = detail::nextByName(kKeys, it.key(), cursor))
+        value[k->key] = &it.value();
+      else if (!unknown)
+        unknown = &it.key();
+    }
+  }
+  const Json* operator[](ObjectKey k) const { return value[k]; }
+};
 
 // `depth` is the level of the object being built, 1 for a root.
 std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const std::string& parentPath, int depth,
                                         TemplateLibrary* templates, Log& log, FileCounts& counts) {
   ctx.at(parentPath.empty() ? "(root)" : parentPath + "/?");
   if (!j.is_object()) ctx.fail("expected an object description");
+  const ObjectKeys keys(j);
   std::string name = "GameObject";
-  if (j.contains("name")) {
-    if (!j["name"].is_string()) ctx.fail("'name' must be a text");
-    name = j["name"].get<std::string>();
+  if (const Json* n = keys[kName]) {
+    if (!n->is_string()) ctx.fail("'name' must be a text");
+    name = n->get<std::string>();
   }
+  if (depth == 1) ctx.willAddRoot(name);
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   ctx.at(path);
-  for (auto& [k, v] : j.items())
-    if (!knownKey(k)) ctx.fail("unknown key '" + k + "'");
+  if (keys.unknown) ctx.fail("unknown key '" + *keys.unknown + "'");
 
   std::unique_ptr<GameObject> o;
-  if (j.contains("template")) {
+  if (keys[kTemplate]) {
     if (!templates) ctx.fail("templates cannot be used here");
-    const Json& t = j["template"];
+    const Json& t = *keys[kTemplate];
     if (!t.is_string() || t.get<std::string>().empty() || t.get<std::string>()[0] != '@') ctx.fail("'template' must be a text like \"@cars/sedan\"");
     std::string tname = t.get<std::string>().substr(1);
     try {
@@ -128,63 +151,67 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
     if (depth - 1 + treeDepth(*o) > kMaxObjectDepth)
       ctx.fail("template '" + tname + "' puts objects more than " + std::to_string(kMaxObjectDepth) + " levels deep");
     counts.addTree(*o, ctx);
-    if (j.contains("name")) o->setName(name);
+    if (keys[kName]) o->setName(name);
   } else {
     o = std::make_unique<GameObject>(name);
     counts.addObject(ctx);
   }
 
-  auto loadVec = [&](const char* key, Vec3& out) {
+  auto loadVec = [&](const char* key, const Json& value, Vec3& out) {
     ctx.atField(key);
-    FieldCodec<Vec3>::load(out, j[key], ctx);
+    FieldCodec<Vec3>::load(out, value, ctx);
     ctx.atField({});
   };
-  if (j.contains("tag")) {
-    if (!j["tag"].is_string()) ctx.fail("'tag' must be a text");
-    o->setTag(j["tag"].get<std::string>());
+  if (const Json* tag = keys[kTag]) {
+    if (!tag->is_string()) ctx.fail("'tag' must be a text");
+    o->setTag(tag->get<std::string>());
   }
-  if (j.contains("active")) {
-    if (!j["active"].is_boolean()) ctx.fail("'active' must be true or false");
-    o->SetActive(j["active"].get<bool>());
+  if (const Json* active = keys[kActive]) {
+    if (!active->is_boolean()) ctx.fail("'active' must be true or false");
+    o->SetActive(active->get<bool>());
   }
-  if (j.contains("position")) {
+  if (const Json* position = keys[kPosition]) {
     Vec3 p;
-    loadVec("position", p);
+    loadVec("position", *position, p);
     o->transform().setLocalPosition(p);
   }
-  if (j.contains("rotation")) {
+  if (const Json* rotation = keys[kRotation]) {
     Vec3 e;
-    loadVec("rotation", e);
+    loadVec("rotation", *rotation, e);
     o->transform().setLocalRotation(eulerDegrees(e));
   }
-  if (j.contains("scale")) {
+  if (const Json* scale = keys[kScale]) {
     Vec3 s;
-    loadVec("scale", s);
+    loadVec("scale", *scale, s);
     o->transform().setLocalScale(s);
   }
 
-  if (j.contains("components")) {
-    const Json& list = j["components"];
+  if (const Json* components = keys[kComponents]) {
+    const Json& list = *components;
     if (!list.is_array()) ctx.fail("'components' must be a list");
     for (const Json& cj : list) {
       ctx.at(path);
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) ctx.fail("each component needs a \"type\" text");
-      std::string type = cj["type"].get<std::string>();
+      const auto typeKey = cj.is_object() ? cj.find("type") : cj.end();
+      if (typeKey == cj.end() || !typeKey->is_string()) ctx.fail("each component needs a \"type\" text");
+      const std::string& type = typeKey->get_ref<const std::string&>();
       const TypeInfo* info = ctx.registry().find(type);
       if (!info) ctx.fail("unknown component type '" + type + "'");
       ctx.at(path, type);
       if (!info->create) ctx.fail("this component type cannot be made from a file");
       counts.addComponent(*o, *info, ctx);
       std::unique_ptr<Component> c = info->create();
-      for (auto& [key, value] : cj.items()) {
-        if (key == "type") continue;
+      size_t cursor = 0;
+      for (auto it = cj.begin(); it != cj.end(); ++it) {
+        const std::string& key = it.key();
+        const FieldInfo* f = detail::nextByName(info->fields, key, cursor);
+        if (!f && key == "type") continue;
+        const Json& value = it.value();
         ctx.atField(key);
-        if (key == "enabled") {
+        if (!f && key == "enabled") {
           if (!value.is_boolean()) ctx.fail("expected true or false");
           c->setEnabled(value.get<bool>());
           continue;
         }
-        const FieldInfo* f = info->field(key);
         if (!f) ctx.fail("unknown field");
         if (nestedDeeperThan(value, kMaxValueDepth))
           ctx.fail("the value is nested more than " + std::to_string(kMaxValueDepth) + " levels deep");
@@ -194,9 +221,9 @@ std::unique_ptr<GameObject> buildObject(const Json& j, LoadContext& ctx, const s
     }
   }
 
-  if (j.contains("children")) {
+  if (const Json* children = keys[kChildren]) {
     ctx.at(path);
-    const Json& list = j["children"];
+    const Json& list = *children;
     if (!list.is_array()) ctx.fail("'children' must be a list");
     if (!list.empty() && depth >= kMaxObjectDepth)
       ctx.fail("objects are nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
@@ -213,6 +240,7 @@ void buildScene(const Json& document, Scene& scene, World& world, const std::str
     ctx.fail("a scene file needs an \"objects\" list");
   std::vector<std::unique_ptr<GameObject>> roots;
   FileCounts counts;
+  ctx.expectRoots(std::min(document["objects"].size(), kMaxObjectsPerFile));  // more fail as they are counted
   for (const Json& j : document["objects"]) {
     roots.push_back(buildObject(j, ctx, "", 1, &world.templates(), world.log(), counts));
     ctx.addRoot(roots.back().get());

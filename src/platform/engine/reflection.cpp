@@ -1,5 +1,6 @@
 #include "platform/engine/reflection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -127,10 +128,9 @@ void failNoComponent(LoadContext& c, const GameObject& o) { c.fail("object '" + 
 
 void loadStruct(void* object, const StructInfo& info, const Json& j, LoadContext& c) {
   if (!j.is_object()) c.fail("must be an object of named values");
+  size_t cursor = 0;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    const StructField* f = nullptr;
-    for (auto& candidate : info.fields)
-      if (candidate.name == it.key()) f = &candidate;
+    const StructField* f = nextByName(info.fields, it.key(), cursor);
     const std::string outer = c.fieldName();
     c.atField(outer.empty() ? it.key() : outer + "." + it.key());
     if (!f) c.fail("unknown field");
@@ -149,18 +149,18 @@ void reportBadArg(const Component& c, const std::string& op, ArgKind expected, c
 
 GameObject* LoadContext::resolveObject(const Json& value) { return resolvePath(referencePath(value)); }
 
-GameObject* LoadContext::resolvePath(const std::string& path) {
+GameObject* LoadContext::resolvePath(std::string_view path) {
   if (path.empty()) return nullptr;
   if (path[0] == '@') {
     if (!templates_) fail("templates cannot be referenced here");
     try {
-      return const_cast<GameObject*>(&templates_->get(std::string_view(path).substr(1)));
+      return const_cast<GameObject*>(&templates_->get(path.substr(1)));
     } catch (const ContentError& e) {
-      fail(std::string("template '") + path.substr(1) + "' failed to load: " + e.what());
+      fail("template '" + std::string(path.substr(1)) + "' failed to load: " + e.what());
     }
   }
   if (GameObject* hit = findPath(path)) return hit;
-  fail("no object at '" + path + "'");
+  fail("no object at '" + std::string(path) + "'");
 }
 
 GameObject* LoadContext::findPath(std::string_view path) {
@@ -170,39 +170,57 @@ GameObject* LoadContext::findPath(std::string_view path) {
   if (!named) return nullptr;
   if (slash == std::string_view::npos) return roots_[named->index];
   // Roots may share a name: try them in file order.
-  for (size_t i = named->index; i != SIZE_MAX; i = nextSameName_[i])
+  for (uint32_t i = named->index; i != UINT32_MAX; i = nextSameName_[i])
     if (GameObject* hit = roots_[i]->find(path.substr(slash + 1))) return hit;
   return nullptr;
 }
 
 namespace {
-size_t nameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+uint32_t nameHash(std::string_view name) {
+  const size_t h = std::hash<std::string_view>{}(name);
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
 }  // namespace
 
 void LoadContext::buildRootTable() {
   size_t capacity = 16;
-  while (capacity < roots_.size() * 2) capacity *= 2;
+  while (capacity < std::max(expected_, roots_.size()) * 2) capacity *= 2;
   rootTable_.assign(capacity, RootSlot{});
-  nextSameName_.assign(roots_.size(), SIZE_MAX);
-  lastSameName_.assign(roots_.size(), SIZE_MAX);
+  nextSameName_.reserve(expected_);
+  lastSameName_.reserve(expected_);
+  nextSameName_.assign(roots_.size(), UINT32_MAX);
+  lastSameName_.assign(roots_.size(), UINT32_MAX);
   for (size_t i = 0; i < roots_.size(); ++i) insertRoot(i);
+}
+
+void LoadContext::growRootTable() {
+  std::vector<RootSlot> old(rootTable_.size() * 2);
+  old.swap(rootTable_);
+  for (const RootSlot& slot : old)
+    if (slot.index != UINT32_MAX) placeRoot(slot);
+}
+
+void LoadContext::placeRoot(RootSlot slot) {
+  const size_t mask = rootTable_.size() - 1;
+  size_t at = slot.hash & mask;
+  while (rootTable_[at].index != UINT32_MAX) at = (at + 1) & mask;
+  rootTable_[at] = slot;
 }
 
 void LoadContext::insertRoot(size_t i) {
   const std::string& name = roots_[i]->name();
-  const size_t h = nameHash(name);
-  const auto bits = static_cast<uint32_t>(h >> 32);
+  const uint32_t h = nameHash(name);
   const size_t mask = rootTable_.size() - 1;
   for (size_t at = h & mask;; at = (at + 1) & mask) {
     RootSlot& slot = rootTable_[at];
     if (slot.index == UINT32_MAX) {
-      slot = RootSlot{bits, static_cast<uint32_t>(i)};
-      lastSameName_[i] = i;
+      slot = RootSlot{h, static_cast<uint32_t>(i)};
+      lastSameName_[i] = static_cast<uint32_t>(i);
       return;
     }
-    if (slot.hashBits == bits && roots_[slot.index]->name() == name) {
-      nextSameName_[lastSameName_[slot.index]] = i;
-      lastSameName_[slot.index] = i;
+    if (slot.hash == h && roots_[slot.index]->name() == name) {
+      nextSameName_[lastSameName_[slot.index]] = static_cast<uint32_t>(i);
+      lastSameName_[slot.index] = static_cast<uint32_t>(i);
       return;
     }
   }
@@ -211,22 +229,23 @@ void LoadContext::insertRoot(size_t i) {
 void LoadContext::addRoot(GameObject* root) {
   roots_.push_back(root);
   if (rootTable_.empty()) return;  // built on first use
-  nextSameName_.push_back(SIZE_MAX);
-  lastSameName_.push_back(SIZE_MAX);
-  if (roots_.size() * 2 > rootTable_.size())
-    buildRootTable();
-  else
-    insertRoot(roots_.size() - 1);
+  nextSameName_.push_back(UINT32_MAX);
+  lastSameName_.push_back(UINT32_MAX);
+  if (roots_.size() * 2 > rootTable_.size()) growRootTable();
+  insertRoot(roots_.size() - 1);
+}
+
+void LoadContext::willAddRoot(std::string_view name) const {
+  if (!rootTable_.empty()) __builtin_prefetch(&rootTable_[nameHash(name) & (rootTable_.size() - 1)]);
 }
 
 const LoadContext::RootSlot* LoadContext::findRoot(std::string_view name) const {
   const size_t mask = rootTable_.size() - 1;
-  const size_t h = nameHash(name);
-  const auto bits = static_cast<uint32_t>(h >> 32);
+  const uint32_t h = nameHash(name);
   for (size_t at = h & mask;; at = (at + 1) & mask) {
     const RootSlot& slot = rootTable_[at];
     if (slot.index == UINT32_MAX) return nullptr;
-    if (slot.hashBits == bits && roots_[slot.index]->name() == name) return &slot;
+    if (slot.hash == h && roots_[slot.index]->name() == name) return &slot;
   }
 }
 
@@ -240,24 +259,25 @@ size_t LoadContext::here() const {
 
 void LoadContext::defer(std::function<void()> fixup) { deferred_.push_back(Deferred{here(), field_, std::move(fixup), {}, {}}); }
 
-std::string LoadContext::referencePath(const Json& value) const {
-  if (!value.is_null() && !value.is_string()) fail("expected a reference (a path text or null)");
-  return value.is_null() ? std::string() : value.get<std::string>();
+std::string_view LoadContext::referencePath(const Json& value) const {
+  if (value.is_null()) return {};
+  if (!value.is_string()) fail("expected a reference (a path text or null)");
+  return value.get_ref<const std::string&>();
 }
 
 void LoadContext::deferReference(const Json& value, Ref<GameObject>* slot) {
-  std::string path = referencePath(value);
+  const std::string_view path = referencePath(value);
   // A root made earlier in the file (or an object in one) is there already.
   if (!path.empty() && path[0] != '@' && !roots_.empty())
     if (GameObject* hit = findPath(path)) {
       *slot = hit;
       return;
     }
-  references_.push_back(ObjectReference{here(), slot, field_, std::move(path)});
+  references_.push_back(ObjectReference{here(), slot, field_, std::string(path)});
 }
 
 void LoadContext::deferReference(const Json& value, std::function<void(GameObject*)> assign) {
-  deferred_.push_back(Deferred{here(), field_, {}, std::move(assign), referencePath(value)});
+  deferred_.push_back(Deferred{here(), field_, {}, std::move(assign), std::string(referencePath(value))});
 }
 
 void LoadContext::runDeferred() {
@@ -302,9 +322,8 @@ void LoadContext::fail(const std::string& message) const { throw ContentError(wh
 // TypeInfo / TypeRegistry ----------------------------------------------------
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
-  for (auto& f : fields)
-    if (f.name == n) return &f;
-  return nullptr;
+  auto at = std::lower_bound(fields.begin(), fields.end(), n, [](const FieldInfo& f, std::string_view name) { return f.name < name; });
+  return at != fields.end() && at->name == n ? &*at : nullptr;
 }
 
 const char* toString(RpcFrom from) {
@@ -341,7 +360,7 @@ TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 

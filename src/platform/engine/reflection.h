@@ -14,6 +14,7 @@
 // point inside the copied tree are moved into the copy) and deliver
 // messages and button clicks.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <limits>
@@ -82,6 +83,14 @@ class LoadContext {
   // One more root, as soon as it is complete: a reference to it from later
   // in the file is then resolved on the spot instead of after the file.
   void addRoot(GameObject* root);
+  // The file will add about n roots: the table of roots is sized for them once.
+  void expectRoots(size_t n) {
+    expected_ = n;
+    roots_.reserve(n);
+  }
+  // A root named `name` is being built: its slot in the table of roots is
+  // fetched meanwhile, since a large file's table does not stay in the cache.
+  void willAddRoot(std::string_view name) const;
   // A path from one of the file's roots ("Canvas/Panel"), a template
   // ("@cars/sedan"), or null for none. Fails on a dangling reference.
   GameObject* resolveObject(const Json& value);
@@ -125,27 +134,31 @@ class LoadContext {
   std::vector<ObjectReference> references_;
   static constexpr size_t kNowhere = SIZE_MAX;
   size_t here() const;
-  std::string referencePath(const Json& value) const;  // "" for null
-  GameObject* resolvePath(const std::string& path);
+  std::string_view referencePath(const Json& value) const;  // "" for null; lives as long as the value
+  GameObject* resolvePath(std::string_view path);
 
   std::string file_, object_, component_, field_;
   mutable std::vector<Where> wheres_;
   mutable size_t here_ = kNowhere;  // in wheres_: where the deferred work now running came from
   std::vector<GameObject*> roots_;
   // The first root of each name, by open addressing on the name's hash,
-  // built on first use: a slot holds the hash's high bits beside the root's
-  // index, so a probe reads a root's name only when the bits match.
+  // built on first use: a slot holds the hash beside the root's index, so a
+  // probe reads a root's name only when the hashes match, and the table
+  // grows without reading any name again.
   struct RootSlot {
-    uint32_t hashBits = 0;
+    uint32_t hash = 0;
     uint32_t index = UINT32_MAX;  // UINT32_MAX: empty
   };
   std::vector<RootSlot> rootTable_;
-  std::vector<size_t> lastSameName_;  // by the first root of a name: the last root of that name
+  size_t expected_ = 0;
+  std::vector<uint32_t> lastSameName_;  // by the first root of a name: the last root of that name
   void buildRootTable();
+  void growRootTable();
+  void placeRoot(RootSlot slot);  // in the first free slot from its hash
   void insertRoot(size_t index);
   const RootSlot* findRoot(std::string_view name) const;
   GameObject* findPath(std::string_view path);  // a path from a root; null if there is none
-  std::vector<size_t> nextSameName_;  // the next root of the same name, in file order
+  std::vector<uint32_t> nextSameName_;  // the next root of the same name, in file order (UINT32_MAX: none)
   std::vector<Deferred> deferred_;
 };
 
@@ -172,6 +185,27 @@ class RefMap {
  private:
   std::unordered_map<const void*, void*> map_;
 };
+
+namespace detail {
+// Field lists are kept sorted by name, as the JSON library keeps the keys of
+// an object, so the keys of one object are matched in a single forward pass:
+// `cursor` (0 before the first key) only moves on. Null for a name not listed.
+template <class Sorted>
+auto* nextByName(const Sorted& sorted, std::string_view key, size_t& cursor) {
+  for (; cursor < std::size(sorted); ++cursor) {
+    const int order = std::string_view(sorted[cursor].name).compare(key);
+    if (order == 0) return &sorted[cursor++];
+    if (order > 0) break;
+  }
+  return static_cast<decltype(&sorted[0])>(nullptr);
+}
+// Adds in name order; a name given twice is found as first given.
+template <class Entry>
+void insertByName(std::vector<Entry>& sorted, Entry entry) {
+  auto at = std::upper_bound(sorted.begin(), sorted.end(), entry.name, [](const std::string& name, const Entry& e) { return name < e.name; });
+  sorted.insert(at, std::move(entry));
+}
+}  // namespace detail
 
 struct FieldInfo {
   std::string name;
@@ -200,7 +234,7 @@ struct TypeInfo {
   uint8_t hooks = 0;
   std::function<std::unique_ptr<Component>()> create;
   std::function<std::unique_ptr<Component>(const Component&)> clone;
-  std::vector<FieldInfo> fields;
+  std::vector<FieldInfo> fields;  // sorted by name
   std::vector<OpInfo> ops;
   // What one content file may ask for, declared by the type as
   //   static constexpr bool kOnePerObject = true;  (a second one on an object is refused)
@@ -294,7 +328,7 @@ struct StructField {
   std::function<void(void*, const RefMap&)> remap;  // empty for plain values
 };
 struct StructInfo {
-  std::vector<StructField> fields;
+  std::vector<StructField> fields;  // sorted by name
   bool hasRefs = false;
 };
 // {"name": value, ...}: every key must be a listed field.
@@ -419,7 +453,7 @@ class Fields {
       f.remap = [member](void* o, const RefMap& map) { FieldCodec<M>::remap(static_cast<T*>(o)->*member, map); };
       info_.hasRefs = true;
     }
-    info_.fields.push_back(std::move(f));
+    detail::insertByName(info_.fields, std::move(f));
     return *this;
   }
 
@@ -553,7 +587,7 @@ class Reflect {
   Reflect& add(FieldInfo f, M C::*member) {
     if constexpr (FieldCodec<M>::hasRefs())
       f.remap = [member](Component& c, const RefMap& map) { FieldCodec<M>::remap(static_cast<T&>(c).*member, map); };
-    info_.fields.push_back(std::move(f));
+    detail::insertByName(info_.fields, std::move(f));
     return *this;
   }
 
@@ -623,7 +657,11 @@ class TypeRegistry {
  private:
   TypeInfo& insert(std::unique_ptr<TypeInfo> info);
   std::vector<std::unique_ptr<TypeInfo>> types_;
-  std::unordered_map<std::string, TypeInfo*> byName_;
+  struct NameHash {
+    using is_transparent = void;  // looked up by string_view, without a copy
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 

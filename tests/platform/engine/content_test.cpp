@@ -73,6 +73,33 @@ TEST_F(ContentFixture, BuildsObjectsFieldsAndReferences) {
   EXPECT_FALSE(world.find("Room/Bulb", true)->activeInHierarchy());
 }
 
+// An object's and a component's keys are read in one pass in their sorted
+// order; each must land whatever sorts before and after it.
+TEST_F(ContentFixture, EveryKeyOfAnObjectAndAComponentIsRead) {
+  ASSERT_TRUE(load("AllKeys", R"({"objects": [
+    {"active": false, "children": [{"name": "Child"}], "name": "Box", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "scale": [2, 2, 2], "tag": "Crate", "components": [{"brightness": 0.25, "bulb": "Box/Child", "enabled": false,
+     "extras": [], "label": "x", "level": 2, "offset": [0, 0, 1], "partner": null, "steps": [3], "type": "Lamp"}]}
+  ]})"));
+  GameObject* box = world.find("Box", true);
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->activeSelf());
+  EXPECT_EQ(box->tag(), "Crate");
+  EXPECT_EQ(box->transform().localPosition(), Vec3(1, 2, 3));
+  EXPECT_EQ(box->transform().localScale(), Vec3(2, 2, 2));
+  EXPECT_NEAR(glm::angle(box->transform().localRotation()), glm::radians(90.0f), 1e-4f);
+  ASSERT_EQ(box->childCount(), 1u);
+  Lamp* lamp = box->getComponent<Lamp>();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_FALSE(lamp->enabled());
+  EXPECT_FLOAT_EQ(lamp->brightness, 0.25f);
+  EXPECT_EQ(lamp->bulb, &box->child(0));
+  EXPECT_EQ(lamp->label, "x");
+  EXPECT_EQ(lamp->level, 2);
+  EXPECT_EQ(lamp->offset, Vec3(0, 0, 1));
+  EXPECT_EQ(lamp->steps, (std::vector<int>{3}));
+}
+
 // References to roots made before the referring object are resolved while
 // the file loads, the others after it: both must find what the whole file
 // says, roots sharing a name tried in file order.
@@ -112,6 +139,12 @@ const BrokenCase kBroken[] = {
     {"reference to an object without the component", R"([{"name": "A", "components": [{"type": "Lamp", "partner": "B"}]}, {"name": "B"}])",
      "field 'partner': object 'B' has no component"},
     {"unknown object key", R"([{"name": "A", "colour": 1}])", "object 'A': unknown key 'colour'"},
+    // Keys are matched in their sorted order: unknown ones before, between and after the known ones.
+    {"unknown field sorting first", R"([{"name": "A", "components": [{"type": "Lamp", "aim": 1, "level": 1}]}])", "component 'Lamp', field 'aim': unknown field"},
+    {"unknown field between known ones", R"([{"name": "A", "components": [{"type": "Lamp", "enabled": true, "extra": 1, "level": 1}]}])",
+     "component 'Lamp', field 'extra': unknown field"},
+    {"unknown field sorting last", R"([{"name": "A", "components": [{"type": "Lamp", "level": 1, "zoom": 1}]}])", "component 'Lamp', field 'zoom': unknown field"},
+    {"unknown object key sorting last", R"([{"name": "A", "position": [1, 2, 3], "zone": 1}])", "object 'A': unknown key 'zone'"},
     {"vector of the wrong size", R"([{"name": "A", "position": [1, 2]}])", "field 'position': expected a list of 3 numbers"},
 };
 
@@ -149,6 +182,33 @@ TEST_F(ContentFixture, MalformedJsonFileIsReportedWithItsPath) {
     EXPECT_FALSE(world.scenes().loadNow("Bad")) << text;
     EXPECT_TRUE(world.log().contains(file + ": not valid JSON")) << text;
   }
+}
+
+TEST_F(ContentFixture, SceneFilesThatCannotBeReadAreReportedWithTheirPath) {
+  const std::string folder = std::filesystem::path(writeFile("folder/inside.json", "{}")).parent_path().string();
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {folder + "/missing.json", "cannot open the file"},
+      {folder, "cannot open the file"},
+      {writeFile("empty.json", ""), "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    world.log().clear();
+    world.scenes().registerScene("Unreadable", c.file);
+    EXPECT_FALSE(world.scenes().loadNow("Unreadable")) << c.file;
+    EXPECT_TRUE(world.log().contains(c.file + ": " + c.message)) << c.file;
+  }
+}
+
+// The whole text is read, however long: here a scene of some megabytes.
+TEST_F(ContentFixture, ALongSceneFileIsReadToItsEnd) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < 40000; ++i) text += R"({"name": "Filler", "position": [1, 2, 3]}, )";
+  text += R"({"name": "Last"}]})";
+  world.scenes().registerScene("Long", writeFile("long.json", text));
+  ASSERT_TRUE(world.scenes().loadNow("Long"));
+  EXPECT_NE(world.find("Last"), nullptr);
 }
 
 // `levels` objects, each the only child of the one before; `name` is given
