@@ -34,19 +34,12 @@ namespace {
   X(alGetError) X(alGetSourcei) X(alListenerf) X(alSource3f) X(alSourcePause) X(alSourcePlay) X(alSourceStop)     \
   X(alSourcef) X(alSourcei) X(alcCloseDevice) X(alcCreateContext) X(alcDestroyContext) X(alcGetProcAddress)      \
   X(alcIsExtensionPresent) X(alcMakeContextCurrent) X(alcOpenDevice)
-#define KX_DECLARE(fn) decltype(&::fn) fn = nullptr;
-KX_OPENAL_FUNCTIONS(KX_DECLARE)
-#undef KX_DECLARE
+KX_OPENAL_FUNCTIONS(KX_FUNCTION_POINTER)
 
 // Empty once OpenAL is loaded, else why it is not.
 const std::string& loadOpenAl() {
-  static const std::string error = [] {
-    SharedLibrary library("libopenal.so.1");
-#define KX_BIND(fn) library.bind(fn, #fn);
-    KX_OPENAL_FUNCTIONS(KX_BIND)
-#undef KX_BIND
-    return library.error();
-  }();
+  static const std::string error =
+      SharedLibrary::openAndBind("libopenal.so.1", [](SharedLibrary& library) { KX_OPENAL_FUNCTIONS(KX_BIND_FUNCTION) });
   return error;
 }
 

@@ -23,6 +23,16 @@ class SharedLibrary {
   // Empty when the library opened and every bound function was found.
   const std::string& error() const { return error_; }
 
+  // Opens `soname` and binds its functions with `bindAll`: empty when every
+  // one is found, else why not. Callers keep the answer in a static, so the
+  // library is opened once, when first needed.
+  template <class BindAll>
+  static std::string openAndBind(const char* soname, BindAll bindAll) {
+    SharedLibrary library(soname);
+    bindAll(library);
+    return library.error();
+  }
+
  private:
   void* find(const char* name);
 
@@ -31,3 +41,10 @@ class SharedLibrary {
 };
 
 }  // namespace platform
+
+// A table of functions is an X-macro listing their names (X(glClear) ...):
+// KX_FUNCTION_POINTER defines a null pointer for each, with the header's
+// name and type, and KX_BIND_FUNCTION, inside openAndBind's lambda (whose
+// parameter is `library`), points each at the library's own.
+#define KX_FUNCTION_POINTER(fn) decltype(&::fn) fn = nullptr;
+#define KX_BIND_FUNCTION(fn) library.bind(fn, #fn);

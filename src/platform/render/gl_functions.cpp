@@ -4,18 +4,11 @@
 
 namespace platform {
 
-#define KX_DEFINE_GL(fn) decltype(&::fn) fn = nullptr;
-KX_GL_FUNCTIONS(KX_DEFINE_GL)
-#undef KX_DEFINE_GL
+KX_GL_FUNCTIONS(KX_FUNCTION_POINTER)
 
 const std::string& loadGl() {
-  static const std::string error = [] {
-    SharedLibrary library("libOpenGL.so.0");
-#define KX_BIND_GL(fn) library.bind(fn, #fn);
-    KX_GL_FUNCTIONS(KX_BIND_GL)
-#undef KX_BIND_GL
-    return library.error();
-  }();
+  static const std::string error =
+      SharedLibrary::openAndBind("libOpenGL.so.0", [](SharedLibrary& library) { KX_GL_FUNCTIONS(KX_BIND_FUNCTION) });
   return error;
 }
 

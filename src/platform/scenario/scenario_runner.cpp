@@ -428,10 +428,9 @@ bool ScenarioRunner::runFile(const std::string& path) {
   return runText(text.str(), path);
 }
 
-bool ScenarioRunner::check(const std::string& text, const std::string& name) {
-  source_ = name;
+bool ScenarioRunner::eachStep(const std::string& text,
+                              const std::function<bool(const std::string& line, const std::vector<std::string>& words)>& each) {
   line_ = 0;
-  failure_.clear();
   std::istringstream lines(text);
   std::string line;
   std::vector<std::string> words;
@@ -439,33 +438,34 @@ bool ScenarioRunner::check(const std::string& text, const std::string& name) {
     ++line_;
     std::string error;
     if (!tokenize(line, words, error)) return fail(error);
-    if (words.empty()) continue;
-    if (const std::string problem = checkForm(words); !problem.empty()) return fail(problem);
+    if (!words.empty() && !each(line, words)) return false;
   }
   return true;
+}
+
+bool ScenarioRunner::check(const std::string& text, const std::string& name) {
+  source_ = name;
+  failure_.clear();
+  return eachStep(text, [this](const std::string&, const std::vector<std::string>& words) {
+    const std::string problem = checkForm(words);
+    return problem.empty() || fail(problem);
+  });
 }
 
 bool ScenarioRunner::runText(const std::string& text, const std::string& name) {
   // A broken line anywhere plays nothing: half a scenario proves nothing.
   if (!check(text, name)) return false;
-  line_ = 0;
   framesLeft_ = frameLimit_;
   // Every run draws the same random numbers unless it says `seed`.
   world_.random().seed(kScenarioSeed);
-  std::istringstream lines(text);
-  std::string line;
-  std::vector<std::string> words;
-  while (std::getline(lines, line)) {
-    ++line_;
-    std::string error;
-    tokenize(line, words, error);
-    if (words.empty()) continue;
+  const bool passed = eachStep(text, [this](const std::string& line, const std::vector<std::string>& words) {
     out_ << "> " << line.substr(line.find_first_not_of(" \t")) << "\n";
     if (!step(words)) return false;
     printScreenChanges();
-  }
-  out_ << "PASSED " << source_ << "\n";
-  return true;
+    return true;
+  });
+  if (passed) out_ << "PASSED " << source_ << "\n";
+  return passed;
 }
 
 bool ScenarioRunner::fail(const std::string& message) {

@@ -69,6 +69,10 @@ class ScenarioRunner {
   std::string pictures_;
   bool step(const std::vector<std::string>& words);
   bool fail(const std::string& message);
+  // Walks the text's lines, counting them in line_, and calls `each` with
+  // every line that holds a step and its words; stops at the first false.
+  // A line that cannot be split into words fails with why.
+  bool eachStep(const std::string& text, const std::function<bool(const std::string& line, const std::vector<std::string>& words)>& each);
   // Fails on a word that is not what its place takes: "'nan': SECONDS must be ...".
   bool badWord(const std::string& word, const std::string& expected);
   // Takes n frames from the run's allowance; fails the step when it runs out.

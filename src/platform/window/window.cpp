@@ -34,19 +34,12 @@ namespace {
   X(glfwSetMouseButtonCallback) X(glfwSetScrollCallback) X(glfwSetWindowFocusCallback) X(glfwSetWindowMonitor) \
   X(glfwSetWindowShouldClose) X(glfwSetWindowSize) X(glfwSetWindowUserPointer) X(glfwSwapBuffers)              \
   X(glfwSwapInterval) X(glfwTerminate) X(glfwWindowHint) X(glfwWindowShouldClose)
-#define KX_DECLARE(fn) decltype(&::fn) fn = nullptr;
-KX_GLFW_FUNCTIONS(KX_DECLARE)
-#undef KX_DECLARE
+KX_GLFW_FUNCTIONS(KX_FUNCTION_POINTER)
 
 // Empty once GLFW is loaded, else why it is not.
 const std::string& loadGlfw() {
-  static const std::string error = [] {
-    SharedLibrary library("libglfw.so.3");
-#define KX_BIND(fn) library.bind(fn, #fn);
-    KX_GLFW_FUNCTIONS(KX_BIND)
-#undef KX_BIND
-    return library.error();
-  }();
+  static const std::string error =
+      SharedLibrary::openAndBind("libglfw.so.3", [](SharedLibrary& library) { KX_GLFW_FUNCTIONS(KX_BIND_FUNCTION) });
   return error;
 }
 
